@@ -1,0 +1,22 @@
+// Formatting result lines.
+#include "result_line.h"
+
+#include <charconv>
+
+namespace moskelt {
+
+char* WriteResultLine(char* out, const ResultLine& line) noexcept
+{
+    char* const end = out + MaxResultLineLength;
+    out = std::to_chars(out, end, line.Draw).ptr;
+    *out++ = ';';
+    return std::to_chars(out, end, line.Value).ptr;
+}
+
+std::string FormatResultLine(const ResultLine& line)
+{
+    char buffer[MaxResultLineLength];
+    return std::string(buffer, WriteResultLine(buffer, line));
+}
+
+} // namespace moskelt
