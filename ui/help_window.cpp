@@ -1,0 +1,82 @@
+// The help window: layout, showing and hiding.
+#include "help_window.h"
+
+#include "help_text.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+// Designed outer rectangle 203,119 545x414; a classic frame takes 8 px across and 27 px down.
+constexpr QPoint designedPosition{203, 119};
+constexpr QSize designedClientSize{537, 387};
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setUpWindow();
+    createComponents();
+    connectCommands();
+}
+
+void TForm2::setUpWindow()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Help"));
+    // Closing only hides the window (the default close keeps it alive), and never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    QFont designFont(QStringLiteral("MS Sans Serif"));
+    designFont.setStyleHint(QFont::SansSerif);
+    designFont.setPixelSize(11);
+    setFont(designFont);
+
+    move(designedPosition);
+    resize(designedClientSize);
+}
+
+void TForm2::createComponents()
+{
+    // Fixed places: resizing the window leaves the controls where they are.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 513, 337);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the button instead of typing a tab character.
+    Memo1->setTabChangesFocus(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(helpTextLines().join(QLatin1Char('\n')));
+
+    Button1 = new QPushButton(QStringLiteral("Close Window"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(184, 352, 153, 25);
+
+    setTabOrder(Memo1, Button1);
+}
+
+void TForm2::connectCommands()
+{
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+void TForm2::showHelp()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::Button1Click()
+{
+    hide();
+}
