@@ -1,0 +1,128 @@
+// The seeded generator: its steps, its mapping to a range and the clock seed.
+#include "seeded_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace moskelt {
+namespace {
+
+TEST(SeededGenerator, StepsFromZero)
+{
+    SeededGenerator generator;
+    std::vector<std::uint32_t> states;
+    for (int i = 0; i < 4; ++i) {
+        generator.NextBelow(2);
+        states.push_back(generator.Seed);
+    }
+    EXPECT_EQ(states, (std::vector<std::uint32_t>{1u, 134775814u, 3698175007u, 870078620u}));
+}
+
+struct DrawCase {
+    std::string Name;
+
+    friend void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
+    std::int32_t Seed;
+    std::uint32_t Range;
+    std::vector<std::uint32_t> Draws;
+};
+
+class NextBelowSequence : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(NextBelowSequence, GivesTheFixedDraws)
+{
+    const DrawCase& c = GetParam();
+    SeededGenerator generator;
+    generator.SetSeed(c.Seed);
+    std::vector<std::uint32_t> draws;
+    for (std::size_t i = 0; i < c.Draws.size(); ++i)
+        draws.push_back(generator.NextBelow(c.Range));
+    EXPECT_EQ(draws, c.Draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worked, NextBelowSequence,
+    testing::Values(DrawCase{"TenBelow10FromZero", 0, 10, {0, 0, 8, 2, 2, 6, 3, 1, 3, 4}},
+                    DrawCase{"SixBelow9999FromZero", 0, 9999, {0, 313, 8609, 2025, 2728, 6715}},
+                    DrawCase{"SixBelow9999From12345", 12345, 9999, {3853, 2893, 797, 5535, 6336, 3415}},
+                    // the first repetition of the three-type list in the calculation
+                    DrawCase{"SevenBelow4FromZero", 0, 4, {0, 0, 3, 0, 1, 2, 1}},
+                    DrawCase{"MinusOneBelow100", -1, 100, {96}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(SeededGenerator, MinusOneKeepsItsBits)
+{
+    SeededGenerator generator;
+    generator.SetSeed(-1);
+    EXPECT_EQ(generator.Seed, 4294967295u);
+}
+
+// A range of 0 or 1 always gives 0, yet the state still steps like any other draw.
+TEST(SeededGenerator, TinyRangesGiveZeroAndStillStep)
+{
+    for (const std::uint32_t range : {0u, 1u}) {
+        SeededGenerator tiny;
+        SeededGenerator reference;
+        tiny.SetSeed(12345);
+        reference.SetSeed(12345);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(tiny.NextBelow(range), 0u) << "range " << range;
+            reference.NextBelow(1000);
+            EXPECT_EQ(tiny.Seed, reference.Seed) << "range " << range;
+        }
+    }
+}
+
+TEST(SeededGenerator, FullRangeReturnsTheNewState)
+{
+    SeededGenerator generator;
+    generator.SetSeed(5);
+    const std::uint32_t value = generator.NextBelow(0xFFFFFFFFu);
+    // floor(s * (2^32 - 1) / 2^32) is s - 1 for any s > 0: the new state, not the old one.
+    EXPECT_EQ(value, generator.Seed - 1u);
+}
+
+struct ClockCase {
+    std::string Name;
+
+    friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.Name; }
+    TimeOfDay Time;
+    std::uint32_t Seed;
+};
+
+class SeedFromTimeOfDay : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(SeedFromTimeOfDay, IsMillisecondsSinceMidnight)
+{
+    const ClockCase& c = GetParam();
+    SeededGenerator generator;
+    generator.SetSeed(777);
+    generator.SeedFromTimeOfDay(c.Time);
+    EXPECT_EQ(generator.Seed, c.Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, SeedFromTimeOfDay,
+                         testing::Values(ClockCase{"Midnight", {0, 0, 0, 0}, 0u},
+                                         ClockCase{"LastMillisecond", {23, 59, 59, 999}, 86399999u},
+                                         ClockCase{"EveryFieldCounts", {1, 2, 3, 4}, 3723004u}),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST(SeededGenerator, ClockSeedLiesWithinADay)
+{
+    SeededGenerator generator;
+    generator.SeedFromClock();
+    EXPECT_LE(generator.Seed, 86399999u);
+    const TimeOfDay now = CurrentUtcTimeOfDay();
+    EXPECT_GE(now.Hour, 0);
+    EXPECT_LE(now.Hour, 23);
+    EXPECT_LE(now.Minute, 59);
+    EXPECT_LE(now.Second, 59);
+    EXPECT_LE(now.Millisecond, 999);
+}
+
+} // namespace
+} // namespace moskelt
