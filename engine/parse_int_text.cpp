@@ -6,8 +6,23 @@
 
 namespace moskelt {
 
-ConversionError::ConversionError(std::string_view rejectedText)
-    : std::runtime_error("'" + std::string(rejectedText) + "' ist kein g\u00fcltiger Integerwert")
+namespace {
+
+// Built by appending: concatenating temporaries here draws a false -Wrestrict from GCC 12.
+std::string ConversionMessage(std::string_view rejectedText)
+{
+    constexpr std::string_view tail = "' ist kein g\u00fcltiger Integerwert";
+    std::string message;
+    message.reserve(1 + rejectedText.size() + tail.size());
+    message += '\'';
+    message += rejectedText;
+    message += tail;
+    return message;
+}
+
+} // namespace
+
+ConversionError::ConversionError(std::string_view rejectedText) : std::runtime_error(ConversionMessage(rejectedText))
 {
 }
 

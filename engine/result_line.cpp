@@ -8,7 +8,9 @@ namespace moskelt {
 char* WriteResultLine(char* out, const ResultLine& line) noexcept
 {
     char* const end = out + MaxResultLineLength;
-    out = std::to_chars(out, end, line.Draw).ptr;
+    // A 32-bit draw has at most 10 digits; bounding it there also shows the
+    // compiler that the ";" always fits.
+    out = std::to_chars(out, out + 10, line.Draw).ptr;
     *out++ = ';';
     return std::to_chars(out, end, line.Value).ptr;
 }
