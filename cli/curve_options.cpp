@@ -1,0 +1,82 @@
+// Reads the command line of moskelt-curve with Qt's parser.
+#include "curve_options.h"
+
+#include <QCommandLineParser>
+
+namespace moskelt::cli {
+
+QString usageLine()
+{
+    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [LIST]")
+        .arg(QString::fromLatin1(ProgramName));
+}
+
+namespace {
+
+ParsedCommandLine usageError(const QString& what)
+{
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::UsageError;
+    parsed.text = what;
+    return parsed;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
+        "and writes one line \"draw;types found\" per draw, each ended by CR LF."));
+    const QCommandLineOption repetitions({"r", "repetitions"},
+                                         "How many times the isolates are drawn; the means are written (default 1).",
+                                         "REPETITIONS", "1");
+    const QCommandLineOption seed({"s", "seed"}, "The generator's seed (default 0).", "SEED", "0");
+    const QCommandLineOption randomize("randomize",
+                                       "Seed from the clock as the window's Randomize does; the seed goes to "
+                                       "standard error.");
+    const QCommandLineOption output({"o", "output"}, "Write the result lines to OUTPUT instead of standard output.",
+                                    "OUTPUT");
+    parser.addOptions({repetitions, seed, randomize, output});
+    // Qt's own help option would also offer --help-all for options this program lacks.
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
+    parser.addOptions({help, version});
+    parser.addPositionalArgument("LIST", "The list, one type per line; - or nothing reads standard input.",
+                                 "[LIST]");
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    ParsedCommandLine parsed;
+    if (parser.isSet(help)) {
+        parsed.action = ParsedCommandLine::Action::ShowHelp;
+        // Qt's own first line says only "[options]"; the synopsis says more.
+        QString text = parser.helpText();
+        parsed.text = usageLine() + text.mid(text.indexOf(QLatin1Char('\n')));
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        parsed.action = ParsedCommandLine::Action::ShowVersion;
+        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(MOSKELT_VERSION) + QLatin1Char('\n');
+        return parsed;
+    }
+
+    const QStringList lists = parser.positionalArguments();
+    if (lists.size() > 1)
+        return usageError(QStringLiteral("only one LIST may be given"));
+    if (parser.isSet(seed) && parser.isSet(randomize))
+        return usageError(QStringLiteral("-s and --randomize exclude each other"));
+
+    CurveOptions& options = parsed.options;
+    options.repetitionsText = parser.value(repetitions).toStdString();
+    options.seedText = parser.value(seed).toStdString();
+    options.randomize = parser.isSet(randomize);
+    if (!lists.isEmpty())
+        options.listPath = lists.front();
+    if (parser.isSet(output))
+        options.outputPath = parser.value(output);
+    return parsed;
+}
+
+} // namespace moskelt::cli

@@ -1,0 +1,34 @@
+// The SIGINT handler and its flag.
+#include "interrupt_flag.h"
+
+#include <csignal>
+#include <signal.h>
+
+namespace moskelt::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interruptFlag = 0;
+
+extern "C" void onInterrupt(int)
+{
+    interruptFlag = 1;
+}
+
+} // namespace
+
+void catchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interruptRequested() noexcept
+{
+    return interruptFlag != 0;
+}
+
+} // namespace moskelt::cli

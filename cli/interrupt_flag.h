@@ -1,0 +1,15 @@
+// Ctrl-C during a run: the signal only sets a flag, which the run checks
+// between repetitions so that it can stop cleanly.
+#pragma once
+
+namespace moskelt::cli {
+
+// Thrown from the run when the flag is found set; unwinds to main.
+struct Interrupted {};
+
+// From now on SIGINT sets the flag instead of ending the process.
+void catchInterrupts();
+
+bool interruptRequested() noexcept;
+
+} // namespace moskelt::cli

@@ -1,0 +1,50 @@
+// Draws and clears the progress line.
+#include "progress_line.h"
+
+#include <algorithm>
+
+namespace moskelt::cli {
+
+ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions)
+    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions)
+{
+}
+
+ProgressLine::~ProgressLine()
+{
+    clear();
+}
+
+void ProgressLine::repetitionStarting()
+{
+    ++started_;
+    if (!enabled_)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now < nextUpdate_)
+        return;
+    nextUpdate_ = now + std::chrono::milliseconds(250);
+
+    const std::uint32_t done = started_ - 1;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double left = done == 0 ? 0.0 : elapsed * (repetitions_ - done) / done;
+    const auto seconds = static_cast<long>(left + 0.5);
+    const int length = std::fprintf(terminal_, "\r%u of %u repetitions done, %ld:%02ld left", done, repetitions_,
+                                    seconds / 60, seconds % 60);
+    // A shorter line than the last must blank what the last one left.
+    if (length < shownLength_)
+        std::fprintf(terminal_, "%*s", shownLength_ - length, "");
+    shownLength_ = std::max(length, shownLength_);
+    std::fflush(terminal_);
+}
+
+void ProgressLine::clear()
+{
+    if (shownLength_ == 0)
+        return;
+    std::fprintf(terminal_, "\r%*s\r", shownLength_, "");
+    std::fflush(terminal_);
+    shownLength_ = 0;
+}
+
+} // namespace moskelt::cli

@@ -1,0 +1,35 @@
+// The progress line on a terminal: repetitions done of all and the time left,
+// shown once a run has lasted about a second, and cleared at the end.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace moskelt::cli {
+
+class ProgressLine {
+public:
+    // Shows nothing unless enabled (standard error is a terminal).
+    ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions);
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    // Called as each repetition starts; cheap enough for every one.
+    void repetitionStarting();
+    // Removes the line, if one is shown.
+    void clear();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::FILE* terminal_;
+    bool enabled_;
+    std::uint32_t repetitions_;
+    std::uint32_t started_ = 0;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point nextUpdate_ = start_ + std::chrono::seconds(1);
+    int shownLength_ = 0;
+};
+
+} // namespace moskelt::cli
