@@ -143,6 +143,21 @@ TEST_F(TextFileWriterTest, RefusesAFolderAndFileThatMayNotBeWritten)
     ::chmod(QFile::encodeName(pathOf("locked")).constData(), 0755);
 }
 
+TEST_F(TextFileWriterTest, WritesAWritableFileInPlaceWhenItsFolderTakesNoTemporaryFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, where permission bits do not stop a write";
+    const QString path = pathOf("locked/result.csv");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("locked"));
+    putFile(path, OldContents);
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked")).constData(), 0555), 0);
+
+    EXPECT_EQ(messageOfWrite(path, "1;1\r\n"), "");
+
+    EXPECT_EQ(contentsOf(path), "1;1\r\n");
+    ::chmod(QFile::encodeName(pathOf("locked")).constData(), 0755);
+}
+
 TEST_F(TextFileWriterTest, AShortWriteLeavesTheOldFileWholeAndNoTemporaryFile)
 {
     const QString path = pathOf("result.csv");
