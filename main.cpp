@@ -1,7 +1,22 @@
-// Start-up: the main window comes next.
-#include <cstdio>
-int main()
+// Start-up: the main window, then the hidden help window, then the event loop
+// until the main window is closed.
+#include <german_translations.h>
+#include <help_window.h>
+#include <main_window.h>
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
-    std::fputs("moskelt: the main window is not built yet; use build/release/cli/moskelt-curve\n", stderr);
-    return 1;
+    QApplication application(argc, argv);
+    // Standard dialogs and buttons speak German whatever the system's language.
+    installGermanTranslations(application);
+
+    TForm1 mainWindow;
+    Form1 = &mainWindow;
+    TForm2 helpWindow;
+    Form2 = &helpWindow;
+
+    mainWindow.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,253 @@
+// Tests of the main window's commands: Calculate through the window, the error
+// box, Randomize, and what commands given during a calculation do.
+#include "main_window_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+class MainWindowCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void calculateShowsTheResultLines_data();
+    void calculateShowsTheResultLines();
+    void initialInputShowsTheConversionErrorBox();
+    void badRepetitionsLeaveTheResultBoxAsItWas();
+    void randomizeTakesTheSeedFromTheClock_data();
+    void randomizeTakesTheSeedFromTheClock();
+    void quitDuringCalculationWaitsForItsEnd_data();
+    void quitDuringCalculationWaitsForItsEnd();
+    void calculateDuringCalculationIsIgnored();
+    void randomizeDuringCalculationChangesTheRunningGenerator();
+    void editDuringCalculationIsReadByTheNextRepetition();
+    void resultBoxIsEmptyWhileEventsAreProcessed();
+    void exitClickIsHandledAtTheNextRepetition();
+};
+
+void MainWindowCommandsTest::cleanup()
+{
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" left open")));
+}
+
+void MainWindowCommandsTest::calculateShowsTheResultLines_data()
+{
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QString>("repetitions");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("two types once") << QStringList{"1,1", "2,1"} << "1" << "0" << QStringList{"1;1", "2;2"};
+    QTest::newRow("means of two repetitions")
+        << QStringList{"1,3", "2,2", "3,1"} << "2" << "0" << QStringList{"1;1", "2;2", "3;2", "4;2", "5;3", "6;3"};
+    QTest::newRow("seed 9998") << QStringList{"1,4", "2,3", "3,2", "4,1"} << "1" << "9998"
+                               << QStringList{"1;1", "2;2", "3;3", "4;3", "5;3", "6;3", "7;3", "8;4", "9;4", "10;4"};
+    QTest::newRow("leading spaces and an empty type")
+        << QStringList{"5,2", " 7, 3", "9,0"} << "4" << "123" << QStringList{"1;1", "2;2", "3;2", "4;2", "5;2"};
+    QTest::newRow("no repetitions leave the box empty") << QStringList{"1,1"} << "0" << "0" << QStringList{};
+}
+
+void MainWindowCommandsTest::calculateShowsTheResultLines()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QString, repetitions);
+    QFETCH(QString, seed);
+    QFETCH(QStringList, expected);
+
+    MainWindowFixture window;
+    window.setInput(input);
+    window.form->EdWDH->setText(repetitions);
+    window.form->Lbrandseed->setText(seed);
+    QCOMPARE(window.calculate(), expected);
+    // Each calculation starts the generator from the label, so it repeats.
+    QCOMPARE(window.calculate(), expected);
+    QCOMPARE(window.form->resultBoxText().count(QStringLiteral("\r\n")), expected.size());
+    QVERIFY(window.errorBoxes.empty());
+}
+
+void MainWindowCommandsTest::initialInputShowsTheConversionErrorBox()
+{
+    MainWindowFixture window;
+    QCOMPARE(window.calculate(), QStringList{});
+    QCOMPARE(window.errorBoxes.size(), 1u);
+    const RecordedErrorBox& box = window.errorBoxes.front();
+    QCOMPARE(box.text, QStringLiteral("'' ist kein g\u00fcltiger Integerwert."));
+    // The program file of this test is main_window_commands_test.
+    QCOMPARE(box.title, QStringLiteral("main_window_commands_test"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(window.form->isVisible());
+}
+
+void MainWindowCommandsTest::badRepetitionsLeaveTheResultBoxAsItWas()
+{
+    MainWindowFixture window;
+    window.setInput({"1,1", "2,1"});
+    QCOMPARE(window.calculate(), (QStringList{"1;1", "2;2"}));
+    window.form->EdWDH->setText(QStringLiteral("2 "));
+    QCOMPARE(window.calculate(), (QStringList{"1;1", "2;2"}));
+    QCOMPARE(window.errorBoxes.size(), 1u);
+    QCOMPARE(window.errorBoxes.front().text, QStringLiteral("'2 ' ist kein g\u00fcltiger Integerwert."));
+}
+
+void MainWindowCommandsTest::randomizeTakesTheSeedFromTheClock_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("millisecond");
+    QTest::addColumn<QString>("seed");
+
+    QTest::newRow("12:34:56.789") << 12 << 34 << 56 << 789 << "4887";
+    QTest::newRow("23:59:59.999") << 23 << 59 << 59 << 999 << "7231";
+}
+
+void MainWindowCommandsTest::randomizeTakesTheSeedFromTheClock()
+{
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(int, millisecond);
+    QFETCH(QString, seed);
+
+    MainWindowFixture window;
+    window.setInput({"1,1", "2,1"});
+    window.calculate();
+    window.clock = {hour, minute, second, millisecond};
+    window.form->BnRand->click();
+    QCOMPARE(window.form->Lbrandseed->text(), seed);
+    QCOMPARE(moskelt::ProcessGenerator().Seed, seed.toUInt());
+    QVERIFY(window.form->Lbrandseed->width() >= window.form->Lbrandseed->sizeHint().width());
+    QCOMPARE(window.resultLines(), (QStringList{"1;1", "2;2"}));
+}
+
+void MainWindowCommandsTest::quitDuringCalculationWaitsForItsEnd_data()
+{
+    QTest::addColumn<std::function<void(TForm1&)>>("askToQuit");
+    QTest::newRow("Exit Program") << std::function<void(TForm1&)>([](TForm1& form) { form.BnQuit->click(); });
+    QTest::newRow("close box") << std::function<void(TForm1&)>([](TForm1& form) { form.close(); });
+}
+
+void MainWindowCommandsTest::quitDuringCalculationWaitsForItsEnd()
+{
+    QFETCH(std::function<void(TForm1&)>, askToQuit);
+
+    MainWindowFixture window;
+    window.setInput({"1,1", "2,1"});
+    window.form->EdWDH->setText(QStringLiteral("3"));
+    QList<bool> visibleAtCall;
+    window.duringCalculation = [&](int call) {
+        if (call == 1)
+            askToQuit(*window.form);
+        visibleAtCall << window.form->isVisible();
+    };
+    // A loop that nothing ends in time reports 42 instead of the program's exit code.
+    QTimer::singleShot(0, window.form->BnCalculate, &QPushButton::click);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
+    giveUp.start(5000);
+    const int exitCode = QApplication::exec();
+
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(visibleAtCall, (QList<bool>{true, true, true}));
+    QVERIFY(window.form->quitRequested());
+    QVERIFY(!window.form->isVisible());
+    QCOMPARE(window.resultLines(), (QStringList{"1;1", "2;2"}));
+}
+
+void MainWindowCommandsTest::calculateDuringCalculationIsIgnored()
+{
+    MainWindowFixture window;
+    window.setInput({"1,1", "2,1"});
+    window.form->EdWDH->setText(QStringLiteral("2"));
+    window.duringCalculation = [&](int call) {
+        if (call == 1)
+            window.form->BnCalculate->click();
+    };
+    QCOMPARE(window.calculate(), (QStringList{"1;1", "2;2"}));
+    QCOMPARE(window.pendingEventCalls, 2);
+    QVERIFY(window.errorBoxes.empty());
+    QVERIFY(!window.form->calculationRunning());
+}
+
+void MainWindowCommandsTest::randomizeDuringCalculationChangesTheRunningGenerator()
+{
+    MainWindowFixture window;
+    window.setInput({"1,3", "2,2", "3,1"});
+    const QStringList fromSeed0 = window.calculate();
+
+    window.duringCalculation = [&](int) { window.form->BnRand->click(); };
+    const QStringList randomizedBeforeTheDraws = window.calculate();
+    QCOMPARE(window.form->Lbrandseed->text(), QStringLiteral("4887"));
+
+    window.duringCalculation = nullptr;
+    QCOMPARE(window.calculate(), randomizedBeforeTheDraws);
+    QVERIFY(randomizedBeforeTheDraws != fromSeed0);
+}
+
+void MainWindowCommandsTest::editDuringCalculationIsReadByTheNextRepetition()
+{
+    MainWindowFixture window;
+    window.setInput({"1,1"});
+    window.form->EdWDH->setText(QStringLiteral("2"));
+    window.duringCalculation = [&](int call) {
+        if (call != 1)
+            return;
+        window.form->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(window.form->Memo1, Qt::Key_Return);
+        QTest::keyClicks(window.form->Memo1, QStringLiteral("2,1"));
+    };
+    // The first repetition draws type 1 only, the second both: sums 2 and 2, means 1 and 1.
+    QCOMPARE(window.calculate(), (QStringList{"1;1", "2;1"}));
+    QCOMPARE(window.form->Memo1->toPlainText(), QStringLiteral("1,1\n2,1"));
+}
+
+void MainWindowCommandsTest::resultBoxIsEmptyWhileEventsAreProcessed()
+{
+    MainWindowFixture window;
+    window.setInput({"1,1", "2,1"});
+    window.calculate();
+    window.form->EdWDH->setText(QStringLiteral("3"));
+    QStringList seenByEvents;
+    window.duringCalculation = [&](int) { seenByEvents << window.form->resultBoxText(); };
+    QCOMPARE(window.calculate(), (QStringList{"1;1", "2;2"}));
+    QCOMPARE(seenByEvents, (QStringList{"", "", ""}));
+    QCOMPARE(window.form->resultBoxText(), QStringLiteral("1;1\r\n2;2\r\n"));
+}
+
+void MainWindowCommandsTest::exitClickIsHandledAtTheNextRepetition()
+{
+    MainWindowFixture window;
+    QStringList input;
+    for (int type = 1; type <= 10000; ++type)
+        input << QStringLiteral("%1,1").arg(type);
+    window.setInput(input);
+    window.form->EdWDH->setText(QStringLiteral("100"));
+    QList<bool> quitRecordedAtCall;
+    window.duringCalculation = [&](int call) {
+        quitRecordedAtCall << window.form->quitRequested();
+        if (call == 1) {
+            // Queued like a real click: nothing handles it before the next repetition.
+            QPushButton* button = window.form->BnQuit;
+            const QPointF centre = QRectF(button->rect()).center();
+            const QPointF global = button->mapToGlobal(centre);
+            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+    };
+    window.calculate();
+    QCOMPARE(quitRecordedAtCall.size(), 100);
+    QCOMPARE(quitRecordedAtCall.mid(0, 3), (QList<bool>{false, true, true}));
+    QVERIFY(!window.form->isVisible());
+    QCOMPARE(window.resultLines().size(), 10000);
+}
+
+QTEST_MAIN(MainWindowCommandsTest)
+#include "main_window_commands_test.moc"

@@ -1,0 +1,19 @@
+// The application title taken from the program file's name.
+#include "application_title.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString applicationTitleOf(const QString& programPath)
+{
+    QString name = QFileInfo(programPath).fileName();
+    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return applicationTitleOf(QCoreApplication::applicationFilePath());
+}

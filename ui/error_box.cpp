@@ -1,0 +1,24 @@
+// The standard error box.
+#include "error_box.h"
+
+#include "application_title.h"
+#include "error_message.h"
+
+#include <QMessageBox>
+#include <QString>
+
+ErrorBox::ErrorBox(Presenter presenter) : presenter_(std::move(presenter)) {}
+
+void ErrorBox::show(const QString& message, QWidget* parent) const
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    QString::fromStdString(moskelt::WithFullStop(message.toStdString())), QMessageBox::Ok, parent);
+    // Application-modal rather than window-modal: the help window is disabled too.
+    box.setWindowModality(Qt::ApplicationModal);
+    presenter_(box);
+}
+
+void ErrorBox::execModal(QMessageBox& box)
+{
+    box.exec();
+}

@@ -1,0 +1,131 @@
+// The main window's commands.
+#include "main_window.h"
+
+#include "help_window.h"
+#include "run_command.h"
+#include "window_curve_host.h"
+
+#include <calc_curve.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(WindowServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), errorBox_(services_.presentErrorBox)
+{
+    createComponents();
+    setTabOrders();
+    curveHost_ = std::make_unique<WindowCurveHost>(*Memo1, *Memo2, services_.processPendingEvents);
+    connectCommands();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectCommands()
+{
+    connect(BnCalculate, &QPushButton::clicked, this, &TForm1::BnCalculateClick);
+    connect(BnRand, &QPushButton::clicked, this, &TForm1::BnRandClick);
+    connect(BnSave, &QPushButton::clicked, this, &TForm1::BnSaveClick);
+    connect(BnHelp, &QPushButton::clicked, this, &TForm1::BnHelpClick);
+    connect(BnQuit, &QPushButton::clicked, this, &TForm1::BnQuitClick);
+}
+
+bool TForm1::runCommand(const std::function<void()>& command)
+{
+    return ::runCommand(command, errorBox_, this);
+}
+
+void TForm1::FormCreate()
+{
+    moskelt::ProcessGenerator().SetSeed(0);
+}
+
+void TForm1::BnCalculateClick()
+{
+    // The tables hold one calculation at a time: a Calculate given while one
+    // lets events through between its repetitions is ignored.
+    if (calculating_)
+        return;
+    runCommand([this] { calculate(); });
+    if (quitRequested_)
+        close();
+}
+
+void TForm1::calculate()
+{
+    calculating_ = true;
+    try {
+        moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
+    } catch (...) {
+        calculating_ = false;
+        curveHost_->showResults();
+        throw;
+    }
+    calculating_ = false;
+    curveHost_->showResults();
+}
+
+void TForm1::BnRandClick()
+{
+    runCommand([this] {
+        moskelt::SeededGenerator& generator = moskelt::ProcessGenerator();
+        generator.SeedFromTimeOfDay(services_.clock());
+        const std::uint32_t seed = generator.NextBelow(9999); // 0 .. 9998
+        generator.Seed = seed;
+        showSeed(seed);
+    });
+}
+
+void TForm1::showSeed(std::uint32_t seed)
+{
+    Lbrandseed->setText(QString::number(seed));
+    // The label is as wide as its text.
+    Lbrandseed->resize(Lbrandseed->sizeHint().width(), Lbrandseed->height());
+}
+
+void TForm1::BnSaveClick()
+{
+    runCommand([this] { saveResultList(); });
+}
+
+void TForm1::saveResultList()
+{
+    // Writing the result box to the file chosen in SaveDialog1 is the save command's own work.
+}
+
+QString TForm1::resultBoxText() const
+{
+    QString text = Memo2->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+void TForm1::BnHelpClick()
+{
+    if (Form2 != nullptr)
+        Form2->showHelp();
+}
+
+void TForm1::BnQuitClick()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (calculating_) {
+        // The window stays until the calculation has finished, then closes.
+        quitRequested_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closing the main window ends the program even while the help window is open.
+    QCoreApplication::quit();
+}

@@ -1,0 +1,95 @@
+// The main window: the input box, the result box, the repetitions field, the
+// seed label and the five command buttons.
+#pragma once
+
+#include "error_box.h"
+
+#include <seeded_generator.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class WindowCurveHost;
+
+// What the window takes from the platform beyond its widgets; tests replace these.
+struct WindowServices {
+    std::function<void()> processPendingEvents = [] { QCoreApplication::processEvents(); };
+    ErrorBox::Presenter presentErrorBox = ErrorBox::execModal;
+    std::function<moskelt::TimeOfDay()> clock = moskelt::CurrentUtcTimeOfDay;
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(WindowServices services = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The components, named as in the window's layout.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // the input box
+    QPlainTextEdit* Memo2 = nullptr; // the result box
+    QFrame* Panel5 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QFrame* Panel7 = nullptr;
+    QLineEdit* EdWDH = nullptr;      // the repetitions field
+    QLabel* Lbrandseed = nullptr;    // the seed the next calculation starts from
+    QPushButton* BnCalculate = nullptr;
+    QPushButton* BnRand = nullptr;
+    QPushButton* BnSave = nullptr;
+    QPushButton* BnHelp = nullptr;
+    QPushButton* BnQuit = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    bool calculationRunning() const { return calculating_; }
+    // An end of the program asked for while a calculation runs; it follows when the calculation ends.
+    bool quitRequested() const { return quitRequested_; }
+
+    // The result box's text as it is saved: every line followed by CR LF, the last one included.
+    QString resultBoxText() const;
+
+public slots:
+    void FormCreate();
+    void BnCalculateClick();
+    void BnRandClick();
+    void BnSaveClick();
+    void BnHelpClick();
+    void BnQuitClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createComponents();
+    void setTabOrders();
+    void connectCommands();
+    bool runCommand(const std::function<void()>& command);
+    void calculate();
+    void saveResultList();
+    void showSeed(std::uint32_t seed);
+
+    WindowServices services_;
+    ErrorBox errorBox_;
+    std::unique_ptr<WindowCurveHost> curveHost_;
+    bool calculating_ = false;
+    bool quitRequested_ = false;
+};
+
+// The program's one main window, set at start-up.
+extern TForm1* Form1;

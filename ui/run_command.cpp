@@ -1,0 +1,22 @@
+// Running a command and showing its failure.
+#include "run_command.h"
+
+#include "error_box.h"
+
+#include <QString>
+#include <exception>
+
+bool runCommand(const std::function<void()>& command, const ErrorBox& errorBox, QWidget* parent)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception& failure) {
+        errorBox.show(QString::fromUtf8(failure.what()), parent);
+    } catch (...) {
+        // Only standard exceptions are raised here; anything else still must
+        // not reach the event loop, and it carries no message to show.
+        errorBox.show(QString(), parent);
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+// What a calculation started from the main window reads and writes: the input
+// box's displayed lines, the result box, and the window system's event queue.
+#pragma once
+
+#include "displayed_lines.h"
+
+#include <calc_curve.h>
+
+#include <functional>
+#include <vector>
+
+class QPlainTextEdit;
+
+class WindowCurveHost : public moskelt::CurveHost {
+public:
+    WindowCurveHost(QPlainTextEdit& inputBox, QPlainTextEdit& resultBox, std::function<void()> processPendingEvents);
+
+    std::string_view InputLine(std::size_t index) override;
+    std::optional<std::uint64_t> InputRevision() override;
+    void ClearResults() override;
+    void AppendResults(std::span<const moskelt::ResultLine> lines) override;
+    void ProcessPendingEvents() override;
+
+    // Puts the lines of the finished (or failed) calculation into the result
+    // box. A calculation that never cleared the result list leaves it as it was.
+    void showResults();
+
+private:
+    DisplayedLines inputLines_;
+    QPlainTextEdit& resultBox_;
+    std::function<void()> processPendingEvents_;
+    // The result list lives here while a calculation runs: the box only needs
+    // to show it when the user can look, and then it has just been cleared.
+    std::vector<moskelt::ResultLine> results_;
+    bool resultsCleared_ = false;
+};
