@@ -19,9 +19,18 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+// A label sits where designed and is at least as wide as designed; where the
+// designed font is missing and its stand-in is wider, the label grows to its
+// text rather than cutting it off.
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
+              const QFont* font = nullptr)
 {
-    return place(new QLabel(caption, parent), name, left, top, width, height);
+    auto* shown = place(new QLabel(caption, parent), name, left, top, width, height);
+    if (font != nullptr)
+        shown->setFont(*font);
+    if (shown->sizeHint().width() > width)
+        shown->resize(shown->sizeHint().width(), height);
+    return shown;
 }
 
 QFont pixelFont(const QString& family, int pixelHeight)
@@ -77,11 +86,9 @@ void TForm1::createComponents()
     move(200, 99);
 
     const QFont headingFont = pixelFont(QStringLiteral("Tahoma"), 19);
-    Label4 = label(this, "Label4", QStringLiteral("Input"), 24, 8, 46, 23);
-    Label4->setFont(headingFont);
+    Label4 = label(this, "Label4", QStringLiteral("Input"), 24, 8, 46, 23, &headingFont);
     Label5 = label(this, "Label5", QStringLiteral("Type No., Frequency"), 24, 40, 134, 16);
-    Label6 = label(this, "Label6", QStringLiteral("Result"), 204, 8, 51, 23);
-    Label6->setFont(headingFont);
+    Label6 = label(this, "Label6", QStringLiteral("Result"), 204, 8, 51, 23, &headingFont);
     Label7 = label(this, "Label7", QStringLiteral("Tests, different types"), 204, 40, 137, 16);
 
     Memo1 = memo(this, "Memo1", 24, 64, 153, 321);
