@@ -2,6 +2,8 @@
 // box, Randomize, and what commands given during a calculation do.
 #include "main_window_fixture.h"
 
+#include <help_window.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@ private slots:
     void editDuringCalculationIsReadByTheNextRepetition();
     void resultBoxIsEmptyWhileEventsAreProcessed();
     void exitClickIsHandledAtTheNextRepetition();
+    void helpShowsTheHelpWindow();
 };
 
 void MainWindowCommandsTest::cleanup()
@@ -247,6 +250,19 @@ void MainWindowCommandsTest::exitClickIsHandledAtTheNextRepetition()
     QCOMPARE(quitRecordedAtCall.mid(0, 3), (QList<bool>{false, true, true}));
     QVERIFY(!window.form->isVisible());
     QCOMPARE(window.resultLines().size(), 10000);
+}
+
+void MainWindowCommandsTest::helpShowsTheHelpWindow()
+{
+    MainWindowFixture window;
+    TForm2 helpWindow;
+    Form2 = &helpWindow;
+    window.form->BnHelp->click();
+    const bool shown = helpWindow.isVisible();
+    Form2 = nullptr;
+    helpWindow.hide();
+    QVERIFY(shown);
+    QVERIFY(window.form->isVisible());
 }
 
 QTEST_MAIN(MainWindowCommandsTest)
