@@ -96,7 +96,13 @@ void TForm1::BnSaveClick()
 
 void TForm1::saveResultList()
 {
-    // Writing the result box to the file chosen in SaveDialog1 is the save command's own work.
+    offerFileName(*SaveDialog1, previousSavePath_);
+    const std::optional<QString> path = services_.presentSaveDialog(*SaveDialog1);
+    if (!path)
+        return;
+    previousSavePath_ = *path;
+    // The box holds only result lines, so 8-bit characters lose nothing.
+    moskelt::writeTextFile(*path, resultBoxText().toLatin1(), services_.writeBytes);
 }
 
 QString TForm1::resultBoxText() const

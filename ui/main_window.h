@@ -3,6 +3,8 @@
 #pragma once
 
 #include "error_box.h"
+#include "save_dialog.h"
+#include "text_file_writer.h"
 
 #include <seeded_generator.h>
 
@@ -26,6 +28,9 @@ struct WindowServices {
     std::function<void()> processPendingEvents = [] { QCoreApplication::processEvents(); };
     ErrorBox::Presenter presentErrorBox = ErrorBox::execModal;
     std::function<moskelt::TimeOfDay()> clock = moskelt::CurrentUtcTimeOfDay;
+    SaveDialogPresenter presentSaveDialog = execSaveDialog;
+    // Empty: every byte is written in one go.
+    moskelt::WriteBytesFunction writeBytes;
 };
 
 class TForm1 : public QWidget {
@@ -87,6 +92,8 @@ private:
     WindowServices services_;
     ErrorBox errorBox_;
     std::unique_ptr<WindowCurveHost> curveHost_;
+    // The full path of this run's previous Save, offered again by the dialog.
+    QString previousSavePath_;
     bool calculating_ = false;
     bool quitRequested_ = false;
 };

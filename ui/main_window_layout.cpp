@@ -114,7 +114,7 @@ void TForm1::createComponents()
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    configureSaveDialog(*SaveDialog1);
 }
 
 void TForm1::setTabOrders()

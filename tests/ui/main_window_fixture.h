@@ -24,7 +24,8 @@ struct RecordedErrorBox {
 
 class MainWindowFixture {
 public:
-    MainWindowFixture()
+    // adjustServices may replace further services, such as the save dialog.
+    explicit MainWindowFixture(const std::function<void(WindowServices&)>& adjustServices = {})
     {
         WindowServices services;
         services.processPendingEvents = [this] {
@@ -38,6 +39,8 @@ public:
                                   box.windowModality()});
         };
         services.clock = [this] { return clock; };
+        if (adjustServices)
+            adjustServices(services);
         form = std::make_unique<TForm1>(services);
         form->show();
         // The boxes wrap at their real width only once the window has been laid out.

@@ -1,0 +1,24 @@
+// The save dialog: how it is set up, the name it offers, and how it is shown.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+
+// Shows the ready dialog and returns the full path chosen, or nothing when the
+// user cancelled. Tests pass one that answers in advance instead of waiting.
+using SaveDialogPresenter = std::function<std::optional<QString>(QFileDialog&)>;
+
+// Qt's own dialog (German through the loaded translations), modal over the
+// application, resizable, with no file-type filter and no default suffix, so
+// the file gets exactly the name typed, and no question before replacing a file.
+void configureSaveDialog(QFileDialog& dialog);
+
+// Offers the full path of the previous save, or an empty name when there was none.
+void offerFileName(QFileDialog& dialog, const QString& previousPath);
+
+// Runs the dialog modally and returns the chosen path unless it was cancelled.
+std::optional<QString> execSaveDialog(QFileDialog& dialog);
