@@ -48,9 +48,7 @@ std::uint32_t repetitionsOf(const std::string& text)
 // 9999 and make it the seed.
 std::string randomSeedText(SeededGenerator& generator)
 {
-    generator.SeedFromClock();
-    const std::uint32_t seed = generator.NextBelow(9999);
-    generator.Seed = seed;
+    const std::uint32_t seed = generator.Randomize(CurrentUtcTimeOfDay());
     std::fprintf(stderr, "seed: %u\n", seed);
     return std::to_string(seed);
 }

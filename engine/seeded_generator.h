@@ -43,6 +43,15 @@ public:
 
     void SeedFromTimeOfDay(const TimeOfDay& time) noexcept { Seed = MillisecondsSinceMidnight(time); }
     void SeedFromClock() { SeedFromTimeOfDay(CurrentUtcTimeOfDay()); }
+
+    // The Randomize command: seeds from the time of day, then draws the new
+    // seed below 9999 (0 .. 9998) and makes it the state. Returns that seed.
+    std::uint32_t Randomize(const TimeOfDay& time) noexcept
+    {
+        SeedFromTimeOfDay(time);
+        Seed = NextBelow(9999);
+        return Seed;
+    }
 };
 
 // The one generator the whole program shares: the calculation and Randomize both step it.

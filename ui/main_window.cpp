@@ -74,11 +74,7 @@ void TForm1::calculate()
 void TForm1::BnRandClick()
 {
     runCommand([this] {
-        moskelt::SeededGenerator& generator = moskelt::ProcessGenerator();
-        generator.SeedFromTimeOfDay(services_.clock());
-        const std::uint32_t seed = generator.NextBelow(9999); // 0 .. 9998
-        generator.Seed = seed;
-        showSeed(seed);
+        showSeed(moskelt::ProcessGenerator().Randomize(services_.clock()));
     });
 }
 
