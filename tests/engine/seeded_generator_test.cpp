@@ -111,6 +111,24 @@ INSTANTIATE_TEST_SUITE_P(Clock, SeedFromTimeOfDay,
                                          ClockCase{"EveryFieldCounts", {1, 2, 3, 4}, 3723004u}),
                          [](const auto& info) { return info.param.Name; });
 
+// Randomize seeds from the time of day and keeps the first draw below 9999 as the state.
+TEST(SeededGenerator, RandomizeKeepsTheFirstDrawBelow9999)
+{
+    struct Case {
+        TimeOfDay Time;
+        std::uint32_t Seed;
+    };
+    // 12.345 s after midnight is the seed 12345, whose first draw below 9999 is 3853.
+    for (const Case& c : {Case{{0, 0, 0, 0}, 0u}, Case{{0, 0, 12, 345}, 3853u}}) {
+        SeededGenerator generator;
+        generator.SetSeed(-5);
+        EXPECT_EQ(generator.Randomize(c.Time), c.Seed);
+        EXPECT_EQ(generator.Seed, c.Seed);
+    }
+    SeededGenerator late;
+    EXPECT_LE(late.Randomize({23, 59, 59, 999}), 9998u);
+}
+
 TEST(SeededGenerator, ClockSeedLiesWithinADay)
 {
     SeededGenerator generator;
