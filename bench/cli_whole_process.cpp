@@ -1,7 +1,7 @@
 // How much moskelt-curve as a whole process costs over the bare draws: 1000
 // types of 1 isolate, 65535 repetitions, against a loop of the same generator
 // steps and table updates that writes nothing. Prints both times and the ratio.
-#include "seeded_generator.h"
+#include "worst_case.h"
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,51 +20,11 @@ extern char** environ;
 
 namespace {
 
-constexpr std::uint32_t Types = 1000;
-constexpr std::uint32_t Repetitions = 65535;
+constexpr auto Types = static_cast<std::uint32_t>(bench::WorstTypes);
+constexpr auto Repetitions = static_cast<std::uint32_t>(bench::WorstRepetitions);
 constexpr int Runs = 5;
 
 using Clock = std::chrono::steady_clock;
-
-struct Entry {
-    std::uint16_t seen;
-    std::uint16_t remaining;
-};
-
-// The calculation's draws and sums with nothing around them: no list to read,
-// no result lines, no host.
-std::int64_t bareLoop()
-{
-    moskelt::SeededGenerator generator;
-    std::vector<Entry> entries(Types + 1);
-    std::vector<std::int64_t> sums(Types + 1, 0);
-    // Plain pointers, so the compiler need not reload them after every store.
-    Entry* const entryAt = entries.data();
-    std::int64_t* const sumAt = sums.data();
-    std::uint32_t draws = 0;
-    for (std::uint32_t repetition = 0; repetition < Repetitions; ++repetition) {
-        std::fill(entries.begin(), entries.end() - 1, Entry{0, 1});
-        entries.back() = Entry{0, 0};
-        draws = 0;
-        std::int64_t found = 0;
-        do {
-            Entry& entry = entryAt[generator.NextBelow(Types + 1)];
-            if (entry.remaining == 0)
-                continue;
-            --entry.remaining;
-            ++draws;
-            if (entry.seen == 0) {
-                entry.seen = 1;
-                ++found;
-            }
-            sumAt[draws] += found;
-        } while (draws < Types);
-    }
-    std::int64_t check = 0;
-    for (std::uint32_t k = 1; k <= draws; ++k)
-        check += (sums[k] + Repetitions / 2) / Repetitions;
-    return check;
-}
 
 // Processor time, which other work on a shared machine disturbs far less than
 // the wall clock. The child's is taken from its own account when it ends.
@@ -129,7 +89,7 @@ int main()
     std::int64_t check = 0;
     const Times bare = fastest([&check] {
         const double start = ownProcessorSeconds();
-        check = bareLoop();
+        check = bench::BareDrawLoop(Types, Repetitions);
         return ownProcessorSeconds() - start;
     });
 

@@ -1,6 +1,9 @@
 // How much the main window adds to a calculation: Calculate through the real
 // window (offscreen) on the worst list within the old limits, against
 // CalcCurve with a host that does nothing.
+#include "ratio_reporter.h"
+#include "worst_case.h"
+
 #include <calc_curve.h>
 #include <main_window.h>
 
@@ -13,51 +16,20 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-constexpr int WorstTypes = 1000;
-constexpr int WorstRepetitions = 65535;
-constexpr double TargetRatio = 1.5;
-
-std::vector<std::string> SingleIsolates(int types)
-{
-    std::vector<std::string> lines;
-    for (int i = 1; i <= types; ++i)
-        lines.push_back(std::to_string(i) + ",1");
-    return lines;
-}
-
-// Reads a fixed list and throws every line away.
-class SilentHost : public moskelt::CurveHost {
-public:
-    explicit SilentHost(const std::vector<std::string>& input) : input_(input) {}
-    std::string_view InputLine(std::size_t index) override
-    {
-        return index < input_.size() ? std::string_view(input_[index]) : std::string_view{};
-    }
-    std::optional<std::uint64_t> InputRevision() override { return 1; }
-    void ClearResults() override {}
-    void AppendResults(std::span<const moskelt::ResultLine>) override {}
-    void ProcessPendingEvents() override {}
-
-private:
-    const std::vector<std::string>& input_;
-};
+using bench::WorstRepetitions;
+using bench::WorstTypes;
 
 void CalcCurveSilentHost(benchmark::State& state)
 {
-    const std::vector<std::string> input = SingleIsolates(WorstTypes);
+    const std::vector<std::string> input = bench::SingleIsolates(WorstTypes);
     const std::string repetitions = std::to_string(WorstRepetitions);
     for (auto _ : state) {
-        SilentHost host(input);
+        bench::FixedListHost host(input);
         moskelt::CalcCurve(host, repetitions, "0");
     }
 }
@@ -65,7 +37,7 @@ void CalcCurveSilentHost(benchmark::State& state)
 void CalculateThroughWindow(benchmark::State& state)
 {
     QStringList input;
-    for (const std::string& line : SingleIsolates(WorstTypes))
+    for (const std::string& line : bench::SingleIsolates(WorstTypes))
         input << QString::fromStdString(line);
     bool failed = false;
     WindowServices services;
@@ -96,52 +68,6 @@ BENCHMARK(CalcCurveSilentHost)
     ->Iterations(1)
     ->Repetitions(3);
 
-// Keeps the fastest run of each and prints their ratio, by CPU time (steadier
-// on a shared machine) and by wall-clock time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const Seconds seconds{run.GetAdjustedCPUTime() / 1e3, run.GetAdjustedRealTime() / 1e3};
-            const auto [place, fresh] = fastest_.try_emplace(run.run_name.function_name, seconds);
-            if (!fresh) {
-                place->second.Cpu = std::min(place->second.Cpu, seconds.Cpu);
-                place->second.Real = std::min(place->second.Real, seconds.Real);
-            }
-        }
-    }
-
-    void PrintRatio() const
-    {
-        const auto window = fastest_.find("WorstCase/Window");
-        const auto silent = fastest_.find("WorstCase/SilentHost");
-        if (window == fastest_.end() || silent == fastest_.end())
-            return;
-        const double cpuRatio = window->second.Cpu / silent->second.Cpu;
-        const double realRatio = window->second.Real / silent->second.Real;
-        std::printf("\nWorst case (%d types of 1 isolate, %d repetitions), fastest run of each:\n"
-                    "  CPU time:  Calculate in the window %.3f s, CalcCurve with a silent host %.3f s, ratio %.3f\n"
-                    "  wall time: Calculate in the window %.3f s, CalcCurve with a silent host %.3f s, ratio %.3f\n"
-                    "  target: ratio <= %.1f -> %s\n",
-                    WorstTypes, WorstRepetitions, window->second.Cpu, silent->second.Cpu, cpuRatio,
-                    window->second.Real, silent->second.Real, realRatio, TargetRatio,
-                    cpuRatio <= TargetRatio ? "holds" : "MISSED");
-    }
-
-private:
-    struct Seconds {
-        double Cpu;
-        double Real;
-    };
-    std::map<std::string, Seconds> fastest_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,16 +77,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], interleave.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndPrintRatio(argc, argv,
+                                   {"WorstCase/Window", "WorstCase/SilentHost",
+                                    "Worst case (1000 types of 1 isolate, 65535 repetitions): Calculate through the "
+                                    "window against CalcCurve with a host that does nothing",
+                                    1.5});
 }
