@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 TForm1* Form1 = nullptr;
 
@@ -60,15 +61,12 @@ void TForm1::BnCalculateClick()
 void TForm1::calculate()
 {
     calculating_ = true;
-    try {
-        moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
-    } catch (...) {
+    // Finished or failed, the box shows what the calculation left in its list.
+    const auto finished = qScopeGuard([this] {
         calculating_ = false;
         curveHost_->showResults();
-        throw;
-    }
-    calculating_ = false;
-    curveHost_->showResults();
+    });
+    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
 }
 
 void TForm1::BnRandClick()
