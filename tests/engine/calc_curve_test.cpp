@@ -26,12 +26,12 @@ std::vector<int> ThenFours(std::vector<int> prefix)
 
 struct WorkedCase {
     std::string Name;
-
-    friend void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.Name; }
     std::vector<std::string> Input;
     std::string Repetitions;
     std::string Seed;
     std::vector<int> Values;
+
+    friend void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class WorkedResult : public testing::TestWithParam<WorkedCase> {};
