@@ -1,6 +1,7 @@
 // Tests of reading a text box as the lines it displays: wrapped lines come as
 // their pieces, also when scrolled out of view, and what was read is kept
 // until the text or the width changes.
+#include "no_window_left_open.h"
 #include "main_window_fixture.h"
 
 #include <displayed_lines.h>
@@ -43,8 +44,7 @@ void fillPastTheView(QPlainTextEdit& box)
 
 void DisplayedLinesTest::cleanup()
 {
-    for (const QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" left open")));
+    verifyNoWindowLeftOpen();
 }
 
 void DisplayedLinesTest::wideLineIsReadAsItsPieces()

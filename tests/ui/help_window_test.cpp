@@ -1,4 +1,5 @@
 // Tests of the help window: layout, text, showing, hiding and that hiding never ends the program.
+#include "no_window_left_open.h"
 #include "help_text.h"
 #include "help_window.h"
 
@@ -57,8 +58,7 @@ private slots:
 
 void HelpWindowTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + " is still open"));
+    verifyNoWindowLeftOpen();
 }
 
 void HelpWindowTest::layoutIsTheDesignedOne()

@@ -1,5 +1,6 @@
 // Tests of the main window's commands: Calculate through the window, the error
 // box, Randomize, and what commands given during a calculation do.
+#include "no_window_left_open.h"
 #include "main_window_fixture.h"
 
 #include <help_window.h>
@@ -32,8 +33,7 @@ private slots:
 
 void MainWindowCommandsTest::cleanup()
 {
-    for (const QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" left open")));
+    verifyNoWindowLeftOpen();
 }
 
 void MainWindowCommandsTest::calculateShowsTheResultLines_data()

@@ -1,5 +1,6 @@
 // Tests of the main window's layout: every component where the design puts it,
 // with its caption, contents, font and settings, and the window around them.
+#include "no_window_left_open.h"
 #include "main_window_fixture.h"
 
 #include <QFileDialog>
@@ -22,8 +23,7 @@ private slots:
 
 void MainWindowLayoutTest::cleanup()
 {
-    for (const QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" left open")));
+    verifyNoWindowLeftOpen();
 }
 
 void MainWindowLayoutTest::componentsSitWhereDesigned_data()

@@ -1,5 +1,6 @@
 // Tests of the Save command through the main window: the file's bytes, the save
 // dialog's setup and the name it offers, cancelling, and write failures in the error box.
+#include "no_window_left_open.h"
 #include "main_window_fixture.h"
 
 #include <QDir>
@@ -113,8 +114,7 @@ private slots:
 
 void SaveCommandTest::cleanup()
 {
-    for (const QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" left open")));
+    verifyNoWindowLeftOpen();
 }
 
 void SaveCommandTest::fileHoldsTheResultBoxText_data()
