@@ -2,6 +2,7 @@
 #include "help_window.h"
 
 #include "help_text.h"
+#include "text_box.h"
 
 #include <QFont>
 #include <QPlainTextEdit>
@@ -50,11 +51,7 @@ void TForm2::createComponents()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 513, 337);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Tab moves on to the button instead of typing a tab character.
-    Memo1->setTabChangesFocus(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    configureTextBox(*Memo1);
     Memo1->setPlainText(helpTextLines().join(QLatin1Char('\n')));
 
     Button1 = new QPushButton(QStringLiteral("Close Window"), this);

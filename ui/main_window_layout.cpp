@@ -1,6 +1,7 @@
 // The main window's components, placed where the layout puts them. Positions
 // are fixed pixels: the controls keep their place when the window is resized.
 #include "main_window.h"
+#include "text_box.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -52,11 +53,8 @@ QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, i
 QPlainTextEdit* memo(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* box = place(new QPlainTextEdit(parent), name, left, top, width, height);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    configureTextBox(*box);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setTabChangesFocus(true);
     return box;
 }
 
