@@ -1,8 +1,8 @@
 // Start-up: the main window, then the hidden help window, then the event loop
 // until the main window is closed.
-#include <german_translations.h>
-#include <help_window.h>
-#include <main_window.h>
+#include "ui/german_translations.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 

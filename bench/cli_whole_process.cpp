@@ -1,7 +1,7 @@
 // How much moskelt-curve as a whole process costs over the bare draws: 1000
 // types of 1 isolate, 65535 repetitions, against a loop of the same generator
 // steps and table updates that writes nothing. Prints both times and the ratio.
-#include "worst_case.h"
+#include "bench/worst_case.h"
 
 #include <spawn.h>
 #include <sys/resource.h>

@@ -1,9 +1,9 @@
 // How close CalcCurve comes to the bare work of its draws on the worst list
 // within the old limits, and that its memory follows the list, not the repetitions.
-#include "calc_curve.h"
-#include "result_line.h"
-#include "ratio_reporter.h"
-#include "worst_case.h"
+#include "engine/calc_curve.h"
+#include "engine/result_line.h"
+#include "bench/ratio_reporter.h"
+#include "bench/worst_case.h"
 
 #include <benchmark/benchmark.h>
 

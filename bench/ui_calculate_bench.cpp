@@ -1,11 +1,11 @@
 // How much the main window adds to a calculation: Calculate through the real
 // window (offscreen) on the worst list within the old limits, against
 // CalcCurve with a host that does nothing.
-#include "ratio_reporter.h"
-#include "worst_case.h"
+#include "bench/ratio_reporter.h"
+#include "bench/worst_case.h"
 
-#include <calc_curve.h>
-#include <main_window.h>
+#include "engine/calc_curve.h"
+#include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // repetitions), fixed-list hosts, and the bare loop the benchmarks compare with.
 #pragma once
 
-#include "calc_curve.h"
+#include "engine/calc_curve.h"
 
 #include <algorithm>
 #include <cstdint>

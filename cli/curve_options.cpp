@@ -1,5 +1,5 @@
 // Reads the command line of moskelt-curve with Qt's parser.
-#include "curve_options.h"
+#include "cli/curve_options.h"
 
 #include <QCommandLineParser>
 

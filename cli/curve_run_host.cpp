@@ -1,5 +1,5 @@
 // The command line's host of the calculation.
-#include "curve_run_host.h"
+#include "cli/curve_run_host.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // result lines kept as numbers and formatted once at the end.
 #pragma once
 
-#include "calc_curve.h"
+#include "engine/calc_curve.h"
 
 #include <functional>
 #include <string_view>

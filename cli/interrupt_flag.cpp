@@ -1,5 +1,5 @@
 // The SIGINT handler and its flag.
-#include "interrupt_flag.h"
+#include "cli/interrupt_flag.h"
 
 #include <csignal>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Reads the list of types and splits it into lines.
-#include "list_text.h"
+#include "cli/list_text.h"
 
 #include <QFile>
 

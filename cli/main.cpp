@@ -1,17 +1,17 @@
 // moskelt-curve: the window's calculation from the command line, for batch
 // work and scripts; its output is byte for byte what the window would save.
-#include "curve_options.h"
-#include "curve_run_host.h"
-#include "interrupt_flag.h"
-#include "list_text.h"
-#include "progress_line.h"
+#include "cli/curve_options.h"
+#include "cli/curve_run_host.h"
+#include "cli/interrupt_flag.h"
+#include "cli/list_text.h"
+#include "cli/progress_line.h"
 
-#include "calc_curve.h"
-#include "error_message.h"
-#include "parse_int_text.h"
-#include "result_line.h"
-#include "seeded_generator.h"
-#include "text_file_writer.h"
+#include "engine/calc_curve.h"
+#include "engine/error_message.h"
+#include "engine/parse_int_text.h"
+#include "engine/result_line.h"
+#include "engine/seeded_generator.h"
+#include "textfile/text_file_writer.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // Draws and clears the progress line.
-#include "progress_line.h"
+#include "cli/progress_line.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The accumulation calculation.
-#include "calc_curve.h"
+#include "engine/calc_curve.h"
 
-#include "parse_int_text.h"
-#include "utf8_text.h"
+#include "engine/parse_int_text.h"
+#include "engine/utf8_text.h"
 
 #include <array>
 #include <string>

@@ -3,8 +3,8 @@
 // different types were found so far (summed, then averaged over the repetitions).
 #pragma once
 
-#include "result_line.h"
-#include "seeded_generator.h"
+#include "engine/result_line.h"
+#include "engine/seeded_generator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The text-to-integer conversion and its error.
-#include "parse_int_text.h"
+#include "engine/parse_int_text.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,5 +1,5 @@
 // Formatting result lines.
-#include "result_line.h"
+#include "engine/result_line.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // The UTC clock reading behind SeedFromClock, and the process-wide generator.
-#include "seeded_generator.h"
+#include "engine/seeded_generator.h"
 
 #include <chrono>
 

@@ -1,5 +1,5 @@
 // Counting UTF-8 text in whole characters.
-#include "utf8_text.h"
+#include "engine/utf8_text.h"
 
 namespace moskelt {
 

@@ -1,7 +1,7 @@
 // Fuzzes the calculation on arbitrary list text: it either refuses the list
 // with a conversion or limit error, or writes well-formed result lines.
-#include "calc_curve.h"
-#include "parse_int_text.h"
+#include "engine/calc_curve.h"
+#include "engine/parse_int_text.h"
 
 #include <cstddef>
 #include <cstdint>

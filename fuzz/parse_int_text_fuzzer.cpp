@@ -1,6 +1,6 @@
 // Fuzzes the number conversion against an independent reading built on
 // std::from_chars; the only failure allowed is the conversion error.
-#include "parse_int_text.h"
+#include "engine/parse_int_text.h"
 
 #include <charconv>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The application title taken from the program file's name.
-#include "application_title.h"
+#include "ui/application_title.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

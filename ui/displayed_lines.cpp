@@ -1,5 +1,5 @@
 // Reading a text box's displayed lines from the box's own layout.
-#include "displayed_lines.h"
+#include "ui/displayed_lines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

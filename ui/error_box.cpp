@@ -1,8 +1,8 @@
 // The standard error box.
-#include "error_box.h"
+#include "ui/error_box.h"
 
-#include "application_title.h"
-#include "error_message.h"
+#include "ui/application_title.h"
+#include "engine/error_message.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,5 +1,5 @@
 // Loading Qt's German translations.
-#include "german_translations.h"
+#include "ui/german_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 // The help window's explanation text.
-#include "help_text.h"
+#include "ui/help_text.h"
 
 QStringList helpTextLines()
 {

@@ -1,8 +1,8 @@
 // The help window: layout, showing and hiding.
-#include "help_window.h"
+#include "ui/help_window.h"
 
-#include "help_text.h"
-#include "text_box.h"
+#include "ui/help_text.h"
+#include "ui/text_box.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 // The main window's commands.
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "help_window.h"
-#include "run_command.h"
-#include "window_curve_host.h"
+#include "ui/help_window.h"
+#include "ui/run_command.h"
+#include "ui/window_curve_host.h"
 
-#include <calc_curve.h>
+#include "engine/calc_curve.h"
 
 #include <QCloseEvent>
 #include <QLabel>

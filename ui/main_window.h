@@ -2,11 +2,11 @@
 // seed label and the five command buttons.
 #pragma once
 
-#include "error_box.h"
-#include "save_dialog.h"
-#include "text_file_writer.h"
+#include "ui/error_box.h"
+#include "ui/save_dialog.h"
+#include "textfile/text_file_writer.h"
 
-#include <seeded_generator.h>
+#include "engine/seeded_generator.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The main window's components, placed where the layout puts them. Positions
 // are fixed pixels: the controls keep their place when the window is resized.
-#include "main_window.h"
-#include "text_box.h"
+#include "ui/main_window.h"
+#include "ui/text_box.h"
 
 #include <QFileDialog>
 #include <QFrame>

@@ -1,7 +1,7 @@
 // Running a command and showing its failure.
-#include "run_command.h"
+#include "ui/run_command.h"
 
-#include "error_box.h"
+#include "ui/error_box.h"
 
 #include <QString>
 #include <exception>

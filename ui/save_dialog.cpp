@@ -1,5 +1,5 @@
 // Setting up and showing the save dialog.
-#include "save_dialog.h"
+#include "ui/save_dialog.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The main window's side of a calculation.
-#include "window_curve_host.h"
+#include "ui/window_curve_host.h"
 
 #include <QPlainTextEdit>
 

@@ -2,9 +2,9 @@
 // box's displayed lines, the result box, and the window system's event queue.
 #pragma once
 
-#include "displayed_lines.h"
+#include "ui/displayed_lines.h"
 
-#include <calc_curve.h>
+#include "engine/calc_curve.h"
 
 #include <functional>
 #include <vector>

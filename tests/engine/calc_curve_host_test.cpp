@@ -1,7 +1,7 @@
 // How the calculation talks to its host: the order of its calls, what a
 // failure leaves behind, and what the host may do while events are processed.
-#include "calc_curve.h"
-#include "test_host.h"
+#include "engine/calc_curve.h"
+#include "tests/engine/test_host.h"
 
 #include <gtest/gtest.h>
 

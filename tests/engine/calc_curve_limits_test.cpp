@@ -1,7 +1,7 @@
 // The limits of a list: counts must fit 16 bits, and lists beyond the old
 // fixed tables of 1000 entries work.
-#include "calc_curve.h"
-#include "test_host.h"
+#include "engine/calc_curve.h"
+#include "tests/engine/test_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The calculation's results: the worked lists, the sums shown while it runs,
 // the rounded means, and how the repetitions text is read.
-#include "calc_curve.h"
-#include "test_host.h"
+#include "engine/calc_curve.h"
+#include "tests/engine/test_host.h"
 
 #include <gtest/gtest.h>
 

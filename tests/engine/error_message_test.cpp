@@ -1,5 +1,5 @@
 // The full stop an error box adds to a message.
-#include "error_message.h"
+#include "engine/error_message.h"
 
 #include <gtest/gtest.h>
 

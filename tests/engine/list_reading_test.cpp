@@ -1,7 +1,7 @@
 // Reading the list of types: where it ends, which lines are accepted, and the
 // character cuts of the frequency and of a long line.
-#include "calc_curve.h"
-#include "test_host.h"
+#include "engine/calc_curve.h"
+#include "tests/engine/test_host.h"
 
 #include <gtest/gtest.h>
 

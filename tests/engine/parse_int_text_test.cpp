@@ -1,5 +1,5 @@
 // The text-to-integer conversion: what it accepts, what it rejects, and the message.
-#include "parse_int_text.h"
+#include "engine/parse_int_text.h"
 
 #include <gtest/gtest.h>
 

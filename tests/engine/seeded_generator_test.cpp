@@ -1,5 +1,5 @@
 // The seeded generator: its steps, its mapping to a range and the clock seed.
-#include "seeded_generator.h"
+#include "engine/seeded_generator.h"
 
 #include <gtest/gtest.h>
 

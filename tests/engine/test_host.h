@@ -2,9 +2,9 @@
 // a log of the calls in order, and a hook that runs where events would.
 #pragma once
 
-#include "calc_curve.h"
-#include "parse_int_text.h"
-#include "result_line.h"
+#include "engine/calc_curve.h"
+#include "engine/parse_int_text.h"
+#include "engine/result_line.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Tests of reading a text box as the lines it displays: wrapped lines come as
 // their pieces, also when scrolled out of view, and what was read is kept
 // until the text or the width changes.
-#include "no_window_left_open.h"
-#include "main_window_fixture.h"
+#include "tests/ui/no_window_left_open.h"
+#include "tests/ui/main_window_fixture.h"
 
-#include <displayed_lines.h>
+#include "ui/displayed_lines.h"
 
 class DisplayedLinesTest : public QObject {
     Q_OBJECT

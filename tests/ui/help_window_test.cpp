@@ -1,7 +1,7 @@
 // Tests of the help window: layout, text, showing, hiding and that hiding never ends the program.
-#include "no_window_left_open.h"
-#include "help_text.h"
-#include "help_window.h"
+#include "tests/ui/no_window_left_open.h"
+#include "ui/help_text.h"
+#include "ui/help_window.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 // Tests of the main window's commands: Calculate through the window, the error
 // box, Randomize, and what commands given during a calculation do.
-#include "no_window_left_open.h"
-#include "main_window_fixture.h"
+#include "tests/ui/no_window_left_open.h"
+#include "tests/ui/main_window_fixture.h"
 
-#include <help_window.h>
+#include "ui/help_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // clock is fixed, and a test can act whenever the calculation lets events through.
 #pragma once
 
-#include <main_window.h>
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // Tests of the main window's layout: every component where the design puts it,
 // with its caption, contents, font and settings, and the window around them.
-#include "no_window_left_open.h"
-#include "main_window_fixture.h"
+#include "tests/ui/no_window_left_open.h"
+#include "tests/ui/main_window_fixture.h"
 
 #include <QFileDialog>
 #include <QFrame>

@@ -1,10 +1,10 @@
 // Tests of the thin layer over Qt: the application title, the German
 // translations and the one place that turns a failed command into an error box.
-#include <application_title.h>
-#include <error_box.h>
-#include <german_translations.h>
-#include <parse_int_text.h>
-#include <run_command.h>
+#include "ui/application_title.h"
+#include "ui/error_box.h"
+#include "ui/german_translations.h"
+#include "engine/parse_int_text.h"
+#include "ui/run_command.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Tests of the Save command through the main window: the file's bytes, the save
 // dialog's setup and the name it offers, cancelling, and write failures in the error box.
-#include "no_window_left_open.h"
-#include "main_window_fixture.h"
+#include "tests/ui/no_window_left_open.h"
+#include "tests/ui/main_window_fixture.h"
 
 #include <QDir>
 #include <QFile>

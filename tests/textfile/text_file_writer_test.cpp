@@ -1,5 +1,5 @@
 // The safe file writer: exact bytes, replacing, and what every failure leaves behind.
-#include "text_file_writer.h"
+#include "textfile/text_file_writer.h"
 
 #include <QDir>
 #include <QFile>

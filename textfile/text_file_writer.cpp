@@ -1,5 +1,5 @@
 // Writes bytes to a file through a temporary file that replaces it at the end.
-#include "text_file_writer.h"
+#include "textfile/text_file_writer.h"
 
 #include <QFile>
 #include <QFileInfo>
