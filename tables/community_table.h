@@ -1,0 +1,42 @@
+// A community table as the readers hand it over: per sample its name and its
+// non-zero counts, so that memory follows the non-zero cells, not types x samples.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace moskelt::tables {
+
+struct Sample {
+    std::string Name;
+    std::vector<std::uint64_t> Counts; // the non-zero counts, in the table's type order
+    std::uint64_t Total = 0;           // the sum of Counts: the sample's isolates
+};
+
+struct CommunityTable {
+    std::vector<Sample> Samples; // in the table's order; samples without isolates included
+    std::size_t TypeCount = 0;   // types the table lists, those no sample holds included
+    // What was read but left out, one sentence each, for the caller to print
+    // after the file's name.
+    std::vector<std::string> Notes;
+};
+
+// A table that cannot be read. The message names the file and, where the
+// fault lies in the file, the line (or the HDF5 path) and the column.
+class TableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a delimited text table is laid out; the other kinds say it themselves.
+enum class SamplesIn { Columns, Rows };
+
+struct TableReadOptions {
+    SamplesIn Orientation = SamplesIn::Columns;
+    char Delimiter = 0; // ',', ';' or '\t'; 0: detected from the header line
+};
+
+} // namespace moskelt::tables

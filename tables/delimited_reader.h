@@ -1,0 +1,18 @@
+// Reads a delimited text table: a header row, then one row per type (samples in
+// columns, as QIIME 2 exports) or one row per sample (as vegan wants it).
+#pragma once
+
+#include "tables/community_table.h"
+
+#include <istream>
+#include <string>
+
+namespace moskelt::tables {
+
+// The first cell of the header row is the corner above the row names; the
+// other cells name the samples (or the types, with the samples in rows). Lines
+// before the header that start with '#' and hold no delimiter are comments;
+// blank lines are passed over. file names the input in messages.
+CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options);
+
+} // namespace moskelt::tables

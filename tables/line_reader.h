@@ -1,0 +1,35 @@
+// Reads a text table line by line, so that a large file is never held whole.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+namespace moskelt::tables {
+
+class LineReader {
+public:
+    // file names the input in messages.
+    LineReader(std::istream& in, const std::string& file);
+
+    // Moves to the next line; false at the end of the input. A line ends at LF
+    // or CR LF; a UTF-8 byte-order mark at the start is no part of line 1.
+    bool Next();
+
+    // The current line without its end. The caller may change it in place.
+    std::string& Line() noexcept { return Current; }
+
+    // The current line's number, counting from 1.
+    std::size_t Number() const noexcept { return LineNumber; }
+
+private:
+    std::istream& In;
+    const std::string& File;
+    std::string Current;
+    std::size_t LineNumber = 0;
+};
+
+// Whether a line holds nothing but spaces: such lines are passed over.
+bool IsBlank(const std::string& line) noexcept;
+
+} // namespace moskelt::tables

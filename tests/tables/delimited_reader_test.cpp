@@ -1,0 +1,127 @@
+// The delimited text reader: both orientations, the delimiters it finds or is
+// given, the quoting of spreadsheets and R, and every refusal's message.
+#include "tables/delimited_reader.h"
+#include "tests/tables/table_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+
+namespace moskelt::tables {
+namespace {
+
+using test::Refusal;
+using test::Summary;
+
+CommunityTable Read(const std::string& text, TableReadOptions options)
+{
+    std::istringstream in(text);
+    return ReadDelimitedTable(in, "t.csv", options);
+}
+
+constexpr TableReadOptions Columns{};
+constexpr TableReadOptions Rows{SamplesIn::Rows, 0};
+
+struct ReadCase {
+    const char* Name;
+    std::string Text;
+    TableReadOptions Options;
+    std::string Expected;
+    std::size_t Types;
+
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class DelimitedRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(DelimitedRead, GivesEachSampleItsNonZeroCounts)
+{
+    const ReadCase& c = GetParam();
+    const CommunityTable table = Read(c.Text, c.Options);
+    EXPECT_EQ(Summary(table), c.Expected);
+    EXPECT_EQ(table.TypeCount, c.Types);
+    EXPECT_TRUE(table.Notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DelimitedRead,
+    testing::Values(
+        ReadCase{"SamplesInColumnsByDefault", "OTU,A,B\nt1,1,0\nt2,3,4\n", Columns, "A: 1 3 | B: 4", 2},
+        ReadCase{"SamplesInRows", "id,t1,t2,t3\nA,1,0,2\nB,0,0,5\n", Rows, "A: 1 2 | B: 5", 3},
+        ReadCase{"AllZeroTypeStillCounts", "OTU,A\nt1,0\nt2,2\n", Columns, "A: 2", 2},
+        ReadCase{"SampleWithoutIsolatesIsKept", "OTU,A,B\nt1,0,1\n", Columns, "A: | B: 1", 1},
+        ReadCase{"TabFoundFromTheHeader", "OTU\tA,x\tB\nt1\t1\t2\n", Columns, "A,x: 1 | B: 2", 1},
+        ReadCase{"SemicolonFoundFromTheHeader", "OTU;A,x;B\nt1;1;2\n", Columns, "A,x: 1 | B: 2", 1},
+        ReadCase{"TieGoesToTheSemicolon", "OTU;A,B\nt1;7\n", Columns, "A,B: 7", 1},
+        ReadCase{"ForcedDelimiterOverridesTheHeader", "OTU\tA,B,C\nt1\t5\n", TableReadOptions{SamplesIn::Columns, '\t'},
+                 "A,B,C: 5", 1},
+        ReadCase{"QuotedAsRWritesIt", "\"\",\"A \"\"x\"\"\",\"B, y\"\n\"t1\",1,\"2\"\n", Columns,
+                 "A \"x\": 1 | B, y: 2", 1},
+        ReadCase{"CommentsBeforeTheHeader", "# Constructed from biom file\n#OTU ID\tA\nt1\t3\n", Columns, "A: 3", 1},
+        ReadCase{"BlankLinesPassedOver", "\nOTU,A\n\nt1,1\n   \nt2,2\n\n", Columns, "A: 1 2", 2},
+        ReadCase{"CrLfAndByteOrderMark", "\xEF\xBB\xBFOTU,A\r\nt1,4\r\n", Columns, "A: 4", 1},
+        ReadCase{"LastLineWithoutEnd", "OTU,A\nt1,4", Columns, "A: 4", 1},
+        ReadCase{"SpacesAroundCells", "OTU, A , B\nt1, 1 , 2\n", Columns, "A: 1 | B: 2", 1},
+        ReadCase{"ZerosInOtherSpellingsLeftOut", "OTU,A,B\nt1,0.0,1e0\nt2,-0,0e3\n", Columns, "A: | B: 1", 2},
+        ReadCase{"TotalUpToTheLargestCount", "OTU,A\nt1,18446744073709551614\nt2,1\n", Columns,
+                 "A: 18446744073709551614 1", 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct RefusalCase {
+    const char* Name;
+    std::string Text;
+    TableReadOptions Options;
+    std::string Message;
+
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class DelimitedRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DelimitedRefusal, NamesTheFileLineAndColumn)
+{
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(Refusal([&] { Read(c.Text, c.Options); }), c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DelimitedRefusal,
+    testing::Values(
+        RefusalCase{"NotANumber", "OTU,A,B\nt1,1,x\n", Columns, "t.csv: line 2, column 3: 'x' is not a count (sample 'B')"},
+        RefusalCase{"NegativeCount", "id,t1,t2\nA,1,-2\n", Rows,
+                    "t.csv: line 2, column 3: '-2' is negative; counts start at 0 (sample 'A')"},
+        RefusalCase{"NotWhole", "OTU,A\nt1,2.5\n", Columns,
+                    "t.csv: line 2, column 2: '2.5' is not a whole number (sample 'A')"},
+        RefusalCase{"EmptyCell", "OTU,A,B\nt1,,1\n", Columns,
+                    "t.csv: line 2, column 2: an empty cell is not a count (sample 'A')"},
+        RefusalCase{"CommaInsideACountOfASemicolonTable", "OTU;A;B\nt1;1,5;2\n", Columns,
+                    "t.csv: line 2, column 2: '1,5' is not a count (sample 'A')"},
+        RefusalCase{"RowTooShort", "OTU,A,B\nt1,1\n", Columns, "t.csv: line 2, column 3: the row has 2 cells, the header row 3"},
+        RefusalCase{"RowTooLong", "OTU,A\nt1,1\nt2,1,2\n", Columns,
+                    "t.csv: line 3, column 3: the row has 3 cells, the header row 2"},
+        RefusalCase{"SampleNamedTwice", "OTU,A,B,A\nt1,1,2,3\n", Columns,
+                    "t.csv: line 1, column 4: sample name 'A' is given twice (first in column 2)"},
+        RefusalCase{"SampleRowNamedTwice", "id,t1\nA,1\nB,2\nA,3\n", Rows,
+                    "t.csv: line 4, column 1: sample name 'A' is given twice (first in line 2)"},
+        RefusalCase{"TypeNamedTwice", "OTU,A\nt1,1\nt1,2\n", Columns,
+                    "t.csv: line 3, column 1: type name 't1' is given twice (first in line 2)"},
+        RefusalCase{"TypeColumnNamedTwice", "id,t1,t1\nA,1,2\n", Rows,
+                    "t.csv: line 1, column 3: type name 't1' is given twice (first in column 2)"},
+        RefusalCase{"SampleWithoutName", "OTU,A,\nt1,1,2\n", Columns, "t.csv: line 1, column 3: the sample has no name"},
+        RefusalCase{"EmptyFile", "", Columns, "t.csv: line 1: the table is empty: there is no header row"},
+        RefusalCase{"HeaderOnly", "OTU,A,B\n\n", Columns,
+                    "t.csv: line 1: the table is empty: no type rows follow the header row"},
+        RefusalCase{"HeaderOnlyWithSamplesInRows", "id,t1\n", Rows,
+                    "t.csv: line 1: the table is empty: no sample rows follow the header row"},
+        RefusalCase{"HeaderOfOneCell", "OTU\nt1\n", Columns,
+                    "t.csv: line 1: the header row names no samples (is the delimiter right?)"},
+        RefusalCase{"QuoteNotClosed", "OTU,\"A,B\nt1,1\n", Columns,
+                    "t.csv: line 1, column 2: a quote is not closed on this line"},
+        RefusalCase{"TextAfterTheQuote", "OTU,\"A\"x,B\n", Columns, "t.csv: line 1, column 2: text follows the closing quote"},
+        RefusalCase{"TotalPastTheLargestCount", "OTU,A\nt1,18446744073709551615\nt2,1\n", Columns,
+                    "t.csv: line 3, column 2: the isolates of sample 'A' add up to more than 18446744073709551615"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace moskelt::tables
