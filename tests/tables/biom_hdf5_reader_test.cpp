@@ -28,7 +28,7 @@ Biom2Arrays Community()
 
 std::string WriteToTemp(const Biom2Arrays& arrays, const char* name)
 {
-    const std::string path = testing::TempDir() + "/" + name;
+    const std::string path = test::TempPath(name);
     test::WriteBiom2(path, arrays);
     return path;
 }
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.biom: /sample/matrix/indptr[2]: 9 does not start sample 2 within the 6 counts"},
         RefusalCase{"IndptrShort", [](Biom2Arrays& a) { a.Indptr.pop_back(); },
                     "t.biom: /sample/matrix/indptr: has 3 elements, not one more than the 3 samples"},
-        RefusalCase{"SampleNamedTwice", [](Biom2Arrays& a) { a.SampleIds[2] = "A"; },
+        RefusalCase{"SampleNamedTwice", [](Biom2Arrays& a) { a.SampleIds[2] = a.SampleIds[0]; },
                     "t.biom: /sample/ids[2]: sample name 'A' is given twice (first at [0])"},
         RefusalCase{"ShapeDisagrees", [](Biom2Arrays& a) { a.Shape[1] = 4; },
                     "t.biom: /: the shape attribute says 4 samples, /sample/ids lists 3"},
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BiomHdf5Refusal, SaysWhatIsMissingOrNotHdf5)
 {
-    const std::string text = testing::TempDir() + "/not-hdf5.biom";
+    const std::string text = test::TempPath("not-hdf5.biom");
     std::ofstream(text) << "OTU,A\nt1,1\n";
     EXPECT_EQ(Refusal([&] { ReadBiomHdf5(text, "t.biom"); }), "t.biom: /: the file cannot be opened as HDF5");
 
     // A BIOM file's root attributes and groups, but no sample matrix.
-    const std::string noMatrix = testing::TempDir() + "/no-matrix.biom";
+    const std::string noMatrix = test::TempPath("no-matrix.biom");
     {
         Biom2Arrays arrays = Community();
         test::WriteBiom2(noMatrix, arrays);

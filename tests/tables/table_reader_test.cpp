@@ -25,7 +25,7 @@ std::string Fixture(const char* name)
 // A copy of a fixture under another name, to show the name plays no part.
 std::string CopyAs(const char* fixture, const char* name)
 {
-    const std::string path = testing::TempDir() + "/" + name;
+    const std::string path = test::TempPath(name);
     std::filesystem::copy_file(Fixture(fixture), path, std::filesystem::copy_options::overwrite_existing);
     return path;
 }
@@ -52,7 +52,7 @@ TEST(TableKind, ComesFromTheFirstBytes)
 
 TEST(TableFile, OneCommunityReadsTheSameInEveryFormat)
 {
-    const std::string hdf5 = testing::TempDir() + "/community.biom";
+    const std::string hdf5 = test::TempPath("community.biom");
     test::WriteBiom2(hdf5, test::FromDense({"OTU1", "OTU2", "OTU3", "OTU4", "OTU5"}, {"A", "B", "C"},
                                            {{5, 0, 0}, {0, 3, 0}, {2, 0, 0}, {0, 1, 0}, {12, 7, 0}}));
     const TableReadOptions rows{SamplesIn::Rows, 0};
@@ -90,9 +90,9 @@ TEST(TableFile, StandardInputHeldInMemoryReadsAsAFileDoes)
 
 TEST(TableFile, RefusesWhatCannotBeRead)
 {
-    const std::string folder = testing::TempDir() + "/a-folder";
+    const std::string folder = test::TempPath("a-folder");
     std::filesystem::create_directories(folder);
-    const std::string missing = testing::TempDir() + "/no-such-table.csv";
+    const std::string missing = test::TempPath("no-such-table.csv");
     std::stringstream hdf5(std::string("\x89HDF\r\n\x1a\n", 8) + "rest");
     EXPECT_EQ(Refusal([&] { ReadTableFile(missing, {}); }), missing + ": cannot be read: No such file or directory");
     EXPECT_EQ(Refusal([&] { ReadTableFile(folder, {}); }), folder + ": cannot be read: it is a folder");

@@ -1,5 +1,6 @@
 // Test helpers: a table as one short text ("A: 5 2 12 | B: 3 1 7 | C:"), so a
-// test states the whole expected table in one line, and a refusal's message.
+// test states the whole expected table in one line; a refusal's message; a
+// temporary file of the test's own.
 #pragma once
 
 #include "tables/community_table.h"
@@ -26,6 +27,18 @@ inline std::string Summary(const CommunityTable& table)
             << "total of " << sample.Name;
     }
     return text;
+}
+
+// A path in the test's temporary folder that no other test uses, so that
+// tests may run side by side: the test's own name goes before name.
+inline std::string TempPath(const std::string& name)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : prefix)
+        if (c == '/')
+            c = '_';
+    return testing::TempDir() + "/" + prefix + "-" + name;
 }
 
 // The message a read is refused with, or "<accepted>".
