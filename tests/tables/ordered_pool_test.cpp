@@ -1,0 +1,108 @@
+// The ordered pool: results come back in the samples' order however long each
+// job takes, on one thread or many, and a failing job stops the run after
+// everything before it was delivered.
+#include "tables/ordered_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace moskelt::tables {
+namespace {
+
+// Early jobs take longest, so that later ones end first.
+int SlowFirst(std::size_t job, std::size_t count)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * (count - job)));
+    return static_cast<int>(job * job);
+}
+
+TEST(OrderedPool, DeliversInOrderWhateverOrderTheJobsEndIn)
+{
+    for (const unsigned threads : {1u, 2u, 7u}) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{50}}) {
+            std::vector<std::size_t> order;
+            std::vector<int> values;
+            RunInOrder<int>(
+                count, threads, [count](std::size_t job) { return SlowFirst(job, count); },
+                [&](std::size_t job, int& value) {
+                    order.push_back(job);
+                    values.push_back(value);
+                });
+            ASSERT_EQ(order.size(), count) << threads << " threads";
+            for (std::size_t job = 0; job < count; ++job) {
+                EXPECT_EQ(order[job], job) << threads << " threads";
+                EXPECT_EQ(values[job], static_cast<int>(job * job)) << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(OrderedPool, RunsJobsSideBySide)
+{
+    std::atomic<int> running = 0;
+    std::atomic<int> most = 0;
+    RunInOrder<int>(
+        8, 4,
+        [&](std::size_t) {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            --running;
+            return 0;
+        },
+        [](std::size_t, int&) {});
+    EXPECT_GT(most.load(), 1);
+    EXPECT_LE(most.load(), 4);
+}
+
+TEST(OrderedPool, AFailingJobStopsTheRunAfterTheJobsBeforeIt)
+{
+    for (const unsigned threads : {1u, 3u}) {
+        std::vector<std::size_t> delivered;
+        std::atomic<std::size_t> started = 0;
+        try {
+            RunInOrder<int>(
+                100, threads,
+                [&](std::size_t job) {
+                    ++started;
+                    if (job == 5)
+                        throw std::runtime_error("job 5 failed");
+                    return 0;
+                },
+                [&](std::size_t job, int&) { delivered.push_back(job); });
+            ADD_FAILURE() << "no failure raised";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "job 5 failed");
+        }
+        EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1, 2, 3, 4})) << threads << " threads";
+        // Jobs run at most a window ahead of the delivery, not to the end.
+        EXPECT_LT(started.load(), 100u) << threads << " threads";
+    }
+}
+
+TEST(OrderedPool, AFailingDeliveryStopsTheJobs)
+{
+    std::atomic<std::size_t> started = 0;
+    EXPECT_THROW(RunInOrder<int>(
+                     1000, 2,
+                     [&](std::size_t) {
+                         ++started;
+                         return 0;
+                     },
+                     [](std::size_t job, int&) {
+                         if (job == 2)
+                             throw std::runtime_error("interrupted");
+                     }),
+                 std::runtime_error);
+    EXPECT_LT(started.load(), 1000u);
+}
+
+} // namespace
+} // namespace moskelt::tables
