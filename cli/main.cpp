@@ -5,6 +5,7 @@
 #include "cli/interrupt_flag.h"
 #include "cli/list_text.h"
 #include "cli/progress_line.h"
+#include "cli/statistics_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/error_message.h"
@@ -59,6 +60,14 @@ void writeToStandardOutput(const std::string& text)
         throw TextFileWriteError("Stream-Write-Fehler");
 }
 
+void writeOutput(const CurveOptions& options, const std::string& text)
+{
+    if (options.outputPath)
+        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    else
+        writeToStandardOutput(text);
+}
+
 int run(const CurveOptions& options)
 {
     SeededGenerator generator;
@@ -66,6 +75,12 @@ int run(const CurveOptions& options)
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     const QByteArray listBytes = readListBytes(options.listPath);
+    if (options.statistics.mode != StatisticsMode::None) {
+        writeOutput(options, statisticsTable(options.statistics, options.repetitionsText, seedText,
+                                             std::string_view(listBytes.constData(),
+                                                              static_cast<std::size_t>(listBytes.size()))));
+        return 0;
+    }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
     CurveRunHost host(splitLines(std::string_view(listBytes.constData(), static_cast<std::size_t>(listBytes.size()))),
                       [&progress] {
@@ -80,11 +95,7 @@ int run(const CurveOptions& options)
     if (interruptRequested())
         throw Interrupted{};
 
-    const std::string text = ResultFileText(host.results());
-    if (options.outputPath)
-        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    else
-        writeToStandardOutput(text);
+    writeOutput(options, ResultFileText(host.results()));
     return 0;
 }
 
