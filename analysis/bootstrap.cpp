@@ -134,7 +134,8 @@ std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, st
                                              std::uint32_t samples, std::uint64_t seed)
 {
     std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
-    if (samples < 2 || summary.Isolates == 0)
+    // Nothing extrapolated, nothing to resample: a curve up to the list costs no bootstrap.
+    if (samples < 2 || summary.Isolates == 0 || extras.empty())
         return sd;
     const std::vector<Group> groups = EstimatedAssemblage(summary);
     Variates variates(seed);

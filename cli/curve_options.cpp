@@ -42,6 +42,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                                     "OUTPUT");
     parser.addOptions({repetitions, seed, randomize, output});
     const StatisticsCommandLine statistics(parser);
+    const TableCommandLine table(parser);
     // Qt's own help option would also offer --help-all for options this program lacks.
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
@@ -75,8 +76,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (const QString* error = std::get_if<QString>(&statisticsOptions))
         return usageError(*error);
 
+    auto tableOptions = table.read(parser, lists.isEmpty() ? QStringLiteral("-") : lists.front());
+    if (const QString* error = std::get_if<QString>(&tableOptions))
+        return usageError(*error);
+
     CurveOptions& options = parsed.options;
     options.statistics = std::get<StatisticsOptions>(statisticsOptions);
+    options.table = std::get<TableOptions>(tableOptions);
+    // A table has no result lines of the window's; without a mode it gets the exact curve.
+    if (options.table.enabled && options.statistics.mode == StatisticsMode::None) {
+        if (parser.isSet(repetitions))
+            return usageError(QStringLiteral("-r repeats a simulation: give --model with a table"));
+        options.statistics.mode = StatisticsMode::Exact;
+    }
     options.repetitionsText = parser.value(repetitions).toStdString();
     options.seedText = parser.value(seed).toStdString();
     options.randomize = parser.isSet(randomize);

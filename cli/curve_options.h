@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/statistics_options.h"
+#include "cli/table_options.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ struct CurveOptions {
     QString listPath = QStringLiteral("-"); // "-" is standard input
     std::optional<QString> outputPath;      // nothing: standard output
     StatisticsOptions statistics;           // a statistics table instead of the result lines
+    TableOptions table;                     // LIST is a community table: the statistics per sample
 };
 
 struct ParsedCommandLine {

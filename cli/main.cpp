@@ -6,6 +6,7 @@
 #include "cli/list_text.h"
 #include "cli/progress_line.h"
 #include "cli/statistics_run.h"
+#include "cli/table_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/error_message.h"
@@ -74,6 +75,10 @@ int run(const CurveOptions& options)
     CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
+    if (options.table.enabled) {
+        writeOutput(options, tableStatistics(options, seedText));
+        return 0;
+    }
     const QByteArray listBytes = readListBytes(options.listPath);
     if (options.statistics.mode != StatisticsMode::None) {
         writeOutput(options, statisticsTable(options.statistics, options.repetitionsText, seedText,

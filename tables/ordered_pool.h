@@ -36,7 +36,7 @@ void RunInOrder(std::size_t count, unsigned threads, const std::function<Result(
         std::optional<Result> Value;
         std::exception_ptr Failure;
     };
-    std::vector<Slot> slots(count);
+    std::vector<Slot> results(count);
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0;      // the next job to start
@@ -61,7 +61,7 @@ void RunInOrder(std::size_t count, unsigned threads, const std::function<Result(
             }
             {
                 const std::lock_guard lock(mutex);
-                slots[job] = std::move(done);
+                results[job] = std::move(done);
             }
             changed.notify_all();
         }
@@ -86,9 +86,9 @@ void RunInOrder(std::size_t count, unsigned threads, const std::function<Result(
             Slot ready;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return slots[job].Value.has_value() || slots[job].Failure != nullptr; });
-                ready = std::move(slots[job]);
-                slots[job] = Slot{};
+                changed.wait(lock, [&] { return results[job].Value.has_value() || results[job].Failure != nullptr; });
+                ready = std::move(results[job]);
+                results[job] = Slot{};
                 ++delivered;
             }
             changed.notify_all();

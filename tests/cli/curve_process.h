@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace moskelt::test {
 
 struct CurveOutcome {
@@ -32,6 +34,17 @@ inline CurveOutcome RunCurveProcess(const QString& program, const QStringList& a
     outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     return outcome;
+}
+
+// Runs moskelt-curve and checks that it refuses the arguments as a usage
+// error (exit 2) whose first line is the message, writing nothing.
+inline void ExpectUsageError(const QString& program, const QStringList& arguments, const QByteArray& message,
+                             const QByteArray& input = {})
+{
+    const CurveOutcome outcome = RunCurveProcess(program, arguments, input);
+    EXPECT_EQ(outcome.exitCode, 2) << message.toStdString();
+    EXPECT_TRUE(outcome.err.startsWith("moskelt-curve: " + message + "\n")) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, "") << message.toStdString();
 }
 
 } // namespace moskelt::test

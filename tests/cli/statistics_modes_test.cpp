@@ -152,12 +152,8 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
         {{"--exact", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
         {{"--estimate", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
     };
-    for (const Case& c : cases) {
-        const CurveOutcome outcome = runCurve(c.arguments, Soil);
-        EXPECT_EQ(outcome.exitCode, 2) << c.message.toStdString();
-        EXPECT_TRUE(outcome.err.startsWith("moskelt-curve: " + c.message + "\n")) << outcome.err.toStdString();
-        EXPECT_EQ(outcome.out, "");
-    }
+    for (const Case& c : cases)
+        test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message, Soil);
 }
 
 TEST(StatisticsModes, TellWhatTheReaderMustKnowOnStandardError)

@@ -1,0 +1,238 @@
+// moskelt-curve on community tables, run as a process: which files are
+// tables, a sample's numbers the same alone, in a subset, in the whole table
+// and as a typed list, the points per sample, shards that add up to the one
+// run, and refusals that name the place and write nothing.
+#include "tables/sample_seed.h"
+#include "tests/cli/curve_process.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace moskelt {
+namespace {
+
+using test::CurveOutcome;
+
+CurveOutcome runCurve(const QStringList& arguments, const QByteArray& input = {})
+{
+    return test::RunCurveProcess(QStringLiteral(MOSKELT_CURVE_BINARY), arguments, input);
+}
+
+// study.csv: samples A (20 isolates), B (7), C (none) and D (35) over six
+// types in columns; study-rows.txt the same with the samples in rows and ';'.
+QString tablePath(const char* name)
+{
+    return QStringLiteral(MOSKELT_CURVE_TABLES "/") + QString::fromLatin1(name);
+}
+const QString Study = tablePath("study.csv");
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The rows of one sample without their first field: what a typed list's run writes.
+QByteArray rowsOf(const QByteArray& output, const QByteArray& sample)
+{
+    QByteArray rows;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith(sample + ','))
+            rows += line.mid(sample.size() + 1) + '\n';
+    return rows;
+}
+
+QByteArray withoutHeader(const QByteArray& output)
+{
+    return output.mid(output.indexOf('\n') + 1);
+}
+
+// The "m,method" of every row of one sample, to compare points at a glance.
+QByteArray pointsOf(const QByteArray& output, const QByteArray& sample)
+{
+    QByteArray points;
+    for (const QByteArray& row : rowsOf(output, sample).split('\n'))
+        if (!row.isEmpty())
+            points += row.split(',').mid(0, 2).join(',') + ' ';
+    return points.trimmed();
+}
+
+const QByteArray CurveHeader = "sample,m,method,types,se,lower,upper,sd,min,max,coverage\n";
+
+TEST(TableMode, ReadsATableByItsEndingOrByTheOption)
+{
+    const CurveOutcome byEnding = runCurve({"--exact", Study});
+    ASSERT_EQ(byEnding.exitCode, 0) << byEnding.err.toStdString();
+    EXPECT_TRUE(byEnding.out.startsWith(CurveHeader));
+    EXPECT_EQ(runCurve({"--exact", "--table", tablePath("study.txt")}).out, byEnding.out);
+    EXPECT_EQ(runCurve({"--exact", "--table"}, contentsOf(Study)).out, byEnding.out);
+    EXPECT_EQ(runCurve({"--exact", "--table", "--samples-in", "rows", "--delimiter", "semicolon",
+                        tablePath("study-rows.txt")})
+                  .out,
+              byEnding.out);
+    // Without a mode a table gets the exact curve.
+    EXPECT_EQ(runCurve({Study}).out, byEnding.out);
+
+    // Without either, a .txt file is today's typed list, and "OTU" no type number.
+    const CurveOutcome asList = runCurve({tablePath("study.txt")});
+    EXPECT_EQ(asList.exitCode, 1);
+    EXPECT_EQ(asList.err, "moskelt-curve: 'OTU' ist kein g\xC3\xBCltiger Integerwert.\n");
+}
+
+TEST(TableMode, ASampleGivesTheSameNumbersAloneInASubsetInTheTableAndAsAList)
+{
+    const QByteArray listB = "1,1\n2,2\n4,4\n"; // sample B as a typed list
+    struct Case {
+        const char* behaviour;
+        QStringList mode;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"exact curve", {"--exact", "--points", "all"}, 0},
+        {"extrapolated with its bootstrap", {"--extrapolate", "10", "--points", "all"}, 77},
+        {"the classical random order", {"--model", "isolates", "-r", "30", "--points", "all"}, 5},
+        {"the window's draws", {"--model", "types", "-r", "30", "--points", "all"}, 0},
+        {"estimators", {"--estimate"}, 0},
+    };
+    for (const Case& c : cases) {
+        const QStringList mode = c.mode + QStringList{"-s", QString::number(c.seed)};
+        const CurveOutcome whole = runCurve(mode + QStringList{Study});
+        ASSERT_EQ(whole.exitCode, 0) << c.behaviour << ": " << whole.err.toStdString();
+        const QByteArray rows = rowsOf(whole.out, "B");
+        ASSERT_FALSE(rows.isEmpty()) << c.behaviour;
+
+        const CurveOutcome alone = runCurve(mode + QStringList{"--sample", "B", Study});
+        EXPECT_EQ(rowsOf(alone.out, "B"), rows) << c.behaviour;
+        EXPECT_EQ(withoutHeader(alone.out).count('\n'), rows.count('\n')) << c.behaviour; // B's rows only
+        const CurveOutcome subset = runCurve(mode + QStringList{"--samples", "2-4", "--threads", "1", Study});
+        EXPECT_EQ(rowsOf(subset.out, "B"), rows) << c.behaviour;
+        // A typed list runs with the seed the rule gives the sample (hexadecimal: -s reads all 32 bits so).
+        const QString sampleSeed = "$" + QString::number(tables::SampleSeed(c.seed, "B"), 16);
+        const CurveOutcome asList = runCurve(c.mode + QStringList{"-s", sampleSeed}, listB);
+        EXPECT_EQ(withoutHeader(asList.out), rows) << c.behaviour;
+    }
+}
+
+TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
+{
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        QByteArray a, b, d; // "m,method" of samples A (20 isolates), B (7) and D (35)
+    };
+    const Case cases[] = {
+        {"listed points", {"--exact", "--points", "5,10,30"}, "5,interpolated 10,interpolated 20,observed",
+         "5,interpolated 7,observed", "5,interpolated 10,interpolated 30,interpolated 35,observed"},
+        {"every 10th, taken from the largest sample", {"--exact", "--points", "step:10"},
+         "10,interpolated 20,observed", "7,observed", "10,interpolated 20,interpolated 30,interpolated 35,observed"},
+        {"extrapolated, each as far as its own end", {"--extrapolate", "5", "--points", "10,24,30,40"},
+         "10,interpolated 20,observed 24,extrapolated", "7,observed 10,extrapolated",
+         "10,interpolated 24,interpolated 30,interpolated 35,observed 40,extrapolated"},
+        {"simulated", {"--model", "isolates", "--points", "8,21"}, "8,interpolated 20,observed", "7,observed",
+         "8,interpolated 21,interpolated 35,observed"},
+    };
+    for (const Case& c : cases) {
+        const CurveOutcome outcome = runCurve(c.arguments + QStringList{Study});
+        ASSERT_EQ(outcome.exitCode, 0) << c.behaviour << ": " << outcome.err.toStdString();
+        EXPECT_EQ(pointsOf(outcome.out, "A").toStdString(), c.a.toStdString()) << c.behaviour;
+        EXPECT_EQ(pointsOf(outcome.out, "B").toStdString(), c.b.toStdString()) << c.behaviour;
+        EXPECT_EQ(pointsOf(outcome.out, "D").toStdString(), c.d.toStdString()) << c.behaviour;
+    }
+}
+
+TEST(TableMode, ShardsConcatenateToTheOneRun)
+{
+    for (const QStringList& mode : {QStringList{"--exact", "--points", "log:12"},
+                                    QStringList{"--model", "isolates", "-r", "20", "-s", "3"},
+                                    QStringList{"--estimate"}}) {
+        const CurveOutcome whole = runCurve(mode + QStringList{Study});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+        const CurveOutcome first = runCurve(mode + QStringList{"--samples", "1-2", Study});
+        const CurveOutcome second = runCurve(mode + QStringList{"--samples", "3-100", Study});
+        EXPECT_EQ(first.out + withoutHeader(second.out), whole.out) << mode.join(' ').toStdString();
+        // Threads change nothing either.
+        EXPECT_EQ(runCurve(mode + QStringList{"--threads", "1", Study}).out, whole.out);
+        EXPECT_EQ(runCurve(mode + QStringList{"--threads", "3", Study}).out, whole.out);
+    }
+}
+
+TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
+{
+    const CurveOutcome outcome = runCurve({"--estimate", "--samples", "2-3", Study});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(rowsOf(outcome.out, "C").isEmpty());
+    EXPECT_FALSE(rowsOf(outcome.out, "B").isEmpty());
+    EXPECT_TRUE(outcome.err.contains("moskelt-curve: note: " + QFile::encodeName(Study)
+                                     + ": sample 'C' (position 3) has no isolates and is left out\n"))
+        << outcome.err.toStdString();
+
+    const CurveOutcome pastTheEnd = runCurve({"--exact", "--samples", "5-", Study});
+    EXPECT_EQ(pastTheEnd.exitCode, 0);
+    EXPECT_EQ(pastTheEnd.out, CurveHeader);
+}
+
+TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString output = folder.filePath("out.csv");
+    const QString badCount = tablePath("bad-count.csv");
+    const QString missing = folder.filePath("missing.csv");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {"a cell that is no count", {badCount},
+         QFile::encodeName(badCount) + ": line 3, column 3: 'x' is not a count (sample 'B')"},
+        {"a file that is not there", {missing}, QFile::encodeName(missing) + ": cannot be read: No such file or directory."},
+        {"an unknown sample", {"--sample", "E", Study}, QFile::encodeName(Study) + ": the table has no sample named 'E'"},
+        {"a point past the largest sample", {"--exact", "--points", "5,36", Study},
+         "--points: the draw 36 is past the 35 isolates of the table's largest sample."},
+        {"extrapolating a sample past ten times", {"--extrapolate", "71", "--points", "1", Study},
+         "--extrapolate: 71 is more than 10 times the 7 isolates of sample 'B'"},
+    };
+    for (const Case& c : cases) {
+        const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});
+        EXPECT_EQ(outcome.exitCode, 1) << c.behaviour;
+        EXPECT_EQ(outcome.err.toStdString(), ("moskelt-curve: " + c.message + "\n").toStdString()) << c.behaviour;
+        EXPECT_FALSE(QFile::exists(output)) << c.behaviour;
+    }
+}
+
+TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {{"--sample", "A"}, "--sample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--threads", "2", tablePath("study.txt")},
+         "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--sample", "A", "--samples", "1-2", Study}, "--sample and --samples exclude each other"},
+        {{"--samples", "0-3", Study}, "--samples takes FROM-TO, FROM- or N (positions from 1), not '0-3'"},
+        {{"--samples-in", "sideways", Study}, "--samples-in takes columns or rows, not 'sideways'"},
+        {{"--delimiter", "pipe", Study}, "--delimiter takes comma, semicolon or tab, not 'pipe'"},
+        {{"--threads", "0", Study}, "--threads takes 1 to 1024, not '0'"},
+        {{"-r", "5", Study}, "-r repeats a simulation: give --model with a table"},
+    };
+    for (const Case& c : cases)
+        test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message);
+}
+
+} // namespace
+} // namespace moskelt
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication application(argc, argv); // QProcess wants one
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
