@@ -166,25 +166,34 @@ int main()
                "  points <- unique(round(n^(seq(0, 99) / 99)))\n"
                "  rarefied <- system.time(r <- suppressWarnings(rarefy(x, sample = points)))\n"
                "})\n"
-               "cat(rarefied[['elapsed']], whole[['elapsed']], length(points), '\\n')\n";
+               "cpu <- function(t) t[['user.self']] + t[['sys.self']]\n"
+               "cat(rarefied[['elapsed']], cpu(rarefied), whole[['elapsed']], cpu(whole), length(points), '\\n')\n";
         const ProcessFigures vegan = run({"Rscript", script, subset});
-        double rarefySeconds = 0;
-        double wholeSeconds = 0;
+        double rarefyWall = 0;
+        double rarefyCpu = 0;
+        double wholeWall = 0;
+        double wholeCpu = 0;
         int points = 0;
-        if (!vegan.ok || std::sscanf(vegan.out.c_str(), "%lf %lf %d", &rarefySeconds, &wholeSeconds, &points) != 3) {
+        if (!vegan.ok
+            || std::sscanf(vegan.out.c_str(), "%lf %lf %lf %lf %d", &rarefyWall, &rarefyCpu, &wholeWall, &wholeCpu,
+                           &points)
+                   != 5) {
             std::printf("  the R script failed\n");
         } else {
-            const ProcessFigures ours1 = best({curve, "--exact", "--points", "log:100", "--threads", "1", "-o", out, subset});
-            const ProcessFigures ours2 = best({curve, "--exact", "--points", "log:100", "--threads", "2", "-o", out, subset});
-            std::printf("  vegan rarefy, %d points: %.2f s computing, %.2f s with reading the file\n", points,
-                        rarefySeconds, wholeSeconds);
-            print("  moskelt-curve --exact --points log:100, 1 thread", ours1);
-            print("  moskelt-curve --exact --points log:100, 2 threads", ours2);
-            if (ours1.ok && ours2.ok)
-                std::printf("  ratio, vegan's computing alone to moskelt-curve's whole run: %.0f (1 thread), %.0f (2 "
-                            "threads); whole run to whole run: %.0f, %.0f (goal: at least 50)\n",
-                            rarefySeconds / ours1.wall, rarefySeconds / ours2.wall, wholeSeconds / ours1.wall,
-                            wholeSeconds / ours2.wall);
+            std::printf("  vegan rarefy (expected types only), %d points: %.2f s wall, %.2f s CPU; with reading the "
+                        "file %.2f s wall, %.2f s CPU\n",
+                        points, rarefyWall, rarefyCpu, wholeWall, wholeCpu);
+            for (int threads = 1; threads <= 2; ++threads) {
+                const ProcessFigures ours = best({curve, "--exact", "--points", "log:100", "--threads",
+                                                  std::to_string(threads), "-o", out, subset});
+                print(("  moskelt-curve (with SE and coverage), " + std::to_string(threads) + " thread(s)").c_str(),
+                      ours);
+                if (ours.ok)
+                    std::printf("    vegan / moskelt-curve's whole run: rarefy alone %.0f wall, %.0f CPU; "
+                                "with reading %.0f wall, %.0f CPU (goal: at least 50)\n",
+                                rarefyWall / ours.wall, rarefyCpu / ours.processor, wholeWall / ours.wall,
+                                wholeCpu / ours.processor);
+            }
         }
     }
     std::filesystem::remove_all(folder);

@@ -64,7 +64,8 @@ void writeToStandardOutput(const std::string& text)
 void writeOutput(const CurveOptions& options, const std::string& text)
 {
     if (options.outputPath)
-        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        // The bytes are only read while text lives: a table's output need not be held twice.
+        writeTextFile(*options.outputPath, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
     else
         writeToStandardOutput(text);
 }

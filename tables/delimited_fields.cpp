@@ -2,7 +2,6 @@
 #include "tables/delimited_fields.h"
 
 #include <array>
-#include <cstring>
 
 namespace moskelt::tables {
 namespace {
@@ -87,9 +86,10 @@ SplitFault SplitCells(std::string& line, char delimiter, std::vector<std::string
             next = in;
             cellEnd = nullptr;
         } else {
-            next = static_cast<char*>(std::memchr(at, delimiter, static_cast<std::size_t>(end - at)));
-            if (next == nullptr)
-                next = end;
+            // Cells are mostly a digit or a few: a plain loop beats a call to memchr.
+            next = at;
+            while (next != end && *next != delimiter)
+                ++next;
             cellEnd = next;
             while (cellEnd != at && cellEnd[-1] == ' ')
                 --cellEnd;

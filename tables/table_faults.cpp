@@ -56,11 +56,9 @@ bool AddCount(Sample& sample, std::uint64_t count)
     return true;
 }
 
-void AddCountCell(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
-                  std::size_t column)
+void AddCountCellSlowly(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
+                        std::size_t column)
 {
-    if (cell == "0")
-        return;
     const CountReading count = ReadCount(cell);
     if (count.Fault != CountFault::None)
         FailAt(file, line, column, CountFaultText(cell, count.Fault) + " (sample " + Quoted(sample.Name) + ")");
