@@ -67,6 +67,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("only one LIST may be given"));
     if (parser.isSet(seed) && parser.isSet(randomize))
         return usageError(QStringLiteral("-s and --randomize exclude each other"));
+    // An empty name would otherwise reach the file system and come back as a
+    // message with no name in it.
+    if (parser.isSet(output) && parser.value(output).isEmpty())
+        return usageError(QStringLiteral("the file name given to -o is empty"));
+    if (!lists.isEmpty() && lists.front().isEmpty())
+        return usageError(QStringLiteral("the file name given as LIST is empty"));
 
     CurveOptions& options = parsed.options;
     options.repetitionsText = parser.value(repetitions).toStdString();
