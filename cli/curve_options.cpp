@@ -1,6 +1,8 @@
 // Reads the command line of moskelt-curve with Qt's parser.
 #include "cli/curve_options.h"
 
+#include "version/version.h"
+
 #include <QCommandLineParser>
 
 namespace moskelt::cli {
@@ -58,7 +60,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         parsed.action = ParsedCommandLine::Action::ShowVersion;
-        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(MOSKELT_VERSION) + QLatin1Char('\n');
+        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(Version) + QLatin1Char('\n');
         return parsed;
     }
 
