@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/shared/worked_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -70,52 +72,61 @@ void putFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// The 55 result lines of the worked examples: values as given, then `last` to the end.
-QByteArray fiftyFiveLines(std::initializer_list<int> firstValues, int last)
+// The result file of a worked row: every line followed by CR LF.
+QByteArray resultFileOf(const moskelt::test::WorkedRow& row)
 {
     QByteArray text;
-    int draw = 0;
-    for (int value : firstValues)
-        text += QByteArray::number(++draw) + ';' + QByteArray::number(value) + "\r\n";
-    while (draw < 55)
-        text += QByteArray::number(++draw) + ';' + QByteArray::number(last) + "\r\n";
+    for (const std::string& line : row.ResultLines())
+        text += QByteArray::fromStdString(line) + "\r\n";
     return text;
 }
 
 TEST(MoskeltCurve, WritesTheWorkedResultsByteForByte)
 {
+    for (const moskelt::test::WorkedRow& row : moskelt::test::WorkedRows()) {
+        QByteArray list;
+        for (const std::string& line : row.Input)
+            list += QByteArray::fromStdString(line) + '\n';
+        const QStringList arguments{"-r", QString::fromStdString(row.Repetitions), "-s",
+                                    QString::fromStdString(row.Seed), "-"};
+        const Outcome outcome = runCurve(arguments, list);
+        EXPECT_EQ(outcome.exitCode, 0) << row.Name << ": " << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, resultFileOf(row)) << row.Name;
+        EXPECT_EQ(outcome.err, "") << row.Name;
+    }
+}
+
+TEST(MoskeltCurve, ReadsTheListFromAFileOrStandardInput)
+{
     struct Case {
         const char* behaviour;
-        QStringList arguments;
+        QStringList list; // the list's argument, if any
         QByteArray input; // for standard input
-        QByteArray expected;
+        const char* worked; // the worked row whose list this is
     };
     const Case cases[] = {
-        {"one repetition, exact counts", {listPath("two-types.txt")}, {}, "1;1\r\n2;2\r\n"},
-        {"one repetition of three types",
-         {"-r", "1", "-s", "0", listPath("three-types.txt")},
-         {},
-         "1;1\r\n2;1\r\n3;1\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"means of two repetitions", {"-r", "2", listPath("three-types.txt")}, {},
-         "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"a last line without its end", {"-s", "9998", listPath("four-types-no-final-end.txt")}, {},
-         "1;1\r\n2;2\r\n3;3\r\n4;3\r\n5;3\r\n6;3\r\n7;3\r\n8;4\r\n9;4\r\n10;4\r\n"},
-        {"CR LF lines, a leading space, the list ends at the blank line",
-         {"-r", "4", "-s", "123", listPath("spaced-crlf.txt")}, {}, "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;2\r\n"},
-        {"ten repetitions", {"-r", "10", listPath("fifty-five-isolates.txt")}, {},
-         fiftyFiveLines({1, 2, 2, 3, 3, 3, 3}, 4)},
-        {"standard input by -", {"-r", "3", "-s", "4711", "-"}, "1,12\n2,15\n3,2\n4,26\n",
-         fiftyFiveLines({1, 1, 2, 2, 3, 3, 3, 3, 3}, 4)},
-        {"standard input when no list is named", {"-r", "2"}, "1,3\r\n2,2\r\n3,1\r\n",
-         "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"an empty list writes nothing", {"-r", "5"}, "", ""},
+        {"a list file", {listPath("two-types.txt")}, {}, "TwoSingles"},
+        {"a list file of three types", {listPath("three-types.txt")}, {}, "ThreeTypesTwice"},
+        {"a last line without its end", {listPath("four-types-no-final-end.txt")}, {}, "FourTypesSeed9998"},
+        {"CR LF lines, a leading space, the list ends at the blank line", {listPath("spaced-crlf.txt")}, {},
+         "SpacedLinesAndEmptyType"},
+        {"a list file of 55 isolates", {listPath("fifty-five-isolates.txt")}, {}, "FiftyFiveIsolatesTenTimes"},
+        {"standard input when no list is named, CR LF lines", {}, "1,3\r\n2,2\r\n3,1\r\n", "ThreeTypesTwice"},
     };
     for (const Case& row : cases) {
-        const Outcome outcome = runCurve(row.arguments, row.input);
+        const moskelt::test::WorkedRow worked = moskelt::test::WorkedRowNamed(row.worked);
+        const QStringList arguments = QStringList{"-r", QString::fromStdString(worked.Repetitions), "-s",
+                                                  QString::fromStdString(worked.Seed)} + row.list;
+        const Outcome outcome = runCurve(arguments, row.input);
         EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
-        EXPECT_EQ(outcome.out, row.expected) << row.behaviour;
+        EXPECT_EQ(outcome.out, resultFileOf(worked)) << row.behaviour;
         EXPECT_EQ(outcome.err, "") << row.behaviour;
     }
+    // Without -r and -s, one repetition from seed 0.
+    EXPECT_EQ(runCurve({listPath("two-types.txt")}).out, resultFileOf(moskelt::test::WorkedRowNamed("TwoSingles")));
+    const Outcome empty = runCurve({"-r", "5"}, "");
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out, "") << "an empty list writes nothing";
 }
 
 TEST(MoskeltCurve, ReadsNumberTextsAsTheWindowDoes)
