@@ -156,7 +156,8 @@ void writeTextFile(const QString& path, const QByteArray& bytes, const WriteByte
     if (const std::optional<int> descriptor = descriptorNamedBy(path)) {
         // Opening the path anew would truncate or replace the file behind the
         // descriptor, losing what was written to it before.
-        if (::fcntl(*descriptor, F_GETFD) == -1)
+        const int flags = ::fcntl(*descriptor, F_GETFL);
+        if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY)
             throwCannotCreate(path);
         writeToDescriptor(*descriptor, bytes, writeBytes);
         return;

@@ -196,4 +196,12 @@ TEST_F(TextFileWriterTest, ADescriptorIsWrittenAtItsPositionAndAClosedOneRefused
     // Now closed, the number names nothing that could be written.
     const QString closed = "/dev/fd/" + QString::number(descriptor);
     EXPECT_EQ(messageOfWrite(closed, "1;1\r\n"), cannotCreate(closed));
+
+    // Open for reading only, it cannot be written either; the file stays.
+    const int reading = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    const QString readOnly = "/proc/self/fd/" + QString::number(reading);
+    EXPECT_EQ(messageOfWrite(readOnly, "1;1\r\n"), cannotCreate(readOnly));
+    ::close(reading);
+    EXPECT_EQ(contentsOf(log), "a\n1;1\r\nOF AN OLDER FILE\n");
 }
