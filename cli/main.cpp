@@ -85,7 +85,8 @@ void writeResult(const std::optional<QString>& outputPath, const QByteArray& byt
 
 int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
 {
-    SeededGenerator& generator = ProcessGenerator();
+    SeededGenerator generator;
+    CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     // The list is read as the calculation asks for its lines, up to the line
@@ -99,7 +100,7 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
         progress.repetitionStarting();
     });
 
-    CalcCurve(host, options.repetitionsText, seedText, generator, ProcessTables());
+    CalcCurve(host, options.repetitionsText, seedText, generator, tables);
     progress.clear();
     if (interruptRequested())
         throw Interrupted{};
