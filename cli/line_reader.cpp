@@ -1,6 +1,8 @@
 // Splits a byte stream into lines with a fixed buffer.
 #include "cli/line_reader.h"
 
+#include "engine/utf8_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -97,6 +99,17 @@ std::optional<std::string_view> LineReader::nextLine()
         if (!readMore())
             return line_; // the last line, without an end
     }
+}
+
+std::vector<std::string> readListLines(LineReader& reader)
+{
+    std::vector<std::string> lines;
+    while (const std::optional<std::string_view> line = reader.nextLine()) {
+        if (!ContinuesList(FirstCharacters(*line, MaxLineCharacters)))
+            break;
+        lines.emplace_back(*line);
+    }
+    return lines;
 }
 
 } // namespace moskelt::cli

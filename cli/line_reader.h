@@ -49,4 +49,8 @@ private:
     bool ended_ = false;
 };
 
+// The lines of the list, up to the one that ends it (an empty line, a single
+// space, a line starting with a control character), which is not read further.
+std::vector<std::string> readListLines(LineReader& reader);
+
 } // namespace moskelt::cli

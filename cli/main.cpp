@@ -8,6 +8,7 @@
 #include "cli/progress_line.h"
 #include "cli/standard_descriptors.h"
 #include "cli/visible_text.h"
+#include "cli/statistics_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/error_message.h"
@@ -23,7 +24,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,11 @@ std::string randomSeedText(SeededGenerator& generator)
     return std::to_string(seed);
 }
 
+QByteArray bytesOf(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 void writeResult(const std::optional<QString>& outputPath, const QByteArray& bytes,
                  const ClosedStandardDescriptors& closed)
 {
@@ -93,6 +101,13 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
     // that ends it or the first one refused; what follows is never read.
     ListSource source(options.listPath, closed.input);
     LineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
+    if (options.statistics.mode != StatisticsMode::None) {
+        const std::vector<std::string> lines = readListLines(list);
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        writeResult(options.outputPath,
+                    bytesOf(statisticsTable(options.statistics, options.repetitionsText, seedText, views)), closed);
+        return 0;
+    }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
     CurveRunHost host(list, [&progress] {
         if (interruptRequested())
@@ -105,8 +120,7 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
     if (interruptRequested())
         throw Interrupted{};
 
-    const std::string text = ResultFileText(host.results());
-    writeResult(options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())), closed);
+    writeResult(options.outputPath, bytesOf(ResultFileText(host.results())), closed);
     return 0;
 }
 

@@ -118,5 +118,27 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
     }
 }
 
+TEST(LineReader, ReadsTheListLinesUpToTheLineThatEndsIt)
+{
+    struct Case {
+        const char* behaviour;
+        std::string start;
+        char filler;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"an empty line, endless ones after it", "1,2\r\n 3,4\n\n", 'x', {"1,2", " 3,4"}},
+        {"a line of one space", "1,2\n \n", '\n', {"1,2"}},
+        {"a line starting with a tab, an endless one", "1,2\n\t", '7', {"1,2"}},
+        {"endless NUL bytes", "", '\0', {}},
+    };
+    for (const Case& row : cases) {
+        EndlessInput input{row.start, row.filler};
+        LineReader reader([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
+        EXPECT_EQ(readListLines(reader), row.lines) << row.behaviour;
+        EXPECT_LE(input.served, MaxLineBytes + 3 * 4096) << row.behaviour;
+    }
+}
+
 } // namespace
 } // namespace moskelt::cli
