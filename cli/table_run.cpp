@@ -9,6 +9,7 @@
 #include "analysis/points.h"
 #include "analysis/simulation.h"
 #include "cli/interrupt_flag.h"
+#include "cli/list_source.h"
 #include "engine/parse_int_text.h"
 #include "tables/ordered_pool.h"
 #include "tables/sample_seed.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -38,13 +38,19 @@ std::string tableName(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The table at path; standard input is held in memory to be read.
-tables::CommunityTable readTable(const QString& path, const std::string& name, const tables::TableReadOptions& options)
+// The table at path; standard input is held in memory to be read, since a
+// BIOM file may have to be read twice.
+tables::CommunityTable readTable(const QString& path, const std::string& name, const tables::TableReadOptions& options,
+                                 bool standardInputClosed)
 {
     if (path != QLatin1String("-"))
         return tables::ReadTableFile(name, options);
-    std::stringstream in;
-    in << std::cin.rdbuf();
+    ListSource source(path, standardInputClosed);
+    std::string text;
+    char buffer[1 << 16];
+    while (const std::size_t got = source.read(buffer, sizeof buffer))
+        text.append(buffer, got);
+    std::istringstream in(std::move(text));
     return tables::ReadTableStream(in, name, options);
 }
 
@@ -82,7 +88,7 @@ std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& comm
 
 class TableRun {
 public:
-    TableRun(const CurveOptions& options, const std::string& seedText) : options_(options)
+    TableRun(const CurveOptions& options, const std::string& seedText, bool standardInputClosed) : options_(options)
     {
         seed_ = static_cast<std::uint32_t>(ParseIntText(seedText));
         if (options.statistics.mode == StatisticsMode::Simulation) {
@@ -93,7 +99,7 @@ public:
             repetitions_ = static_cast<std::uint32_t>(repetitions);
         }
         name_ = tableName(options.listPath);
-        table_ = readTable(options.listPath, name_, options.table.read);
+        table_ = readTable(options.listPath, name_, options.table.read, standardInputClosed);
         choice_ = chooseSamples(table_, options.table, name_);
     }
 
@@ -109,7 +115,6 @@ public:
             for (const std::string& text : *notes)
                 note("note: " + name_ + ": " + text);
 
-        catchInterrupts();
         const unsigned threads = options_.table.threads != 0 ? options_.table.threads : tables::AllCores();
         tables::RunInOrder<SampleResult>(
             choice_.Indexes.size(), threads,
@@ -217,9 +222,9 @@ private:
 
 } // namespace
 
-std::string tableStatistics(const CurveOptions& options, const std::string& seedText)
+std::string tableStatistics(const CurveOptions& options, const std::string& seedText, bool standardInputClosed)
 {
-    return TableRun(options, seedText).run();
+    return TableRun(options, seedText, standardInputClosed).run();
 }
 
 } // namespace moskelt::cli

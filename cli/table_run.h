@@ -8,10 +8,12 @@
 
 namespace moskelt::cli {
 
-// The table for the community table at options.listPath. Notes (samples left
-// out, estimator notes) go to standard error; the table is returned whole, for
-// the caller to write. Raises tables::TableError for a table that cannot be
-// read, std::runtime_error with a message naming the sample or the option.
-std::string tableStatistics(const CurveOptions& options, const std::string& seedText);
+// The table for the community table at options.listPath ("-": standard
+// input, refused when it was closed as the program started). Notes (samples
+// left out, estimator notes) go to standard error; the table is returned
+// whole, for the caller to write. Raises tables::TableError for a table that
+// cannot be read, std::runtime_error with a message naming the sample or the
+// option, Interrupted after Ctrl-C.
+std::string tableStatistics(const CurveOptions& options, const std::string& seedText, bool standardInputClosed);
 
 } // namespace moskelt::cli
