@@ -37,5 +37,8 @@ QStringList helpTextLines()
         // The saved lines are "draw;value", so any other separator leaves one column.
         QStringLiteral("When importing the data, choose the semicolon (\";\") as the separator: "
                        "the two numbers of every line are separated by \";\"."),
+        QString(),
+        QStringLiteral("- SHOW CURVE: press Ctrl+G or right-click the right frame to see the result drawn as a "
+                       "curve, which can be saved as an SVG, PNG or PDF picture."),
     };
 }

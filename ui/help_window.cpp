@@ -2,6 +2,7 @@
 #include "ui/help_window.h"
 
 #include "ui/help_text.h"
+#include "ui/side_window.h"
 #include "ui/text_box.h"
 
 #include <QFont>
@@ -30,9 +31,7 @@ void TForm2::setUpWindow()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Help"));
-    // Closing only hides the window (the default close keeps it alive), and never ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    makeSideWindow(*this);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -68,9 +67,7 @@ void TForm2::connectCommands()
 
 void TForm2::showHelp()
 {
-    show();
-    raise();
-    activateWindow();
+    showSideWindow(*this);
 }
 
 void TForm2::Button1Click()

@@ -19,8 +19,10 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class CurveWindow;
 class WindowCurveHost;
 
 // What the window takes from the platform beyond its widgets; tests replace these.
@@ -31,6 +33,11 @@ struct WindowServices {
     SaveDialogPresenter presentSaveDialog = execSaveDialog;
     // Empty: every byte is written in one go.
     moskelt::WriteBytesFunction writeBytes;
+    // Shows the ready context menu at a point of the screen and returns when it is closed.
+    std::function<void(QMenu&, const QPoint&)> presentContextMenu = execContextMenu;
+    SaveDialogPresenter presentPictureDialog = execSaveDialog;
+
+    static void execContextMenu(QMenu& menu, const QPoint& globalPosition);
 };
 
 class TForm1 : public QWidget {
@@ -69,6 +76,9 @@ public:
     // The result box's text as it is saved: every line followed by CR LF, the last one included.
     QString resultBoxText() const;
 
+    // The window that draws the result box's curve; hidden until asked for.
+    CurveWindow* curveWindow() const { return curveWindow_.get(); }
+
 public slots:
     void FormCreate();
     void BnCalculateClick();
@@ -76,6 +86,10 @@ public slots:
     void BnSaveClick();
     void BnHelpClick();
     void BnQuitClick();
+    // The result box's context menu: the box's own entries and "Show Curve".
+    void Memo2ContextPopup(const QPoint& position);
+    // "Show Curve" and Ctrl+G.
+    void showCurveWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +106,7 @@ private:
     WindowServices services_;
     ErrorBox errorBox_;
     std::unique_ptr<WindowCurveHost> curveHost_;
+    std::unique_ptr<CurveWindow> curveWindow_;
     // The full path of this run's previous Save, offered again by the dialog.
     QString previousSavePath_;
     bool calculating_ = false;

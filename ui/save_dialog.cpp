@@ -35,3 +35,12 @@ std::optional<QString> execSaveDialog(QFileDialog& dialog)
         return std::nullopt;
     return chosen.front();
 }
+
+std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPresenter& present, QString& previousPath)
+{
+    offerFileName(dialog, previousPath);
+    std::optional<QString> path = present(dialog);
+    if (path)
+        previousPath = *path;
+    return path;
+}

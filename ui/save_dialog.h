@@ -22,3 +22,7 @@ void offerFileName(QFileDialog& dialog, const QString& previousPath);
 
 // Runs the dialog modally and returns the chosen path unless it was cancelled.
 std::optional<QString> execSaveDialog(QFileDialog& dialog);
+
+// Offers the previous path, shows the dialog, and returns the path chosen,
+// which the next showing offers; nothing when the user cancelled.
+std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPresenter& present, QString& previousPath);
