@@ -3,7 +3,7 @@
 // handed every point, which is what the thinning to pixel columns saves.
 #include "plot/curve_chart.h"
 #include "plot/picture.h"
-#include "ui/curve_chart_data.h"
+#include "plot/result_charts.h"
 #include "ui/curve_window.h"
 
 #include "engine/result_line.h"
@@ -61,7 +61,7 @@ void WindowRedraw(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        window.setChart(resultCurveChart(lines));
+        window.setChart(moskelt::plot::resultCurveChart(lines));
         // Painting the view into a pixmap is what a repaint of the window costs.
         benchmark::DoNotOptimize(window.chartView->grab());
     }
@@ -70,7 +70,7 @@ void WindowRedraw(benchmark::State& state)
 
 void Picture(benchmark::State& state, moskelt::plot::PictureFormat format)
 {
-    const moskelt::plot::ChartData data = resultCurveChart(worstResultLines());
+    const moskelt::plot::ChartData data = moskelt::plot::resultCurveChart(worstResultLines());
     for (auto _ : state)
         benchmark::DoNotOptimize(moskelt::plot::renderPicture(data, format, WindowChartSize));
 }

@@ -1,13 +1,15 @@
 // Reads the command line of moskelt-curve with Qt's parser.
 #include "cli/curve_options.h"
 
+#include "plot/picture_format.h"
+
 #include <QCommandLineParser>
 
 namespace moskelt::cli {
 
 QString usageLine()
 {
-    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [LIST]")
+    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] [LIST]")
         .arg(QString::fromLatin1(ProgramName));
 }
 
@@ -38,7 +40,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                                        "standard error.");
     const QCommandLineOption output({"o", "output"}, "Write the result lines to OUTPUT instead of standard output.",
                                     "OUTPUT");
-    parser.addOptions({repetitions, seed, randomize, output});
+    const QCommandLineOption plot("plot",
+                                  "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension.",
+                                  "PICTURE");
+    parser.addOptions({repetitions, seed, randomize, output, plot});
     // Qt's own help option would also offer --help-all for options this program lacks.
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
@@ -76,6 +81,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         options.listPath = lists.front();
     if (parser.isSet(output))
         options.outputPath = parser.value(output);
+    if (parser.isSet(plot)) {
+        options.plotPath = parser.value(plot);
+        if (!plot::pictureFormatOf(*options.plotPath))
+            return usageError(QStringLiteral("--plot: '%1' does not end in .svg, .png or .pdf").arg(*options.plotPath));
+    }
     return parsed;
 }
 

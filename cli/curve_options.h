@@ -19,6 +19,7 @@ struct CurveOptions {
     bool randomize = false;
     QString listPath = QStringLiteral("-"); // "-" is standard input
     std::optional<QString> outputPath;      // nothing: standard output
+    std::optional<QString> plotPath;        // a picture of the curve as well
 };
 
 struct ParsedCommandLine {

@@ -1,6 +1,7 @@
 // moskelt-curve: the window's calculation from the command line, for batch
 // work and scripts; its output is byte for byte what the window would save.
 #include "cli/curve_options.h"
+#include "cli/curve_pictures.h"
 #include "cli/curve_run_host.h"
 #include "cli/interrupt_flag.h"
 #include "cli/list_text.h"
@@ -61,6 +62,8 @@ void writeToStandardOutput(const std::string& text)
 
 int run(const CurveOptions& options)
 {
+    if (options.plotPath && !canDrawPictures())
+        throw std::runtime_error("--plot: this moskelt-curve was built without Qt Charts and draws no pictures");
     SeededGenerator& generator = ProcessGenerator();
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
@@ -79,6 +82,9 @@ int run(const CurveOptions& options)
     if (interruptRequested())
         throw Interrupted{};
 
+    // The picture first: a picture that cannot be written leaves no table either.
+    if (options.plotPath)
+        writeCurvePicture(*options.plotPath, host.results());
     const std::string text = ResultFileText(host.results());
     if (options.outputPath)
         writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
@@ -91,7 +97,7 @@ int run(const CurveOptions& options)
 
 int main(int argc, char* argv[])
 {
-    const QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());

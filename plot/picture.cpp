@@ -83,28 +83,6 @@ QByteArray pdfPicture(const ChartData& data, QSize size)
 
 } // namespace
 
-std::optional<PictureFormat> pictureFormatOf(const QString& path)
-{
-    for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Png, PictureFormat::Pdf}) {
-        if (path.endsWith(QLatin1Char('.') + pictureSuffix(format), Qt::CaseInsensitive))
-            return format;
-    }
-    return std::nullopt;
-}
-
-QString pictureSuffix(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Svg:
-        return QStringLiteral("svg");
-    case PictureFormat::Png:
-        return QStringLiteral("png");
-    case PictureFormat::Pdf:
-        return QStringLiteral("pdf");
-    }
-    return QString();
-}
-
 QByteArray renderPicture(const ChartData& data, PictureFormat format, QSize size)
 {
     switch (format) {

@@ -3,23 +3,12 @@
 #pragma once
 
 #include "plot/chart_data.h"
+#include "plot/picture_format.h"
 
 #include <QByteArray>
 #include <QSize>
-#include <QString>
-
-#include <optional>
 
 namespace moskelt::plot {
-
-enum class PictureFormat { Svg, Png, Pdf };
-
-// The format a file name asks for by its extension (.svg, .png, .pdf, in any
-// case), or nothing for any other name.
-std::optional<PictureFormat> pictureFormatOf(const QString& path);
-
-// The extension of the format, without the dot: "svg", "png", "pdf".
-QString pictureSuffix(PictureFormat format);
 
 // The size a picture has when nobody asks for another, in pixels.
 inline constexpr QSize DefaultPictureSize{800, 600};

@@ -1,13 +1,13 @@
 // The main window's commands.
 #include "ui/main_window.h"
 
-#include "ui/curve_chart_data.h"
 #include "ui/curve_window.h"
 #include "ui/help_window.h"
 #include "ui/run_command.h"
 #include "ui/window_curve_host.h"
 
 #include "engine/calc_curve.h"
+#include "plot/result_charts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,7 +28,7 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
     curveHost_ = std::make_unique<WindowCurveHost>(*Memo1, *Memo2, services_.processPendingEvents);
     curveWindow_ = std::make_unique<CurveWindow>(
         CurveWindowServices{services_.presentErrorBox, services_.presentPictureDialog, services_.writeBytes});
-    curveWindow_->setChart(resultCurveChart({}));
+    curveWindow_->setChart(moskelt::plot::resultCurveChart({}));
     connectCommands();
     FormCreate();
 }
@@ -80,13 +80,13 @@ void TForm1::BnCalculateClick()
 void TForm1::calculate()
 {
     calculating_ = true;
-    curveWindow_->setChart(calculatingChart());
+    curveWindow_->setChart(moskelt::plot::calculatingChart());
     // Finished or failed, the box shows what the calculation left in its list,
     // and the Curve window draws what the box shows.
     const auto finished = qScopeGuard([this] {
         calculating_ = false;
         curveHost_->showResults();
-        curveWindow_->setChart(resultCurveChart(curveHost_->shownLines()));
+        curveWindow_->setChart(moskelt::plot::resultCurveChart(curveHost_->shownLines()));
     });
     moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
 }

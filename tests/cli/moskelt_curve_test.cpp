@@ -1,9 +1,9 @@
 // moskelt-curve run as a process: its output bytes, its messages and exit codes,
 // and what it leaves in the output file.
+#include "tests/cli/curve_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -13,48 +13,6 @@
 #include <string>
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    bool exitedNormally = false;
-    QByteArray out;
-    QByteArray err;
-};
-
-QString listPath(const char* name)
-{
-    return QStringLiteral(MOSKELT_CURVE_LISTS "/") + QString::fromLatin1(name);
-}
-
-Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), arguments);
-    Outcome outcome;
-    if (!process.waitForStarted())
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    outcome.exitedNormally = process.exitStatus() == QProcess::NormalExit;
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The 55 result lines of the worked examples: values as given, then `last` to the end.
 QByteArray fiftyFiveLines(std::initializer_list<int> firstValues, int last)

@@ -1,5 +1,6 @@
-// What the Curve window draws: the result box's curve as chart data, and the
-// charts shown while there is nothing to draw.
+// The charts Moskelt draws, as chart data: the result lines' curve, and the
+// charts shown while there is nothing to draw. The Curve window and
+// moskelt-curve's pictures both take them from here.
 #pragma once
 
 #include "plot/chart_data.h"
@@ -8,11 +9,15 @@
 
 #include <span>
 
+namespace moskelt::plot {
+
 // The chart of the result lines: types found against isolates drawn, the last
 // line marked as the observed total. No lines give an empty chart that says
 // there is nothing to draw yet.
-moskelt::plot::ChartData resultCurveChart(std::span<const moskelt::ResultLine> lines);
+ChartData resultCurveChart(std::span<const ResultLine> lines);
 
 // The empty chart shown while a calculation runs, so that no earlier curve is
 // taken for the coming one.
-moskelt::plot::ChartData calculatingChart();
+ChartData calculatingChart();
+
+} // namespace moskelt::plot

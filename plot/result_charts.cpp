@@ -1,11 +1,13 @@
-// The result box's curve as chart data.
-#include "ui/curve_chart_data.h"
+// The result lines' curve as chart data.
+#include "plot/result_charts.h"
+
+namespace moskelt::plot {
 
 namespace {
 
-moskelt::plot::ChartData emptyCurveChart(const QString& note)
+ChartData emptyCurveChart(const QString& note)
 {
-    moskelt::plot::ChartData chart;
+    ChartData chart;
     chart.x = {QStringLiteral("Isolates drawn"), true};
     chart.y = {QStringLiteral("Types found"), true};
     chart.emptyNote = note;
@@ -14,25 +16,27 @@ moskelt::plot::ChartData emptyCurveChart(const QString& note)
 
 } // namespace
 
-moskelt::plot::ChartData resultCurveChart(std::span<const moskelt::ResultLine> lines)
+ChartData resultCurveChart(std::span<const ResultLine> lines)
 {
-    moskelt::plot::ChartData chart =
+    ChartData chart =
         emptyCurveChart(QStringLiteral("Nothing to draw yet: type a list and press Calculate."));
     if (lines.empty())
         return chart;
-    moskelt::plot::PlotSeries drawn;
+    PlotSeries drawn;
     drawn.name = QStringLiteral("type chosen first (this program's draw)");
     drawn.points.reserve(lines.size());
-    for (const moskelt::ResultLine& line : lines)
+    for (const ResultLine& line : lines)
         drawn.points.emplace_back(static_cast<double>(line.Draw), static_cast<double>(line.Value));
-    const moskelt::ResultLine& total = lines.back();
+    const ResultLine& total = lines.back();
     drawn.markers = {drawn.points.back()};
     drawn.markersName = QStringLiteral("observed total: %1 isolates, %2 types").arg(total.Draw).arg(total.Value);
     chart.series.push_back(std::move(drawn));
     return chart;
 }
 
-moskelt::plot::ChartData calculatingChart()
+ChartData calculatingChart()
 {
     return emptyCurveChart(QStringLiteral("Calculating..."));
 }
+
+} // namespace moskelt::plot
