@@ -64,7 +64,8 @@ int run(const CurveOptions& options)
 {
     if (options.plotPath && !canDrawPictures())
         throw std::runtime_error("--plot: this moskelt-curve was built without Qt Charts and draws no pictures");
-    SeededGenerator& generator = ProcessGenerator();
+    SeededGenerator generator;
+    CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     const QByteArray listBytes = readListBytes(options.listPath);
@@ -77,7 +78,7 @@ int run(const CurveOptions& options)
                       });
 
     catchInterrupts();
-    CalcCurve(host, options.repetitionsText, seedText, generator, ProcessTables());
+    CalcCurve(host, options.repetitionsText, seedText, generator, tables);
     progress.clear();
     if (interruptRequested())
         throw Interrupted{};

@@ -18,8 +18,6 @@
 #include <QScopeGuard>
 #include <QShortcut>
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), errorBox_(services_.presentErrorBox)
 {
@@ -63,7 +61,7 @@ bool TForm1::runCommand(const std::function<void()>& command)
 
 void TForm1::FormCreate()
 {
-    moskelt::ProcessGenerator().SetSeed(0);
+    generator_.SetSeed(0);
 }
 
 void TForm1::BnCalculateClick()
@@ -88,13 +86,14 @@ void TForm1::calculate()
         curveHost_->showResults();
         curveWindow_->setChart(moskelt::plot::resultCurveChart(curveHost_->shownLines()));
     });
-    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
+    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
+                       tables_);
 }
 
 void TForm1::BnRandClick()
 {
     runCommand([this] {
-        showSeed(moskelt::ProcessGenerator().Randomize(services_.clock()));
+        showSeed(generator_.Randomize(services_.clock()));
     });
 }
 
@@ -126,10 +125,15 @@ QString TForm1::resultBoxText() const
     return text;
 }
 
+void TForm1::setHelpWindow(TForm2* helpWindow)
+{
+    helpWindow_ = helpWindow;
+}
+
 void TForm1::BnHelpClick()
 {
-    if (Form2 != nullptr)
-        Form2->showHelp();
+    if (helpWindow_ != nullptr)
+        helpWindow_->showHelp();
 }
 
 void TForm1::Memo2ContextPopup(const QPoint& position)

@@ -6,9 +6,11 @@
 #include "ui/save_dialog.h"
 #include "textfile/text_file_writer.h"
 
+#include "engine/calc_curve.h"
 #include "engine/seeded_generator.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,6 +25,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class CurveWindow;
+class TForm2;
 class WindowCurveHost;
 
 // What the window takes from the platform beyond its widgets; tests replace these.
@@ -76,6 +79,9 @@ public:
     // The result box's text as it is saved: every line followed by CR LF, the last one included.
     QString resultBoxText() const;
 
+    // The window the Help command shows; created after this one at start-up.
+    void setHelpWindow(TForm2* helpWindow);
+
     // The window that draws the result box's curve; hidden until asked for.
     CurveWindow* curveWindow() const { return curveWindow_.get(); }
 
@@ -105,6 +111,10 @@ private:
 
     WindowServices services_;
     ErrorBox errorBox_;
+    // This window's calculations and Randomize work on these, and nothing else does.
+    moskelt::SeededGenerator generator_;
+    moskelt::CurveTables tables_;
+    QPointer<TForm2> helpWindow_;
     std::unique_ptr<WindowCurveHost> curveHost_;
     std::unique_ptr<CurveWindow> curveWindow_;
     // The full path of this run's previous Save, offered again by the dialog.
@@ -112,6 +122,3 @@ private:
     bool calculating_ = false;
     bool quitRequested_ = false;
 };
-
-// The program's one main window, set at start-up.
-extern TForm1* Form1;
