@@ -30,7 +30,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
-        "and writes one line \"draw;types found\" per draw, each ended by CR LF."));
+        "and writes one line \"draw;types found\" per draw, each ended by CR LF.\n"
+        "With --model, --exact, --extrapolate, --points or --estimate it writes a table of\n"
+        "statistics instead (comma-separated, with a header line, LF line ends)."));
     const QCommandLineOption repetitions({"r", "repetitions"},
                                          "How many times the isolates are drawn; the means are written (default 1).",
                                          "REPETITIONS", "1");
@@ -44,6 +46,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                                   "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension.",
                                   "PICTURE");
     parser.addOptions({repetitions, seed, randomize, output, plot});
+    const StatisticsCommandLine statistics(parser);
     // Qt's own help option would also offer --help-all for options this program lacks.
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
@@ -73,7 +76,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(seed) && parser.isSet(randomize))
         return usageError(QStringLiteral("-s and --randomize exclude each other"));
 
+    auto statisticsOptions = statistics.read(parser, parser.isSet(repetitions));
+    if (const QString* error = std::get_if<QString>(&statisticsOptions))
+        return usageError(*error);
+
     CurveOptions& options = parsed.options;
+    options.statistics = std::get<StatisticsOptions>(statisticsOptions);
     options.repetitionsText = parser.value(repetitions).toStdString();
     options.seedText = parser.value(seed).toStdString();
     options.randomize = parser.isSet(randomize);

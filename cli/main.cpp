@@ -6,6 +6,7 @@
 #include "cli/interrupt_flag.h"
 #include "cli/list_text.h"
 #include "cli/progress_line.h"
+#include "cli/statistics_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/error_message.h"
@@ -60,6 +61,14 @@ void writeToStandardOutput(const std::string& text)
         throw TextFileWriteError("Stream-Write-Fehler");
 }
 
+void writeOutput(const CurveOptions& options, const std::string& text)
+{
+    if (options.outputPath)
+        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    else
+        writeToStandardOutput(text);
+}
+
 int run(const CurveOptions& options)
 {
     if (options.plotPath && !canDrawPictures())
@@ -69,6 +78,12 @@ int run(const CurveOptions& options)
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     const QByteArray listBytes = readListBytes(options.listPath);
+    if (options.statistics.mode != StatisticsMode::None) {
+        writeOutput(options, statisticsTable(options.statistics, options.repetitionsText, seedText,
+                                             std::string_view(listBytes.constData(),
+                                                              static_cast<std::size_t>(listBytes.size()))));
+        return 0;
+    }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
     CurveRunHost host(splitLines(std::string_view(listBytes.constData(), static_cast<std::size_t>(listBytes.size()))),
                       [&progress] {
@@ -86,11 +101,7 @@ int run(const CurveOptions& options)
     // The picture first: a picture that cannot be written leaves no table either.
     if (options.plotPath)
         writeCurvePicture(*options.plotPath, host.results());
-    const std::string text = ResultFileText(host.results());
-    if (options.outputPath)
-        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    else
-        writeToStandardOutput(text);
+    writeOutput(options, ResultFileText(host.results()));
     return 0;
 }
 

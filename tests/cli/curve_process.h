@@ -1,36 +1,31 @@
-// moskelt-curve run as a process by the tests: what it wrote and how it ended,
-// the test lists, and files to compare with.
+// Running moskelt-curve as a process in tests: its exit, its output and its messages.
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-#include <gtest/gtest.h>
+namespace moskelt::test {
 
-struct Outcome {
+struct CurveOutcome {
     int exitCode = -1;
     bool exitedNormally = false;
     QByteArray out;
     QByteArray err;
 };
 
-inline QString listPath(const char* name)
-{
-    return QStringLiteral(MOSKELT_CURVE_LISTS "/") + QString::fromLatin1(name);
-}
-
-// Runs moskelt-curve with the arguments, input on standard input, in the
-// given environment (the test's own when none is given).
-inline Outcome runCurve(const QStringList& arguments, const QByteArray& input = {},
-                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+// Starts moskelt-curve with the arguments, in the given environment (the
+// test's own when none is given), gives it input on standard input and waits
+// up to a minute for its end.
+inline CurveOutcome RunCurveProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), arguments);
-    Outcome outcome;
+    process.start(program, arguments);
+    CurveOutcome outcome;
     if (!process.waitForStarted())
         return outcome;
     process.write(input);
@@ -43,15 +38,4 @@ inline Outcome runCurve(const QStringList& arguments, const QByteArray& input = 
     return outcome;
 }
 
-inline QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-inline void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+} // namespace moskelt::test

@@ -1,7 +1,7 @@
 // moskelt-curve's pictures (--plot), run as a process: a valid picture of the
 // format its name asks for, beside the same table, without any display; and
 // the refusals, which leave nothing written.
-#include "tests/cli/curve_process.h"
+#include "tests/cli/curve_lists.h"
 #include "tests/plot/picture_checks.h"
 
 #include <QCoreApplication>

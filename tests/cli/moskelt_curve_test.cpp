@@ -1,6 +1,6 @@
 // moskelt-curve run as a process: its output bytes, its messages and exit codes,
 // and what it leaves in the output file.
-#include "tests/cli/curve_process.h"
+#include "tests/cli/curve_lists.h"
 
 #include <QCoreApplication>
 #include <QDir>
