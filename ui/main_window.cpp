@@ -6,6 +6,7 @@
 #include "ui/run_command.h"
 #include "ui/window_curve_host.h"
 
+#include "analysis/abundance.h"
 #include "engine/calc_curve.h"
 #include "plot/result_charts.h"
 
@@ -84,10 +85,27 @@ void TForm1::calculate()
     const auto finished = qScopeGuard([this] {
         calculating_ = false;
         curveHost_->showResults();
-        curveWindow_->setChart(moskelt::plot::resultCurveChart(curveHost_->shownLines()));
+        drawResultCurve();
     });
     moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
                        tables_);
+}
+
+void TForm1::drawResultCurve()
+{
+    const std::vector<moskelt::ResultLine>& lines = curveHost_->shownLines();
+    // Beside the result, the classical expectation for the list the box's
+    // lines were calculated from. The lists within the window's limits all
+    // have one; should one not, the result is drawn alone.
+    std::vector<moskelt::analysis::CurveRow> classical;
+    if (!lines.empty()) {
+        try {
+            classical = moskelt::plot::classicalCurveToDraw(tables_.TypesAsRead);
+        } catch (const moskelt::analysis::AnalysisError&) {
+            classical.clear();
+        }
+    }
+    curveWindow_->setChart(moskelt::plot::resultCurveChart(lines, classical));
 }
 
 void TForm1::BnRandClick()

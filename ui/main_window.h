@@ -106,6 +106,8 @@ private:
     void connectCommands();
     bool runCommand(const std::function<void()>& command);
     void calculate();
+    // The Curve window draws what the result box shows.
+    void drawResultCurve();
     void saveResultList();
     void showSeed(std::uint32_t seed);
 

@@ -8,7 +8,9 @@
 
 #include "plot/curve_chart.h"
 #include "plot/okabe_ito.h"
+#include "plot/result_charts.h"
 
+#include <QAreaSeries>
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -80,6 +82,23 @@ QList<QPointF> resultBoxPoints(const MainWindowFixture& window)
     for (const QString& line : window.resultLines())
         points << QPointF(line.section(QLatin1Char(';'), 0, 0).toDouble(), line.section(QLatin1Char(';'), 1).toDouble());
     return points;
+}
+
+// The classical expectation drawn beside the result, dashed, or nothing.
+QList<QPointF> classicalCurve(const CurveWindow& window)
+{
+    const moskelt::plot::CurveChart* chart = window.chart();
+    if (chart == nullptr)
+        return {};
+    for (QAbstractSeries* series : chart->series()) {
+        const auto* line = qobject_cast<QLineSeries*>(series);
+        if (line != nullptr && line->name() == moskelt::plot::classicalModelName()) {
+            if (line->pen().style() != Qt::DashLine)
+                return {QPointF(-1, -1)}; // not dashed: no match for any expected curve
+            return line->points();
+        }
+    }
+    return {};
 }
 
 QString emptyNoteShown(const CurveWindow& window)
@@ -200,16 +219,22 @@ void CurveWindowTest::followsEveryCalculate_data()
     QTest::addColumn<QStringList>("input");
     QTest::addColumn<QString>("repetitions");
     QTest::addColumn<QList<QPointF>>("curve");
+    QTest::addColumn<QList<QPointF>>("classical");
 
+    // The classical expectation worked by hand: E[S_m] = S - sum_i C(n - X_i, m) / C(n, m).
+    // Two types of one isolate: 1, 2. Counts 3, 2, 1 (n = 6): 1, 26/15, 9/4, 13/5, 17/6, 3.
     const QList<QPointF> first{{1, 1}, {2, 2}};
+    const QList<QPointF> sixIsolates{{1, 1}, {2, 26.0 / 15}, {3, 2.25}, {4, 2.6}, {5, 17.0 / 6}, {6, 3}};
     QTest::newRow("another list") << QStringList{"1,3", "2,2", "3,1"} << "1"
-                                  << QList<QPointF>{{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}};
-    QTest::newRow("the means of two repetitions") << QStringList{"1,3", "2,2", "3,1"} << "2"
-                                                  << QList<QPointF>{{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 3}, {6, 3}};
-    QTest::newRow("a bad line empties the box and the chart") << QStringList{"1,1", "2,x"} << "1" << QList<QPointF>{};
-    QTest::newRow("an empty list empties them") << QStringList{""} << "1" << QList<QPointF>{};
-    QTest::newRow("bad repetitions leave the box and the curve") << QStringList{"1,3"} << "x" << first;
-    QTest::newRow("no repetitions leave them") << QStringList{"1,3"} << "0" << first;
+                                  << QList<QPointF>{{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}} << sixIsolates;
+    QTest::newRow("the means of two repetitions")
+        << QStringList{"1,3", "2,2", "3,1"} << "2" << QList<QPointF>{{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}
+        << sixIsolates;
+    QTest::newRow("a bad line empties the box and the chart")
+        << QStringList{"1,1", "2,x"} << "1" << QList<QPointF>{} << QList<QPointF>{};
+    QTest::newRow("an empty list empties them") << QStringList{""} << "1" << QList<QPointF>{} << QList<QPointF>{};
+    QTest::newRow("bad repetitions leave the box and the curves") << QStringList{"1,3"} << "x" << first << first;
+    QTest::newRow("no repetitions leave them") << QStringList{"1,3"} << "0" << first << first;
 }
 
 void CurveWindowTest::followsEveryCalculate()
@@ -217,6 +242,7 @@ void CurveWindowTest::followsEveryCalculate()
     QFETCH(QStringList, input);
     QFETCH(QString, repetitions);
     QFETCH(QList<QPointF>, curve);
+    QFETCH(QList<QPointF>, classical);
 
     MainWindowFixture window;
     CurveWindow& shown = *window.form->curveWindow();
@@ -225,22 +251,33 @@ void CurveWindowTest::followsEveryCalculate()
     window.setInput({"1,1", "2,1"});
     window.calculate();
     QCOMPARE(drawnCurve(shown), (QList<QPointF>{{1, 1}, {2, 2}}));
-    QCOMPARE(legendEntries(shown), (QStringList{"type chosen first (this program's draw)",
-                                                "observed total: 2 isolates, 2 types"}));
+    QCOMPARE(classicalCurve(shown), (QList<QPointF>{{1, 1}, {2, 2}}));
+    QCOMPARE(legendEntries(shown),
+             (QStringList{"type chosen first (this program's draw)", "observed total: 2 isolates, 2 types",
+                          "95% band (classical rarefaction)", "isolate chosen first (classical rarefaction)"}));
+    // The band is shaded around the classical line, in its colour.
+    const auto* band = qobject_cast<QAreaSeries*>(shown.chart()->series().value(2));
+    QVERIFY(band != nullptr);
+    QCOMPARE(band->brush().color().rgb(), moskelt::plot::seriesColor(1).rgb());
+    for (int i = 0; i < band->upperSeries()->count(); ++i) {
+        QVERIFY(band->lowerSeries()->at(i).y() <= classicalCurve(shown).at(i).y());
+        QVERIFY(band->upperSeries()->at(i).y() >= classicalCurve(shown).at(i).y());
+    }
 
     window.setInput(input);
     window.form->EdWDH->setText(repetitions);
     window.calculate();
     QCOMPARE(drawnCurve(shown), curve);
     QCOMPARE(drawnCurve(shown), resultBoxPoints(window));
+    QCOMPARE(classicalCurve(shown), classical);
     QCOMPARE(emptyNoteShown(shown), curve.isEmpty() ? nothingToDraw : QString());
     const moskelt::plot::CurveChart& chart = *shown.chart();
     QCOMPARE(chart.axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Isolates drawn"));
     QCOMPARE(chart.axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Types found"));
     if (!curve.isEmpty())
-        QCOMPARE(legendEntries(shown).last(), QStringLiteral("observed total: %1 isolates, %2 types")
-                                                  .arg(curve.last().x())
-                                                  .arg(curve.last().y()));
+        QCOMPARE(legendEntries(shown).at(1), QStringLiteral("observed total: %1 isolates, %2 types")
+                                                 .arg(curve.last().x())
+                                                 .arg(curve.last().y()));
     shown.hide();
 }
 
