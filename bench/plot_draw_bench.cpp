@@ -1,6 +1,7 @@
-// How long the Curve window takes to draw the worst result box (65535 draws),
-// against the 100 ms it may take; the same for the pictures, and for a chart
-// handed every point, which is what the thinning to pixel columns saves.
+// How long the Curve window takes to draw the worst result box (65535 draws)
+// beside the classical expectation for its list, against the 100 ms it may
+// take; the same for the pictures, and for a chart handed every point, which
+// is what the thinning to pixel columns saves.
 #include "plot/curve_chart.h"
 #include "plot/picture.h"
 #include "plot/result_charts.h"
@@ -22,6 +23,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -33,20 +35,34 @@ constexpr std::uint32_t WorstDraws = 65535;
 constexpr double TargetMilliseconds = 100;
 const QSize WindowChartSize(720, 540);
 
-// A result box of 65535 draws among 1000 types, each draw any isolate alike.
+// The list whose classical expectation costs the most within the window's
+// limits, 65535 isolates in the most distinct counts: 1, 2, ... 360, and 555.
+std::vector<std::uint64_t> worstList()
+{
+    std::vector<std::uint64_t> counts(361);
+    std::iota(counts.begin(), counts.end(), 1);
+    counts.back() = 555;
+    return counts;
+}
+
+// A result box of 65535 draws: the types found as the draws take one type
+// after another, each still with isolates equally likely, as the program does.
 std::vector<moskelt::ResultLine> worstResultLines()
 {
+    const std::vector<std::uint64_t> full = worstList();
+    std::vector<std::uint64_t> left = full;
     moskelt::SeededGenerator generator;
-    std::vector<bool> seen(1000, false);
     std::vector<moskelt::ResultLine> lines;
     std::int64_t found = 0;
-    for (std::uint32_t draw = 1; draw <= WorstDraws; ++draw) {
-        const std::uint32_t type = generator.NextBelow(1000);
-        if (!seen[type]) {
-            seen[type] = true;
-            ++found;
-        }
-        lines.push_back({draw, found});
+    std::uint32_t draw = 0;
+    while (draw < WorstDraws) {
+        const std::uint32_t type = generator.NextBelow(static_cast<std::uint32_t>(left.size()));
+        if (left[type] == 0)
+            continue;
+        // A type still of its full count is drawn for the first time.
+        found += left[type] == full[type] ? 1 : 0;
+        --left[type];
+        lines.push_back({++draw, found});
     }
     return lines;
 }
@@ -60,8 +76,10 @@ void WindowRedraw(benchmark::State& state)
         state.SkipWithError("the window was not shown");
         return;
     }
+    const std::vector<std::uint64_t> list = worstList();
     for (auto _ : state) {
-        window.setChart(moskelt::plot::resultCurveChart(lines));
+        // What a Calculate adds: the classical expectation for the list, and the chart.
+        window.setChart(moskelt::plot::resultCurveChart(lines, moskelt::plot::classicalCurveToDraw(list)));
         // Painting the view into a pixmap is what a repaint of the window costs.
         benchmark::DoNotOptimize(window.chartView->grab());
     }
@@ -70,7 +88,8 @@ void WindowRedraw(benchmark::State& state)
 
 void Picture(benchmark::State& state, moskelt::plot::PictureFormat format)
 {
-    const moskelt::plot::ChartData data = moskelt::plot::resultCurveChart(worstResultLines());
+    const moskelt::plot::ChartData data =
+        moskelt::plot::resultCurveChart(worstResultLines(), moskelt::plot::classicalCurveToDraw(worstList()));
     for (auto _ : state)
         benchmark::DoNotOptimize(moskelt::plot::renderPicture(data, format, WindowChartSize));
 }

@@ -9,7 +9,8 @@ namespace moskelt::cli {
 
 QString usageLine()
 {
-    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] [LIST]")
+    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] "
+                          "[--plot-coverage PICTURE] [LIST]")
         .arg(QString::fromLatin1(ProgramName));
 }
 
@@ -45,7 +46,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption plot("plot",
                                   "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension.",
                                   "PICTURE");
-    parser.addOptions({repetitions, seed, randomize, output, plot});
+    const QCommandLineOption plotCoverage("plot-coverage",
+                                          "Also draw the sample coverage against isolates drawn into PICTURE.",
+                                          "PICTURE");
+    parser.addOptions({repetitions, seed, randomize, output, plot, plotCoverage});
     const StatisticsCommandLine statistics(parser);
     // Qt's own help option would also offer --help-all for options this program lacks.
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
@@ -89,10 +93,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         options.listPath = lists.front();
     if (parser.isSet(output))
         options.outputPath = parser.value(output);
-    if (parser.isSet(plot)) {
-        options.plotPath = parser.value(plot);
-        if (!plot::pictureFormatOf(*options.plotPath))
-            return usageError(QStringLiteral("--plot: '%1' does not end in .svg, .png or .pdf").arg(*options.plotPath));
+    for (const auto& [option, path] : {std::pair{&plot, &options.plotPath}, {&plotCoverage, &options.coveragePlotPath}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString name = QStringLiteral("--") + option->names().front();
+        if (options.statistics.mode == StatisticsMode::Estimate)
+            return usageError(name + QStringLiteral(": --estimate writes no curve to draw"));
+        *path = parser.value(*option);
+        if (!plot::pictureFormatOf(**path))
+            return usageError(QStringLiteral("%1: '%2' does not end in .svg, .png or .pdf").arg(name, **path));
     }
     return parsed;
 }

@@ -24,6 +24,21 @@ void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& messa
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+void writePicture(const QString& path, const plot::ChartData& chart)
+{
+    // The command line took only names with a picture's extension.
+    const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
+    writeTextFile(path, plot::renderPicture(chart, format));
+}
+
+plot::CurveSource sourceOf(const StatisticsOptions& options)
+{
+    if (options.mode == StatisticsMode::Exact)
+        return plot::CurveSource::ExactClassical;
+    return options.model == analysis::DrawModel::Types ? plot::CurveSource::SimulatedTypes
+                                                       : plot::CurveSource::SimulatedIsolates;
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
@@ -41,11 +56,30 @@ bool canDrawPictures()
     return true;
 }
 
-void writeCurvePicture(const QString& path, std::span<const ResultLine> lines)
+void writeResultPictures(const CurveOptions& options, std::span<const ResultLine> lines, const TypeTable& listAsRead)
 {
-    // The command line took only names with a picture's extension.
-    const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    writeTextFile(path, plot::renderPicture(plot::resultCurveChart(lines), format));
+    // The list as read is the last repetition's; with no result lines there was none.
+    const std::vector<analysis::CurveRow> classical =
+        lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
+    if (options.plotPath)
+        writePicture(*options.plotPath, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
+    if (options.coveragePlotPath)
+        writePicture(*options.coveragePlotPath, plot::coverageChart(classical));
+}
+
+void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output)
+{
+    const plot::CurveSource source = sourceOf(options.statistics);
+    // The exact curve has its coverage; beside a simulation the classical
+    // expectation is computed, which brings it.
+    const std::vector<analysis::CurveRow> classical = source == plot::CurveSource::ExactClassical
+                                                          ? std::vector<analysis::CurveRow>{}
+                                                          : plot::classicalCurveToDraw(output.counts);
+    if (options.plotPath)
+        writePicture(*options.plotPath, plot::statisticsCurveChart(output.curve, source, classical));
+    if (options.coveragePlotPath)
+        writePicture(*options.coveragePlotPath,
+                     plot::coverageChart(source == plot::CurveSource::ExactClassical ? output.curve : classical));
 }
 
 } // namespace moskelt::cli

@@ -1,12 +1,15 @@
-// Pictures of what moskelt-curve computed (--plot), drawn by the same code as
-// the window's Curve window. A build without Qt Charts keeps the command line
-// and refuses to draw.
+// Pictures of what moskelt-curve computed (--plot, --plot-coverage), drawn by
+// the same code as the window's Curve window. A build without Qt Charts keeps
+// the command line and refuses to draw.
 #pragma once
 
+#include "cli/curve_options.h"
+#include "cli/statistics_run.h"
+
+#include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
 #include <QCoreApplication>
-#include <QString>
 
 #include <memory>
 #include <span>
@@ -21,9 +24,14 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 // Whether this build can draw pictures; it needs Qt Charts and Qt SVG.
 bool canDrawPictures();
 
-// Writes the picture of the result lines to path, in the format its extension
-// names, replacing a file there only once every byte is written. Raises
-// TextFileWriteError.
-void writeCurvePicture(const QString& path, std::span<const ResultLine> lines);
+// Writes the pictures the options ask for, each in the format its extension
+// names, replacing a file there only once every byte is written: of the
+// window's calculation, its result lines beside the classical expectation for
+// the list it read, and that list's sample coverage. Raises TextFileWriteError.
+void writeResultPictures(const CurveOptions& options, std::span<const ResultLine> lines, const TypeTable& listAsRead);
+
+// The same for a statistics mode's curve: its rows with their band, a
+// simulation beside the classical expectation, and the sample coverage.
+void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output);
 
 } // namespace moskelt::cli

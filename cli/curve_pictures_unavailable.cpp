@@ -16,7 +16,12 @@ bool canDrawPictures()
     return false;
 }
 
-void writeCurvePicture(const QString&, std::span<const ResultLine>)
+void writeResultPictures(const CurveOptions&, std::span<const ResultLine>, const TypeTable&)
+{
+    throw std::logic_error("this moskelt-curve draws no pictures");
+}
+
+void writeStatisticsPictures(const CurveOptions&, const StatisticsOutput&)
 {
     throw std::logic_error("this moskelt-curve draws no pictures");
 }

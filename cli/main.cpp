@@ -71,17 +71,21 @@ void writeOutput(const CurveOptions& options, const std::string& text)
 
 int run(const CurveOptions& options)
 {
-    if (options.plotPath && !canDrawPictures())
-        throw std::runtime_error("--plot: this moskelt-curve was built without Qt Charts and draws no pictures");
+    if (options.asksForPictures() && !canDrawPictures())
+        throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
+                                 "draws no pictures");
     SeededGenerator generator;
     CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     const QByteArray listBytes = readListBytes(options.listPath);
     if (options.statistics.mode != StatisticsMode::None) {
-        writeOutput(options, statisticsTable(options.statistics, options.repetitionsText, seedText,
-                                             std::string_view(listBytes.constData(),
-                                                              static_cast<std::size_t>(listBytes.size()))));
+        const StatisticsOutput output =
+            runStatistics(options.statistics, options.repetitionsText, seedText,
+                          std::string_view(listBytes.constData(), static_cast<std::size_t>(listBytes.size())));
+        // The pictures first: a picture that cannot be written leaves no table either.
+        writeStatisticsPictures(options, output);
+        writeOutput(options, output.table);
         return 0;
     }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
@@ -98,9 +102,7 @@ int run(const CurveOptions& options)
     if (interruptRequested())
         throw Interrupted{};
 
-    // The picture first: a picture that cannot be written leaves no table either.
-    if (options.plotPath)
-        writeCurvePicture(*options.plotPath, host.results());
+    writeResultPictures(options, host.results(), tables.TypesAsRead);
     writeOutput(options, ResultFileText(host.results()));
     return 0;
 }

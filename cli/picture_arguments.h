@@ -12,8 +12,9 @@ inline bool asksForPicture(int argc, char** argv)
         const std::string_view argument(argv[i]);
         if (argument == "--")
             return false; // the rest are names, not options
-        if (argument == "--plot" || argument.starts_with("--plot="))
-            return true;
+        for (const std::string_view option : {"--plot", "--plot-coverage"})
+            if (argument == option || (argument.starts_with(option) && argument.substr(option.size()).starts_with('=')))
+                return true;
     }
     return false;
 }
