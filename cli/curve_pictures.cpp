@@ -58,6 +58,8 @@ bool canDrawPictures()
 
 void writeResultPictures(const CurveOptions& options, std::span<const ResultLine> lines, const TypeTable& listAsRead)
 {
+    if (!options.asksForPictures())
+        return;
     // The list as read is the last repetition's; with no result lines there was none.
     const std::vector<analysis::CurveRow> classical =
         lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
@@ -69,6 +71,8 @@ void writeResultPictures(const CurveOptions& options, std::span<const ResultLine
 
 void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output)
 {
+    if (!options.asksForPictures())
+        return;
     const plot::CurveSource source = sourceOf(options.statistics);
     // The exact curve has its coverage; beside a simulation the classical
     // expectation is computed, which brings it.

@@ -24,7 +24,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 // Whether this build can draw pictures; it needs Qt Charts and Qt SVG.
 bool canDrawPictures();
 
-// Writes the pictures the options ask for, each in the format its extension
+// Writes the pictures the options ask for (none: nothing is drawn or
+// computed), each in the format its extension
 // names, replacing a file there only once every byte is written: of the
 // window's calculation, its result lines beside the classical expectation for
 // the list it read, and that list's sample coverage. Raises TextFileWriteError.

@@ -16,14 +16,17 @@ bool canDrawPictures()
     return false;
 }
 
-void writeResultPictures(const CurveOptions&, std::span<const ResultLine>, const TypeTable&)
+// Runs refuse pictures before they start; without any asked for, there is nothing to do.
+void writeResultPictures(const CurveOptions& options, std::span<const ResultLine>, const TypeTable&)
 {
-    throw std::logic_error("this moskelt-curve draws no pictures");
+    if (options.asksForPictures())
+        throw std::logic_error("this moskelt-curve draws no pictures");
 }
 
-void writeStatisticsPictures(const CurveOptions&, const StatisticsOutput&)
+void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput&)
 {
-    throw std::logic_error("this moskelt-curve draws no pictures");
+    if (options.asksForPictures())
+        throw std::logic_error("this moskelt-curve draws no pictures");
 }
 
 } // namespace moskelt::cli

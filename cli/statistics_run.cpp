@@ -8,7 +8,6 @@
 #include "analysis/list_reading.h"
 #include "analysis/simulation.h"
 #include "cli/curve_options.h"
-#include "cli/list_text.h"
 #include "engine/parse_int_text.h"
 
 #include <cstdio>
@@ -84,9 +83,8 @@ std::vector<analysis::CurveRow> simulatedCurve(const StatisticsOptions& options,
 } // namespace
 
 StatisticsOutput runStatistics(const StatisticsOptions& options, const std::string& repetitionsText,
-                               const std::string& seedText, std::string_view listText)
+                               const std::string& seedText, std::span<const std::string_view> lines)
 {
-    const std::vector<std::string_view> lines = splitLines(listText);
     StatisticsOutput output;
     output.counts = analysis::ReadAbundanceList(lines);
     // The list reading has kept the total within MaxIsolates.

@@ -7,6 +7,7 @@
 #include "analysis/curve_row.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,10 @@ struct StatisticsOutput {
     std::vector<analysis::CurveRow> curve; // the table's rows; none for the estimator table
 };
 
-// The table for the list text. Notes on the list and warnings go to standard
-// error as they arise; the table is returned whole, for the caller to write.
-// Raises std::runtime_error with a message naming the line or the option.
+// The table for the lines of the list. Notes on the list and warnings go to
+// standard error as they arise; the table is returned whole, for the caller
+// to write. Raises std::runtime_error with a message naming the line or the option.
 StatisticsOutput runStatistics(const StatisticsOptions& options, const std::string& repetitionsText,
-                               const std::string& seedText, std::string_view listText);
+                               const std::string& seedText, std::span<const std::string_view> lines);
 
 } // namespace moskelt::cli
