@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,8 @@ Rarefaction::Rarefaction(AbundanceSummary summary) : summary_(std::move(summary)
     typesFrom_.assign(summary_.Classes.size() + 1, 0.0);
     for (std::size_t i = summary_.Classes.size(); i-- > 0;)
         typesFrom_[i] = typesFrom_[i + 1] + static_cast<double>(summary_.Classes[i].Types);
+    for (const FrequencyClass& c : summary_.Classes)
+        terms_.push_back(CountTermsOf(summary_.Isolates, c.Count));
     estimatedTypes_ = static_cast<double>(summary_.TypesSeen) + UndetectedTypes(ExtrapolationBasis::Of(summary_));
 }
 
@@ -85,14 +88,21 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     std::size_t i = 0;
     for (; i < summary_.Classes.size(); ++i) {
         const FrequencyClass& c = summary_.Classes[i];
-        const double logChance = logMiss(c.Count);
+        const double logChance = logMiss(c.Count, terms_[i]);
         if (logChance < NegligibleLog)
             break;
         ClassChance chance;
         chance.Types = static_cast<double>(c.Types);
         chance.Log = logChance;
-        chance.Miss = std::exp(logChance);
-        chance.Find = -std::expm1(logChance);
+        // One exponential: the smaller of the two chances from it, the other
+        // by subtraction, which then loses nothing.
+        if (logChance > -std::numbers::ln2) {
+            chance.Find = -std::expm1(logChance);
+            chance.Miss = 1.0 - chance.Find;
+        } else {
+            chance.Miss = std::exp(logChance);
+            chance.Find = 1.0 - chance.Miss;
+        }
         found += chance.Types * chance.Find;
         foundSquares += chance.Types * chance.Find * chance.Find;
         coveredMisses += chance.Types * static_cast<double>(c.Count) * chance.Miss;
