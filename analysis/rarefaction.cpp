@@ -18,6 +18,23 @@ namespace {
 // Below this logarithm a chance is 0 in double precision.
 constexpr double NegligibleLog = -746.0;
 
+// A sum that carries what each addition rounds away (Neumaier), so that
+// thousands of classes add up to the last digit: E[S_1] comes out as 1.
+class CompensatedSum {
+public:
+    void Add(double value) noexcept
+    {
+        const double total = sum_ + value;
+        lost_ += std::fabs(sum_) >= std::fabs(value) ? (sum_ - total) + value : (value - total) + sum_;
+        sum_ = total;
+    }
+    double Value() const noexcept { return sum_ + lost_; }
+
+private:
+    double sum_ = 0.0;
+    double lost_ = 0.0;
+};
+
 struct ClassChance {
     double Types = 0.0; // f_k
     double Log = 0.0;   // log a_km
@@ -81,10 +98,10 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     // the first class it cannot miss on, every type is found.
     std::vector<ClassChance> chances;
     std::vector<std::uint64_t> counts;
-    double found = 0.0;         // sum f_k (1 - a_km)
-    double foundSquares = 0.0;  // sum f_k (1 - a_km)^2
-    double coveredMisses = 0.0; // sum f_k k a_km
-    double heckSelf = 0.0;      // sum f_k a_km (1 - a_km)
+    CompensatedSum found;         // sum f_k (1 - a_km)
+    CompensatedSum foundSquares;  // sum f_k (1 - a_km)^2
+    CompensatedSum coveredMisses; // sum f_k k a_km
+    CompensatedSum heckSelf;      // sum f_k a_km (1 - a_km)
     std::size_t i = 0;
     for (; i < summary_.Classes.size(); ++i) {
         const FrequencyClass& c = summary_.Classes[i];
@@ -103,27 +120,28 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
             chance.Miss = std::exp(logChance);
             chance.Find = 1.0 - chance.Miss;
         }
-        found += chance.Types * chance.Find;
-        foundSquares += chance.Types * chance.Find * chance.Find;
-        coveredMisses += chance.Types * static_cast<double>(c.Count) * chance.Miss;
-        heckSelf += chance.Types * chance.Miss * chance.Find;
+        found.Add(chance.Types * chance.Find);
+        foundSquares.Add(chance.Types * chance.Find * chance.Find);
+        coveredMisses.Add(chance.Types * static_cast<double>(c.Count) * chance.Miss);
+        heckSelf.Add(chance.Types * chance.Miss * chance.Find);
         if (variance == Variance::Conditional) {
             chances.push_back(chance);
             counts.push_back(c.Count);
         }
     }
-    found += typesFrom_[i];
-    foundSquares += typesFrom_[i];
+    found.Add(typesFrom_[i]);
+    foundSquares.Add(typesFrom_[i]);
 
     RarefactionPoint point;
-    point.Types = found;
+    point.Types = found.Value();
     if (variance == Variance::Unconditional)
-        point.Variance = estimatedTypes_ > 0.0 ? foundSquares - found * found / estimatedTypes_ : 0.0;
+        point.Variance =
+            estimatedTypes_ > 0.0 ? foundSquares.Value() - point.Types * point.Types / estimatedTypes_ : 0.0;
     else
-        point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
+        point.Variance = heckSelf.Value() + PairCovariances(chances, counts, logMiss);
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
-    point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)
+    point.Coverage = sampleSize < n ? 1.0 - coveredMisses.Value() / static_cast<double>(n - sampleSize)
                                     : ObservedCoverage(ExtrapolationBasis::Of(summary_));
     return point;
 }
