@@ -1,5 +1,7 @@
 // moskelt-curve run as a process: its output bytes, its messages and exit codes,
 // and what it leaves in the output file.
+#include "tests/cli/curve_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,12 +16,7 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    bool exitedNormally = false;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = moskelt::test::CurveOutcome;
 
 QString listPath(const char* name)
 {
@@ -28,19 +25,7 @@ QString listPath(const char* name)
 
 Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), arguments);
-    Outcome outcome;
-    if (!process.waitForStarted())
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    outcome.exitedNormally = process.exitStatus() == QProcess::NormalExit;
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
+    return moskelt::test::RunCurveProcess(QStringLiteral(MOSKELT_CURVE_BINARY), arguments, input);
 }
 
 QByteArray contentsOf(const QString& path)
