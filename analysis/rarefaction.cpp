@@ -17,6 +17,8 @@ namespace {
 
 // Below this logarithm a chance is 0 in double precision.
 constexpr double NegligibleLog = -746.0;
+// Consecutive counts taken by recurrence before the chances are computed afresh.
+constexpr std::size_t RecurrenceRun = 32;
 
 // A sum that carries what each addition rounds away (Neumaier), so that
 // thousands of classes add up to the last digit: E[S_1] comes out as 1.
@@ -98,50 +100,71 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     // the first class it cannot miss on, every type is found.
     std::vector<ClassChance> chances;
     std::vector<std::uint64_t> counts;
-    CompensatedSum found;         // sum f_k (1 - a_km)
-    CompensatedSum foundSquares;  // sum f_k (1 - a_km)^2
-    CompensatedSum coveredMisses; // sum f_k k a_km
-    CompensatedSum heckSelf;      // sum f_k a_km (1 - a_km)
+    CompensatedSum found;       // sum f_k (1 - a_km)
+    double foundSquares = 0.0;  // sum f_k (1 - a_km)^2
+    double coveredMisses = 0.0; // sum f_k k a_km
+    double heckSelf = 0.0;      // sum f_k a_km (1 - a_km)
     std::size_t i = 0;
+    const double m = static_cast<double>(sampleSize);
+    ClassChance chance;
+    std::size_t run = 0;
     for (; i < summary_.Classes.size(); ++i) {
         const FrequencyClass& c = summary_.Classes[i];
-        const double logChance = logMiss(c.Count, terms_[i]);
-        if (logChance < NegligibleLog)
-            break;
-        ClassChance chance;
-        chance.Types = static_cast<double>(c.Types);
-        chance.Log = logChance;
-        // One exponential: the smaller of the two chances from it, the other
-        // by subtraction, which then loses nothing.
-        if (logChance > -std::numbers::ln2) {
-            chance.Find = -std::expm1(logChance);
-            chance.Miss = 1.0 - chance.Find;
+        if (c.Count > n - sampleSize)
+            break; // every sample of m holds a type this large
+        // A count one above the last: a_(k+1)m = a_km (1 - m / (n - k)), and
+        // 1 - a grows by a_km m / (n - k), which saves the logarithm and the
+        // exponential; only Heck's pairs need the logarithm itself. Every
+        // RecurrenceRun steps the chances are taken afresh, so that the
+        // rounding of the steps cannot add up.
+        if (i > 0 && c.Count == summary_.Classes[i - 1].Count + 1 && ++run < RecurrenceRun) {
+            const double rest = static_cast<double>(n - c.Count + 1);
+            const double step = chance.Miss * m / rest;
+            chance.Miss *= (rest - m) / rest;
+            chance.Find += step;
+            if (chance.Miss == 0.0)
+                break;
+            if (variance == Variance::Conditional)
+                chance.Log = logMiss(c.Count, terms_[i]);
         } else {
-            chance.Miss = std::exp(logChance);
-            chance.Find = 1.0 - chance.Miss;
+            run = 0;
+            const double logChance = logMiss(c.Count, terms_[i]);
+            if (logChance < NegligibleLog)
+                break;
+            chance.Log = logChance;
+            // One exponential: the smaller of the two chances from it, the
+            // other by subtraction, which then loses nothing.
+            if (logChance > -std::numbers::ln2) {
+                chance.Find = -std::expm1(logChance);
+                chance.Miss = 1.0 - chance.Find;
+            } else {
+                chance.Miss = std::exp(logChance);
+                chance.Find = 1.0 - chance.Miss;
+            }
         }
+        chance.Types = static_cast<double>(c.Types);
         found.Add(chance.Types * chance.Find);
-        foundSquares.Add(chance.Types * chance.Find * chance.Find);
-        coveredMisses.Add(chance.Types * static_cast<double>(c.Count) * chance.Miss);
-        heckSelf.Add(chance.Types * chance.Miss * chance.Find);
+        foundSquares += chance.Types * chance.Find * chance.Find;
+        coveredMisses += chance.Types * static_cast<double>(c.Count) * chance.Miss;
+        heckSelf += chance.Types * chance.Miss * chance.Find;
         if (variance == Variance::Conditional) {
             chances.push_back(chance);
             counts.push_back(c.Count);
         }
     }
     found.Add(typesFrom_[i]);
-    foundSquares.Add(typesFrom_[i]);
+    foundSquares += typesFrom_[i];
 
     RarefactionPoint point;
     point.Types = found.Value();
     if (variance == Variance::Unconditional)
         point.Variance =
-            estimatedTypes_ > 0.0 ? foundSquares.Value() - point.Types * point.Types / estimatedTypes_ : 0.0;
+            estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
     else
-        point.Variance = heckSelf.Value() + PairCovariances(chances, counts, logMiss);
+        point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
-    point.Coverage = sampleSize < n ? 1.0 - coveredMisses.Value() / static_cast<double>(n - sampleSize)
+    point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)
                                     : ObservedCoverage(ExtrapolationBasis::Of(summary_));
     return point;
 }
