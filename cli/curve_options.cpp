@@ -1,6 +1,8 @@
 // Reads the command line of moskelt-curve with Qt's parser.
 #include "cli/curve_options.h"
 
+#include "version/version.h"
+
 #include <QCommandLineParser>
 
 namespace moskelt::cli {
@@ -61,7 +63,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         parsed.action = ParsedCommandLine::Action::ShowVersion;
-        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(MOSKELT_VERSION) + QLatin1Char('\n');
+        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(Version) + QLatin1Char('\n');
         return parsed;
     }
 
@@ -70,6 +72,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("only one LIST may be given"));
     if (parser.isSet(seed) && parser.isSet(randomize))
         return usageError(QStringLiteral("-s and --randomize exclude each other"));
+    // An empty name would otherwise reach the file system and come back as a
+    // message with no name in it.
+    if (parser.isSet(output) && parser.value(output).isEmpty())
+        return usageError(QStringLiteral("the file name given to -o is empty"));
+    if (!lists.isEmpty() && lists.front().isEmpty())
+        return usageError(QStringLiteral("the file name given as LIST is empty"));
 
     auto statisticsOptions = statistics.read(parser, parser.isSet(repetitions));
     if (const QString* error = std::get_if<QString>(&statisticsOptions))

@@ -8,7 +8,6 @@
 #include "analysis/list_reading.h"
 #include "analysis/simulation.h"
 #include "cli/curve_options.h"
-#include "cli/list_text.h"
 #include "engine/parse_int_text.h"
 
 #include <cstdio>
@@ -85,9 +84,8 @@ std::string simulationTable(const StatisticsOptions& options, const std::string&
 } // namespace
 
 std::string statisticsTable(const StatisticsOptions& options, const std::string& repetitionsText,
-                            const std::string& seedText, std::string_view listText)
+                            const std::string& seedText, std::span<const std::string_view> lines)
 {
-    const std::vector<std::string_view> lines = splitLines(listText);
     const std::vector<std::uint64_t> counts = analysis::ReadAbundanceList(lines);
     // The list reading has kept the total within MaxIsolates.
     const std::uint64_t isolates = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});

@@ -113,12 +113,16 @@ std::uint32_t DrawRepetition(CurveHost& host, SeededGenerator& generator, TypeTa
 
 } // namespace
 
+std::uint16_t RepetitionsOf(std::string_view repetitionsText)
+{
+    return static_cast<std::uint16_t>(ParseIntText(repetitionsText));
+}
+
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
                SeededGenerator& generator, CurveTables& tables)
 {
     const TablesInUse guard(tables);
-    // The repetitions keep their low 16 bits: 65537 gives 1, -1 gives 65535.
-    const auto repetitions = static_cast<std::uint16_t>(ParseIntText(repetitionsText));
+    const std::uint16_t repetitions = RepetitionsOf(repetitionsText);
     generator.SetSeed(ParseIntText(seedText));
     tables.Sums.assign(tables.Sums.size(), 0);
 
