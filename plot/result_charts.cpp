@@ -185,8 +185,8 @@ std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64
     analysis::PointSpec points;
     points.Type = analysis::PointSpec::Kind::Every;
     points.Number = (isolates + MaxDrawnPoints - 1) / MaxDrawnPoints;
-    // No point lies past the list, so no extrapolation band is wanted: without
-    // bootstrap samples none is drawn (they would cost more than the curve).
+    // No point lies past the list: no extrapolation band, and no bootstrap
+    // samples for one.
     const analysis::ExactOptions noBootstrap{analysis::Variance::Unconditional, 0, 0};
     return analysis::ExactCurve(counts, analysis::ExpandPoints(points, isolates, isolates), noBootstrap);
 }
