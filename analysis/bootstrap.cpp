@@ -71,12 +71,16 @@ std::vector<Group> EstimatedAssemblage(const AbundanceSummary& summary)
     return groups;
 }
 
+// With this many isolates per type or more, the chance that one of a group's
+// types shows fewer than 3 is below 10^-24 per type.
+constexpr std::uint64_t SureMean = 64;
+
 // Spreads isolates over `types` equally likely types.
 void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen)
 {
     if (isolates == 0)
         return;
-    if (isolates / 1000 >= types) {
+    if (isolates / SureMean >= types) {
         seen.Types += types;
         return;
     }
@@ -134,7 +138,6 @@ std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, st
                                              std::uint32_t samples, std::uint64_t seed)
 {
     std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
-    // Nothing extrapolated, nothing to resample: a curve up to the list costs no bootstrap.
     if (samples < 2 || summary.Isolates == 0 || extras.empty())
         return sd;
     const std::vector<Group> groups = EstimatedAssemblage(summary);

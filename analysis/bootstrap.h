@@ -22,9 +22,10 @@ namespace moskelt::analysis {
 // drawn together: the group's isolates by a binomial given what the earlier
 // groups took, then spread over its types one isolate (when the group has no
 // more isolates than types) or one type (otherwise) at a time. A group whose
-// isolates are at least 1000 times its types has every type seen 3 times or
+// isolates are at least 64 times its types has every type seen 3 times or
 // more: it is counted so without drawing (the chance of anything else is
-// below 10^-400). A sample thus costs about O(types seen + f1), never O(n).
+// below 10^-24 per type). A sample thus costs about O(types seen + f1) at the
+// worst, never O(n).
 // Draws come from Variates seeded with `seed`.
 std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
                                              std::uint32_t samples, std::uint64_t seed);

@@ -60,7 +60,23 @@ LogMissChances::LogMissChances(std::uint64_t isolates, std::uint64_t sampleSize)
     remainderOfAMinusM_ = StirlingRemainder(a - m);
 }
 
+CountTerms CountTermsOf(std::uint64_t isolates, std::uint64_t count) noexcept
+{
+    if (count > isolates)
+        return {};
+    const double a = static_cast<double>(isolates) + 1.0;
+    const double k = static_cast<double>(count);
+    return CountTerms{LogOneMinusRatio(k, a), StirlingRemainder(a - k)};
+}
+
 double LogMissChances::operator()(std::uint64_t count) const noexcept
+{
+    if (count < prefixEnd_ || count > n_ || m_ == 0 || m_ > n_ - count)
+        return (*this)(count, CountTerms{});
+    return (*this)(count, CountTermsOf(n_, count));
+}
+
+double LogMissChances::operator()(std::uint64_t count, const CountTerms& terms) const noexcept
 {
     if (count == 0 || m_ == 0)
         return 0.0;
@@ -81,13 +97,12 @@ double LogMissChances::operator()(std::uint64_t count) const noexcept
     }
 
     const double a = n + 1.0;
-    const double remainders =
-        StirlingRemainder(a - k) - StirlingRemainder(a - k - m) - remainderOfA_ + remainderOfAMinusM_;
+    const double remainders = terms.Remainder - StirlingRemainder(a - k - m) - remainderOfA_ + remainderOfAMinusM_;
     if (count <= m_)
-        return (a - k - 0.5) * LogOneMinusRatio(k, a) - (a - m - k - 0.5) * LogOneMinusRatio(k, a - m)
-               + k * logRatioOfM_ + remainders;
-    return (a - m - 0.5) * logRatioOfM_ - (a - k - m - 0.5) * LogOneMinusRatio(m, a - k)
-           + m * LogOneMinusRatio(k, a) + remainders;
+        return (a - k - 0.5) * terms.LogRatio - (a - m - k - 0.5) * LogOneMinusRatio(k, a - m) + k * logRatioOfM_ +
+               remainders;
+    return (a - m - 0.5) * logRatioOfM_ - (a - k - m - 0.5) * LogOneMinusRatio(m, a - k) + m * terms.LogRatio +
+           remainders;
 }
 
 double LogMissChance(std::uint64_t isolates, std::uint64_t count, std::uint64_t sampleSize) noexcept

@@ -8,10 +8,20 @@
 
 namespace moskelt::analysis {
 
+// What the logarithm needs of a count k alone, for one n: kept by callers
+// that evaluate the same counts at many sample sizes.
+struct CountTerms {
+    double LogRatio = 0.0;  // log(1 - k / (n + 1))
+    double Remainder = 0.0; // the Stirling remainder at n + 1 - k
+};
+
+CountTerms CountTermsOf(std::uint64_t isolates, std::uint64_t count) noexcept;
+
 // The logarithms for one n and one sample size m, for any k. Building one
-// costs a few logarithms; each call after that costs about three, and a k of
-// up to SmallCounts costs one addition. The absolute error of a result is a
-// few units in the last place of max(|result|, min(k, m)).
+// costs a few logarithms; each call after that costs about three (one, given
+// the count's terms), and a k of up to SmallCounts costs one addition. The
+// absolute error of a result is a few units in the last place of
+// max(|result|, min(k, m)).
 class LogMissChances {
 public:
     // Counts up to this many are summed term by term from a table of m.
@@ -23,6 +33,8 @@ public:
     // log(C(n-k, m) / C(n, m)): 0 when k or m is 0, -infinity when m > n - k
     // (every sample of m then holds the type).
     double operator()(std::uint64_t count) const noexcept;
+    // The same with the count's terms (CountTermsOf(n, count)) at hand.
+    double operator()(std::uint64_t count, const CountTerms& terms) const noexcept;
 
     std::uint64_t Isolates() const noexcept { return n_; }
     std::uint64_t SampleSize() const noexcept { return m_; }

@@ -1,6 +1,7 @@
 // Uniform, normal, gamma, beta and binomial variates on mt19937_64.
 #include "analysis/random_variates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -74,15 +75,18 @@ std::uint64_t Variates::Binomial(std::uint64_t trials, double chance) noexcept
         return trials;
     if (chance > 0.5)
         return trials - Binomial(trials, 1.0 - chance);
-    if (static_cast<double>(trials) * chance < 16.0)
+    const double mean = static_cast<double>(trials) * chance;
+    if (mean < 16.0)
         return Inversion(trials, chance);
-    // The middle-th smallest of the trials' uniforms is Beta(middle, trials + 1 - middle).
-    // Below it lie middle - 1 uniforms on [0, y); above it trials - middle on (y, 1).
-    const std::uint64_t middle = trials / 2 + 1;
-    const double y = Beta(static_cast<double>(middle), static_cast<double>(trials + 1 - middle));
+    // The i-th smallest of the trials' uniforms is Beta(i, trials + 1 - i).
+    // Below it lie i - 1 uniforms on [0, y), above it trials - i on (y, 1).
+    // With i just past the mean, y lies near the chance and what is left to
+    // draw shrinks to about the square root of the mean.
+    const std::uint64_t i = std::min(trials, static_cast<std::uint64_t>(mean) + 1);
+    const double y = Beta(static_cast<double>(i), static_cast<double>(trials + 1 - i));
     if (chance < y)
-        return Binomial(middle - 1, chance / y);
-    return middle + Binomial(trials - middle, (chance - y) / (1.0 - y));
+        return Binomial(i - 1, chance / y);
+    return i + Binomial(trials - i, (chance - y) / (1.0 - y));
 }
 
 std::uint64_t Variates::Inversion(std::uint64_t trials, double chance) noexcept

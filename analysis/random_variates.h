@@ -28,10 +28,11 @@ public:
     double Beta(double a, double b) noexcept;
     // Binomial(trials, chance). Small means (trials * chance below 16, with
     // chance <= 1/2, the larger side taken as trials minus the smaller) by
-    // inversion from 0; larger ones by splitting at the middle order statistic
-    // of the trials' uniforms (a Beta variate) and recursing into the side the
-    // chance falls in, which halves the trials each time. Exact in
-    // distribution; about log2(trials) Beta variates at the worst.
+    // inversion from 0; larger ones by splitting the trials' uniforms at their
+    // order statistic just past the mean (a Beta variate) and recursing into
+    // the side the chance falls in, which leaves about the square root of the
+    // mean to draw (Devroye 1986). Exact in distribution; a handful of Beta
+    // variates even for 10^15 trials.
     std::uint64_t Binomial(std::uint64_t trials, double chance) noexcept;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,25 @@ namespace {
 
 // Below this logarithm a chance is 0 in double precision.
 constexpr double NegligibleLog = -746.0;
+// Consecutive counts taken by recurrence before the chances are computed afresh.
+constexpr std::size_t RecurrenceRun = 32;
+
+// A sum that carries what each addition rounds away (Neumaier), so that
+// thousands of classes add up to the last digit: E[S_1] comes out as 1.
+class CompensatedSum {
+public:
+    void Add(double value) noexcept
+    {
+        const double total = sum_ + value;
+        lost_ += std::fabs(sum_) >= std::fabs(value) ? (sum_ - total) + value : (value - total) + sum_;
+        sum_ = total;
+    }
+    double Value() const noexcept { return sum_ + lost_; }
+
+private:
+    double sum_ = 0.0;
+    double lost_ = 0.0;
+};
 
 struct ClassChance {
     double Types = 0.0; // f_k
@@ -63,6 +83,8 @@ Rarefaction::Rarefaction(AbundanceSummary summary) : summary_(std::move(summary)
     typesFrom_.assign(summary_.Classes.size() + 1, 0.0);
     for (std::size_t i = summary_.Classes.size(); i-- > 0;)
         typesFrom_[i] = typesFrom_[i + 1] + static_cast<double>(summary_.Classes[i].Types);
+    for (const FrequencyClass& c : summary_.Classes)
+        terms_.push_back(CountTermsOf(summary_.Isolates, c.Count));
     estimatedTypes_ = static_cast<double>(summary_.TypesSeen) + UndetectedTypes(ExtrapolationBasis::Of(summary_));
 }
 
@@ -78,22 +100,50 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     // the first class it cannot miss on, every type is found.
     std::vector<ClassChance> chances;
     std::vector<std::uint64_t> counts;
-    double found = 0.0;         // sum f_k (1 - a_km)
+    CompensatedSum found;       // sum f_k (1 - a_km)
     double foundSquares = 0.0;  // sum f_k (1 - a_km)^2
     double coveredMisses = 0.0; // sum f_k k a_km
     double heckSelf = 0.0;      // sum f_k a_km (1 - a_km)
     std::size_t i = 0;
+    const double m = static_cast<double>(sampleSize);
+    ClassChance chance;
+    std::size_t run = 0;
     for (; i < summary_.Classes.size(); ++i) {
         const FrequencyClass& c = summary_.Classes[i];
-        const double logChance = logMiss(c.Count);
-        if (logChance < NegligibleLog)
-            break;
-        ClassChance chance;
+        if (c.Count > n - sampleSize)
+            break; // every sample of m holds a type this large
+        // A count one above the last: a_(k+1)m = a_km (1 - m / (n - k)), and
+        // 1 - a grows by a_km m / (n - k), which saves the logarithm and the
+        // exponential; only Heck's pairs need the logarithm itself. Every
+        // RecurrenceRun steps the chances are taken afresh, so that the
+        // rounding of the steps cannot add up.
+        if (i > 0 && c.Count == summary_.Classes[i - 1].Count + 1 && ++run < RecurrenceRun) {
+            const double rest = static_cast<double>(n - c.Count + 1);
+            const double step = chance.Miss * m / rest;
+            chance.Miss *= (rest - m) / rest;
+            chance.Find += step;
+            if (chance.Miss == 0.0)
+                break;
+            if (variance == Variance::Conditional)
+                chance.Log = logMiss(c.Count, terms_[i]);
+        } else {
+            run = 0;
+            const double logChance = logMiss(c.Count, terms_[i]);
+            if (logChance < NegligibleLog)
+                break;
+            chance.Log = logChance;
+            // One exponential: the smaller of the two chances from it, the
+            // other by subtraction, which then loses nothing.
+            if (logChance > -std::numbers::ln2) {
+                chance.Find = -std::expm1(logChance);
+                chance.Miss = 1.0 - chance.Find;
+            } else {
+                chance.Miss = std::exp(logChance);
+                chance.Find = 1.0 - chance.Miss;
+            }
+        }
         chance.Types = static_cast<double>(c.Types);
-        chance.Log = logChance;
-        chance.Miss = std::exp(logChance);
-        chance.Find = -std::expm1(logChance);
-        found += chance.Types * chance.Find;
+        found.Add(chance.Types * chance.Find);
         foundSquares += chance.Types * chance.Find * chance.Find;
         coveredMisses += chance.Types * static_cast<double>(c.Count) * chance.Miss;
         heckSelf += chance.Types * chance.Miss * chance.Find;
@@ -102,13 +152,14 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
             counts.push_back(c.Count);
         }
     }
-    found += typesFrom_[i];
+    found.Add(typesFrom_[i]);
     foundSquares += typesFrom_[i];
 
     RarefactionPoint point;
-    point.Types = found;
+    point.Types = found.Value();
     if (variance == Variance::Unconditional)
-        point.Variance = estimatedTypes_ > 0.0 ? foundSquares - found * found / estimatedTypes_ : 0.0;
+        point.Variance =
+            estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
     else
         point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
     point.Variance = std::max(point.Variance, 0.0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/abundance.h"
+#include "analysis/miss_chance.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 private:
     AbundanceSummary summary_;
     std::vector<double> typesFrom_; // types in classes i and after, as double
+    std::vector<CountTerms> terms_; // of each class's count
     double estimatedTypes_ = 0.0;   // S_est of the unconditional variance
 };
 

@@ -12,38 +12,41 @@ namespace moskelt::analysis {
 
 namespace {
 
-// The types found at each point, point by point: found[p * R + r].
+// The types found at each point, repetition by repetition: Values[r * points + p].
 struct Found {
     std::vector<std::uint32_t> Values;
-    std::size_t Repetitions = 0;
+    std::size_t Points = 0;
 
-    std::uint32_t* Repetition(std::size_t r) { return Values.data() + r; }
+    std::uint32_t* Repetition(std::size_t r) { return Values.data() + r * Points; }
 };
 
 // Records the types found whenever the draws reach the next point.
 class PointRecorder {
 public:
-    PointRecorder(std::span<const std::uint64_t> points, Found& found, std::size_t repetition)
-        : points_(points), out_(found.Repetition(repetition)), stride_(found.Repetitions)
+    PointRecorder(std::span<const std::uint64_t> points, std::uint32_t* out) : points_(points), out_(out)
     {
+        Advance();
     }
+
     void Draw(std::uint64_t draws, std::uint32_t types)
     {
-        if (next_ < points_.size() && draws == points_[next_]) {
-            out_[next_ * stride_] = types;
-            ++next_;
+        if (draws == nextPoint_) {
+            out_[next_++] = types;
+            Advance();
         }
     }
 
 private:
+    void Advance() { nextPoint_ = next_ < points_.size() ? points_[next_] : 0; } // draws never reach 0
+
     std::span<const std::uint64_t> points_;
     std::uint32_t* out_;
-    std::size_t stride_;
     std::size_t next_ = 0;
+    std::uint64_t nextPoint_ = 0;
 };
 
 void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, std::span<const std::uint64_t> points,
-               SeededGenerator& generator, Found& found)
+               SeededGenerator& generator, Found& found, std::size_t repetitions)
 {
     if (counts.size() + 1 > 0xFFFFFFFFu)
         throw AnalysisError("the list has " + std::to_string(counts.size()) + " types; a draw picks among at most " +
@@ -51,10 +54,10 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     const auto range = static_cast<std::uint32_t>(counts.size() + 1);
     std::vector<std::uint64_t> remaining(counts.size() + 1);
     std::vector<std::uint8_t> seen(counts.size() + 1);
-    for (std::size_t r = 0; r < found.Repetitions; ++r) {
+    for (std::size_t r = 0; r < repetitions; ++r) {
         std::copy(counts.begin(), counts.end(), remaining.begin());
         std::fill(seen.begin(), seen.end(), 0);
-        PointRecorder recorder(points, found, r);
+        PointRecorder recorder(points, found.Repetition(r));
         std::uint64_t draws = 0;
         std::uint32_t types = 0;
         while (draws < isolates) {
@@ -70,76 +73,169 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     }
 }
 
+// How far ahead a second generator runs to announce the places later draws
+// will read, on lists larger than the caches.
+constexpr std::uint64_t PrefetchDistance = 32;
+constexpr std::uint64_t PrefetchFromBytes = std::uint64_t{1} << 20;
+
+template <typename Index, bool Prefetch>
+void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, SeededGenerator& generator,
+                        PointRecorder& recorder)
+{
+    SeededGenerator ahead = generator;
+    if constexpr (Prefetch) {
+        for (std::uint64_t step = 0; step < PrefetchDistance; ++step)
+            ahead.NextBelow(1);
+    }
+    std::uint32_t types = 0;
+    for (std::uint64_t i = isolates; i-- > 0;) {
+        if constexpr (Prefetch) {
+            if (i >= PrefetchDistance)
+                __builtin_prefetch(isolate + ahead.NextBelow(static_cast<std::uint32_t>(i - PrefetchDistance + 1)), 1);
+        }
+        const std::uint32_t j = generator.NextBelow(static_cast<std::uint32_t>(i + 1));
+        const Index type = isolate[j];
+        isolate[j] = isolate[i];
+        types += seen[type] == 0;
+        seen[type] = 1;
+        recorder.Draw(isolates - i, types);
+    }
+}
+
+// The repetitions on the isolates' types, kept as Index, the narrowest type
+// that holds them: the fewer bytes the isolates take, the more of them the
+// caches hold.
+template <typename Index>
+void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates, std::span<const std::uint64_t> points,
+              SeededGenerator& generator, Found& found, std::size_t repetitions)
+{
+    std::vector<Index> order(isolates);
+    std::vector<std::uint8_t> seen(seenCounts.size());
+    for (std::size_t r = 0; r < repetitions; ++r) {
+        Index* place = order.data();
+        for (std::size_t t = 0; t < seenCounts.size(); ++t)
+            place = std::fill_n(place, seenCounts[t], static_cast<Index>(t));
+        std::fill(seen.begin(), seen.end(), 0);
+        PointRecorder recorder(points, found.Repetition(r));
+        if (isolates * sizeof(Index) >= PrefetchFromBytes)
+            ShuffleFromTheBack<Index, true>(order.data(), isolates, seen.data(), generator, recorder);
+        else
+            ShuffleFromTheBack<Index, false>(order.data(), isolates, seen.data(), generator, recorder);
+    }
+}
+
 void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                  std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found)
+                  std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
+                  std::size_t repetitions)
 {
     if (isolates > MaxSimulatedIsolates)
         throw AnalysisError("the list has " + std::to_string(isolates) + " isolates; the classical simulation " +
                             "draws with 32-bit numbers and takes at most " + std::to_string(MaxSimulatedIsolates));
-    // Type numbers of the isolates fit 32 bits: a type without isolates takes no place.
+    // A type without isolates takes no place, so the types seen number fit 32 bits.
     std::vector<std::uint64_t> seenCounts;
     for (const std::uint64_t count : counts) {
         if (count > 0)
             seenCounts.push_back(count);
     }
-    std::vector<std::uint32_t> order(isolates);
-    std::vector<std::uint8_t> seen(seenCounts.size());
-    for (std::size_t r = 0; r < found.Repetitions; ++r) {
-        std::uint32_t* place = order.data();
-        for (std::size_t t = 0; t < seenCounts.size(); ++t)
-            place = std::fill_n(place, seenCounts[t], static_cast<std::uint32_t>(t));
-        std::fill(seen.begin(), seen.end(), 0);
-        PointRecorder recorder(points, found, r);
-        std::uint32_t types = 0;
-        std::uint32_t* const isolate = order.data();
-        for (std::uint64_t i = isolates; i-- > 0;) {
-            const std::uint32_t j = generator.NextBelow(static_cast<std::uint32_t>(i + 1));
-            const std::uint32_t type = isolate[j];
-            isolate[j] = isolate[i];
-            types += seen[type] == 0;
-            seen[type] = 1;
-            recorder.Draw(isolates - i, types);
+    if (seenCounts.size() <= 0x10000)
+        Shuffles<std::uint16_t>(seenCounts, isolates, points, generator, found, repetitions);
+    else
+        Shuffles<std::uint32_t>(seenCounts, isolates, points, generator, found, repetitions);
+}
+
+// The values of one point and their statistics. Values spanning a narrow
+// range (the usual case) are counted per value, which gives the spread and
+// the quantiles without sorting.
+class PointValues {
+public:
+    void Take(std::span<const std::uint32_t> values)
+    {
+        values_.assign(values.begin(), values.end());
+        sum_ = 0;
+        least_ = values_.front();
+        most_ = least_;
+        for (const std::uint32_t v : values_) {
+            sum_ += v;
+            least_ = std::min(least_, v);
+            most_ = std::max(most_, v);
+        }
+        histogram_.clear();
+        if (most_ - least_ <= 4 * values_.size() + 64) {
+            histogram_.assign(most_ - least_ + 1, 0);
+            for (const std::uint32_t v : values_)
+                ++histogram_[v - least_];
         }
     }
-}
 
-// R's default quantile (type 7) of sorted values.
-double Quantile(const std::vector<std::uint32_t>& sorted, double p)
-{
-    const double h = static_cast<double>(sorted.size() - 1) * p;
-    const auto below = static_cast<std::size_t>(std::floor(h));
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    const double low = sorted[below];
-    return low + (h - static_cast<double>(below)) * (static_cast<double>(sorted[above]) - low);
-}
-
-CurveRow Row(std::uint64_t m, std::uint64_t isolates, std::span<const std::uint32_t> values)
-{
-    CurveRow row;
-    row.M = m;
-    row.Method = m == isolates ? CurveMethod::Observed : CurveMethod::Interpolated;
-    std::uint64_t sum = 0;
-    for (const std::uint32_t v : values)
-        sum += v;
-    const double r = static_cast<double>(values.size());
-    const double mean = static_cast<double>(sum) / r;
-    std::vector<std::uint32_t> sorted(values.begin(), values.end());
-    std::sort(sorted.begin(), sorted.end());
-    row.Types = mean;
-    row.Min = sorted.front();
-    row.Max = sorted.back();
-    row.Lower = Quantile(sorted, 0.025);
-    row.Upper = Quantile(sorted, 0.975);
-    if (values.size() > 1) {
-        double squares = 0.0;
-        for (const std::uint32_t v : values)
-            squares += (v - mean) * (v - mean);
-        const double sd = std::sqrt(squares / (r - 1.0));
-        row.Sd = sd;
-        row.Se = sd / std::sqrt(r);
+    CurveRow Row(std::uint64_t m, std::uint64_t isolates)
+    {
+        CurveRow row;
+        row.M = m;
+        row.Method = m == isolates ? CurveMethod::Observed : CurveMethod::Interpolated;
+        const double r = static_cast<double>(values_.size());
+        const double mean = static_cast<double>(sum_) / r;
+        row.Types = mean;
+        row.Min = least_;
+        row.Max = most_;
+        if (values_.size() > 1) {
+            const double sd = std::sqrt(SquaredDeviations(mean) / (r - 1.0));
+            row.Sd = sd;
+            row.Se = sd / std::sqrt(r);
+        }
+        row.Lower = Quantile(0.025);
+        row.Upper = Quantile(0.975);
+        return row;
     }
-    return row;
-}
+
+private:
+    double SquaredDeviations(double mean) const
+    {
+        double squares = 0.0;
+        if (!histogram_.empty()) {
+            for (std::size_t v = 0; v < histogram_.size(); ++v) {
+                const double deviation = static_cast<double>(least_ + v) - mean;
+                squares += histogram_[v] * deviation * deviation;
+            }
+            return squares;
+        }
+        for (const std::uint32_t v : values_)
+            squares += (v - mean) * (v - mean);
+        return squares;
+    }
+
+    // R's default quantile (type 7): between the values at places floor(h)
+    // and floor(h) + 1 of the sorted values, h = (R - 1) p.
+    double Quantile(double p)
+    {
+        const double h = static_cast<double>(values_.size() - 1) * p;
+        const auto below = static_cast<std::size_t>(std::floor(h));
+        const double low = Sorted(below);
+        if (below + 1 == values_.size())
+            return low;
+        return low + (h - static_cast<double>(below)) * (Sorted(below + 1) - low);
+    }
+
+    // The value at a place of the sorted values.
+    double Sorted(std::size_t place)
+    {
+        if (!histogram_.empty()) {
+            std::size_t passed = 0;
+            for (std::size_t v = 0;; ++v) {
+                passed += histogram_[v];
+                if (passed > place)
+                    return static_cast<double>(least_ + v);
+            }
+        }
+        std::nth_element(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(place), values_.end());
+        return values_[place];
+    }
+
+    std::vector<std::uint32_t> values_;
+    std::vector<std::uint32_t> histogram_;
+    std::uint64_t sum_ = 0;
+    std::uint32_t least_ = 0;
+    std::uint32_t most_ = 0;
+};
 
 } // namespace
 
@@ -160,21 +256,27 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
                             " values a simulation keeps");
 
     Found found;
-    found.Repetitions = options.Repetitions;
-    found.Values.resize(points.size() * found.Repetitions);
+    found.Points = points.size();
+    found.Values.resize(points.size() * options.Repetitions);
     SeededGenerator generator;
     generator.Seed = options.Seed;
     if (options.Model == DrawModel::Types)
-        DrawTypes(counts, isolates, points, generator, found);
+        DrawTypes(counts, isolates, points, generator, found, options.Repetitions);
     else
-        DrawIsolates(counts, isolates, points, generator, found);
+        DrawIsolates(counts, isolates, points, generator, found, options.Repetitions);
 
+    // The values lie repetition by repetition: a point's are gathered from each.
+    const std::size_t repetitions = options.Repetitions;
+    std::vector<std::uint32_t> gathered(repetitions);
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
-    for (std::size_t p = 0; p < points.size(); ++p)
-        rows.push_back(Row(points[p], isolates,
-                           std::span<const std::uint32_t>(found.Values).subspan(p * found.Repetitions,
-                                                                                found.Repetitions)));
+    PointValues values;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        for (std::size_t r = 0; r < repetitions; ++r)
+            gathered[r] = found.Repetition(r)[p];
+        values.Take(gathered);
+        rows.push_back(values.Row(points[p], isolates));
+    }
     return rows;
 }
 

@@ -73,8 +73,8 @@ private:
 // The body of a benchmark program's main: runs what the command line selects,
 // with the repetitions of the runs interleaved so that a busy machine slows
 // both sides alike (a flag given on the command line still wins), then prints
-// the ratio.
-inline int RunAndPrintRatio(int argc, char** argv, const RatioTarget& ratio)
+// each ratio.
+inline int RunAndPrintRatios(int argc, char** argv, const std::vector<RatioTarget>& ratios)
 {
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args{argv[0], interleave.data()};
@@ -85,9 +85,15 @@ inline int RunAndPrintRatio(int argc, char** argv, const RatioTarget& ratio)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(ratio);
+    for (const RatioTarget& ratio : ratios)
+        reporter.printRatio(ratio);
     benchmark::Shutdown();
     return 0;
+}
+
+inline int RunAndPrintRatio(int argc, char** argv, const RatioTarget& ratio)
+{
+    return RunAndPrintRatios(argc, argv, {ratio});
 }
 
 } // namespace bench

@@ -1,10 +1,11 @@
 // How much the main window adds to a calculation: Calculate through the real
-// window (offscreen) on the worst list within the old limits, against
-// CalcCurve with a host that does nothing.
+// window (offscreen) on the worst list within the old limits, with and without
+// the Curve window open, against CalcCurve with a host that does nothing.
 #include "bench/ratio_reporter.h"
 #include "bench/worst_case.h"
 
 #include "engine/calc_curve.h"
+#include "ui/curve_window.h"
 #include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ void CalcCurveSilentHost(benchmark::State& state)
     }
 }
 
-void CalculateThroughWindow(benchmark::State& state)
+void CalculateThroughWindow(benchmark::State& state, bool curveWindowOpen)
 {
     QStringList input;
     for (const std::string& line : bench::SingleIsolates(WorstTypes))
@@ -52,15 +53,29 @@ void CalculateThroughWindow(benchmark::State& state)
     }
     form.Memo1->setPlainText(input.join(QLatin1Char('\n')));
     form.EdWDH->setText(QString::number(WorstRepetitions));
+    // Open, it is cleared at the start of each calculation and redrawn at its end.
+    if (curveWindowOpen) {
+        form.showCurveWindow();
+        if (!QTest::qWaitForWindowExposed(form.curveWindow())) {
+            state.SkipWithError("the Curve window was not shown");
+            return;
+        }
+    }
     for (auto _ : state)
         form.BnCalculate->click();
     if (failed || form.Memo2->blockCount() != WorstTypes + 1)
         state.SkipWithError("the calculation did not fill the result box");
+    form.curveWindow()->hide();
     form.hide();
 }
 
-BENCHMARK(CalculateThroughWindow)
+BENCHMARK_CAPTURE(CalculateThroughWindow, curve_hidden, false)
     ->Name("WorstCase/Window")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(CalculateThroughWindow, curve_open, true)
+    ->Name("WorstCase/WindowWithCurve")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
@@ -79,9 +94,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    return bench::RunAndPrintRatio(argc, argv,
-                                   {"WorstCase/Window", "WorstCase/SilentHost",
-                                    "Worst case (1000 types of 1 isolate, 65535 repetitions): Calculate through the "
-                                    "window against CalcCurve with a host that does nothing",
-                                    1.5});
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {{"WorstCase/Window", "WorstCase/SilentHost",
+          "Worst case (1000 types of 1 isolate, 65535 repetitions): Calculate through the window against CalcCurve "
+          "with a host that does nothing",
+          1.5},
+         {"WorstCase/WindowWithCurve", "WorstCase/SilentHost",
+          "The same with the Curve window open", 1.5}});
 }

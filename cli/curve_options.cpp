@@ -1,6 +1,7 @@
 // Reads the command line of moskelt-curve with Qt's parser.
 #include "cli/curve_options.h"
 
+#include "plot/picture_format.h"
 #include "version/version.h"
 
 #include <QCommandLineParser>
@@ -9,7 +10,8 @@ namespace moskelt::cli {
 
 QString usageLine()
 {
-    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [LIST]")
+    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] "
+                          "[--plot-coverage PICTURE] [LIST]")
         .arg(QString::fromLatin1(ProgramName));
 }
 
@@ -42,7 +44,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                                        "standard error.");
     const QCommandLineOption output({"o", "output"}, "Write the result lines to OUTPUT instead of standard output.",
                                     "OUTPUT");
-    parser.addOptions({repetitions, seed, randomize, output});
+    const QCommandLineOption plot("plot",
+                                  "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension.",
+                                  "PICTURE");
+    const QCommandLineOption plotCoverage("plot-coverage",
+                                          "Also draw the sample coverage against isolates drawn into PICTURE.",
+                                          "PICTURE");
+    parser.addOptions({repetitions, seed, randomize, output, plot, plotCoverage});
     const StatisticsCommandLine statistics(parser);
     const TableCommandLine table(parser);
     // Qt's own help option would also offer --help-all for options this program lacks.
@@ -104,6 +112,18 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         options.listPath = lists.front();
     if (parser.isSet(output))
         options.outputPath = parser.value(output);
+    for (const auto& [option, path] : {std::pair{&plot, &options.plotPath}, {&plotCoverage, &options.coveragePlotPath}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString name = QStringLiteral("--") + option->names().front();
+        if (options.statistics.mode == StatisticsMode::Estimate)
+            return usageError(name + QStringLiteral(": --estimate writes no curve to draw"));
+        if (options.table.enabled)
+            return usageError(name + QStringLiteral(": pictures are drawn of one list, not yet of a table's samples"));
+        *path = parser.value(*option);
+        if (!plot::pictureFormatOf(**path))
+            return usageError(QStringLiteral("%1: '%2' does not end in .svg, .png or .pdf").arg(name, **path));
+    }
     return parsed;
 }
 

@@ -24,6 +24,10 @@ struct CurveOptions {
     std::optional<QString> outputPath;      // nothing: standard output
     StatisticsOptions statistics;           // a statistics table instead of the result lines
     TableOptions table;                     // LIST is a community table: the statistics per sample
+    std::optional<QString> plotPath;        // a picture of the curve as well
+    std::optional<QString> coveragePlotPath; // a picture of the sample coverage as well
+
+    bool asksForPictures() const { return plotPath || coveragePlotPath; }
 };
 
 struct ParsedCommandLine {

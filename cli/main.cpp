@@ -1,6 +1,7 @@
 // moskelt-curve: the window's calculation from the command line, for batch
 // work and scripts; its output is byte for byte what the window would save.
 #include "cli/curve_options.h"
+#include "cli/curve_pictures.h"
 #include "cli/curve_run_host.h"
 #include "cli/interrupt_flag.h"
 #include "cli/line_reader.h"
@@ -94,6 +95,9 @@ void writeResult(const std::optional<QString>& outputPath, const QByteArray& byt
 
 int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
 {
+    if (options.asksForPictures() && !canDrawPictures())
+        throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
+                                 "draws no pictures");
     SeededGenerator generator;
     CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
@@ -112,8 +116,11 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
     if (options.statistics.mode != StatisticsMode::None) {
         const std::vector<std::string> lines = readListLines(list);
         const std::vector<std::string_view> views(lines.begin(), lines.end());
-        writeResult(options.outputPath,
-                    bytesOf(statisticsTable(options.statistics, options.repetitionsText, seedText, views)), closed);
+        const StatisticsOutput output =
+            runStatistics(options.statistics, options.repetitionsText, seedText, views);
+        // The pictures first: a picture that cannot be written leaves no table either.
+        writeStatisticsPictures(options, output);
+        writeResult(options.outputPath, bytesOf(output.table), closed);
         return 0;
     }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
@@ -128,6 +135,7 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
     if (interruptRequested())
         throw Interrupted{};
 
+    writeResultPictures(options, host.results(), tables.TypesAsRead);
     writeResult(options.outputPath, bytesOf(ResultFileText(host.results())), closed);
     return 0;
 }
@@ -140,7 +148,7 @@ int main(int argc, char* argv[])
     const ClosedStandardDescriptors closed = reopenClosedStandardDescriptors();
     // From the start, so that Ctrl-C at any point ends the run cleanly.
     catchInterrupts();
-    const QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());

@@ -49,8 +49,8 @@ std::string estimatorTable(const std::vector<std::uint64_t>& counts)
     return analysis::FormatEstimatorCsv(table.Rows);
 }
 
-std::string exactTable(const StatisticsOptions& options, const std::string& seedText,
-                       const std::vector<std::uint64_t>& counts, std::uint64_t isolates)
+std::vector<analysis::CurveRow> exactCurve(const StatisticsOptions& options, const std::string& seedText,
+                                           const std::vector<std::uint64_t>& counts, std::uint64_t isolates)
 {
     if (options.extrapolate > isolates * analysis::MaxExtrapolationFactor)
         throw std::runtime_error("--extrapolate: " + std::to_string(options.extrapolate) + " is more than " +
@@ -61,12 +61,12 @@ std::string exactTable(const StatisticsOptions& options, const std::string& seed
     const std::vector<std::uint64_t> points = refusingAs(
         "--points", [&] { return analysis::ExpandPoints(options.points, isolates, isolates + options.extrapolate); });
     const analysis::ExactOptions exact{options.variance, options.bootstrap, seedOf(seedText)};
-    return analysis::FormatCurveCsv(analysis::ExactCurve(counts, points, exact));
+    return analysis::ExactCurve(counts, points, exact);
 }
 
-std::string simulationTable(const StatisticsOptions& options, const std::string& repetitionsText,
-                            const std::string& seedText, const std::vector<std::uint64_t>& counts,
-                            std::uint64_t isolates)
+std::vector<analysis::CurveRow> simulatedCurve(const StatisticsOptions& options, const std::string& repetitionsText,
+                                               const std::string& seedText, const std::vector<std::uint64_t>& counts,
+                                               std::uint64_t isolates)
 {
     const std::int32_t repetitions = ParseIntText(repetitionsText);
     if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
@@ -77,28 +77,32 @@ std::string simulationTable(const StatisticsOptions& options, const std::string&
     const analysis::SimulationOptions simulation{options.model, static_cast<std::uint32_t>(repetitions),
                                                  seedOf(seedText)};
     const std::string model = options.model == analysis::DrawModel::Types ? "types" : "isolates";
-    return analysis::FormatCurveCsv(
-        refusingAs("--model " + model, [&] { return analysis::SimulateCurve(counts, points, simulation); }));
+    return refusingAs("--model " + model, [&] { return analysis::SimulateCurve(counts, points, simulation); });
 }
 
 } // namespace
 
-std::string statisticsTable(const StatisticsOptions& options, const std::string& repetitionsText,
-                            const std::string& seedText, std::span<const std::string_view> lines)
+StatisticsOutput runStatistics(const StatisticsOptions& options, const std::string& repetitionsText,
+                               const std::string& seedText, std::span<const std::string_view> lines)
 {
-    const std::vector<std::uint64_t> counts = analysis::ReadAbundanceList(lines);
+    StatisticsOutput output;
+    output.counts = analysis::ReadAbundanceList(lines);
     // The list reading has kept the total within MaxIsolates.
-    const std::uint64_t isolates = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+    const std::uint64_t isolates = std::accumulate(output.counts.begin(), output.counts.end(), std::uint64_t{0});
     switch (options.mode) {
     case StatisticsMode::Estimate:
-        return estimatorTable(counts);
+        output.table = estimatorTable(output.counts);
+        return output;
     case StatisticsMode::Exact:
-        return exactTable(options, seedText, counts, isolates);
+        output.curve = exactCurve(options, seedText, output.counts, isolates);
+        break;
     case StatisticsMode::Simulation:
     case StatisticsMode::None:
+        output.curve = simulatedCurve(options, repetitionsText, seedText, output.counts, isolates);
         break;
     }
-    return simulationTable(options, repetitionsText, seedText, counts, isolates);
+    output.table = analysis::FormatCurveCsv(output.curve);
+    return output;
 }
 
 } // namespace moskelt::cli

@@ -34,5 +34,8 @@ QStringList helpTextLines()
                        "spreadsheet programs."),
         // The saved lines are "draw;value", so any other separator leaves one column.
         QStringLiteral("When importing the data, choose the semicolon (\";\") as the separator of the two numbers."),
+        QString(),
+        QStringLiteral("- SHOW CURVE: press Ctrl+G or right-click the right frame to see the result drawn as a "
+                       "curve, which can be saved as an SVG, PNG or PDF picture."),
     };
 }

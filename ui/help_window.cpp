@@ -4,6 +4,7 @@
 #include "ui/designed_font.h"
 #include "ui/help_text.h"
 #include "ui/return_presses_button.h"
+#include "ui/side_window.h"
 #include "ui/text_box.h"
 
 #include <QPlainTextEdit>
@@ -29,9 +30,7 @@ void TForm2::setUpWindow()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Help"));
-    // Closing only hides the window (the default close keeps it alive), and never ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    makeSideWindow(*this);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -65,9 +64,7 @@ void TForm2::connectCommands()
 
 void TForm2::showHelp()
 {
-    show();
-    raise();
-    activateWindow();
+    showSideWindow(*this);
 }
 
 void TForm2::Button1Click()

@@ -1,18 +1,23 @@
 // The main window's commands.
 #include "ui/main_window.h"
 
+#include "ui/curve_window.h"
 #include "ui/help_window.h"
 #include "ui/run_command.h"
 #include "ui/window_curve_host.h"
 
+#include "analysis/abundance.h"
 #include "engine/calc_curve.h"
+#include "plot/result_charts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 
 TForm1::TForm1(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), errorBox_(services_.presentErrorBox)
@@ -20,6 +25,9 @@ TForm1::TForm1(WindowServices services, QWidget* parent)
     createComponents();
     setTabOrders();
     curveHost_ = std::make_unique<WindowCurveHost>(*Memo1, *Memo2, services_.processPendingEvents);
+    curveWindow_ = std::make_unique<CurveWindow>(
+        CurveWindowServices{services_.presentErrorBox, services_.presentPictureDialog, services_.writeBytes});
+    curveWindow_->setChart(moskelt::plot::resultCurveChart({}));
     connectCommands();
     FormCreate();
 }
@@ -33,6 +41,18 @@ void TForm1::connectCommands()
     connect(BnSave, &QPushButton::clicked, this, &TForm1::BnSaveClick);
     connect(BnHelp, &QPushButton::clicked, this, &TForm1::BnHelpClick);
     connect(BnQuit, &QPushButton::clicked, this, &TForm1::BnQuitClick);
+
+    // The Curve window is reached without a control of its own: the layout stays as designed.
+    Memo2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo2, &QWidget::customContextMenuRequested, this, &TForm1::Memo2ContextPopup);
+    auto* showCurve = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    showCurve->setObjectName(QStringLiteral("showCurveShortcut"));
+    connect(showCurve, &QShortcut::activated, this, &TForm1::showCurveWindow);
+}
+
+void WindowServices::execContextMenu(QMenu& menu, const QPoint& globalPosition)
+{
+    menu.exec(globalPosition);
 }
 
 bool TForm1::runCommand(const std::function<void()>& command)
@@ -59,13 +79,33 @@ void TForm1::BnCalculateClick()
 void TForm1::calculate()
 {
     calculating_ = true;
-    // Finished or failed, the box shows what the calculation left in its list.
+    curveWindow_->setChart(moskelt::plot::calculatingChart());
+    // Finished or failed, the box shows what the calculation left in its list,
+    // and the Curve window draws what the box shows.
     const auto finished = qScopeGuard([this] {
         calculating_ = false;
         curveHost_->showResults();
+        drawResultCurve();
     });
     moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
                        tables_);
+}
+
+void TForm1::drawResultCurve()
+{
+    const std::vector<moskelt::ResultLine>& lines = curveHost_->shownLines();
+    // Beside the result, the classical expectation for the list the box's
+    // lines were calculated from. The lists within the window's limits all
+    // have one; should one not, the result is drawn alone.
+    std::vector<moskelt::analysis::CurveRow> classical;
+    if (!lines.empty()) {
+        try {
+            classical = moskelt::plot::classicalCurveToDraw(tables_.TypesAsRead);
+        } catch (const moskelt::analysis::AnalysisError&) {
+            classical.clear();
+        }
+    }
+    curveWindow_->setChart(moskelt::plot::resultCurveChart(lines, classical));
 }
 
 void TForm1::BnRandClick()
@@ -89,14 +129,9 @@ void TForm1::BnSaveClick()
 
 void TForm1::saveResultList()
 {
-    offerFileName(*SaveDialog1, previousSavePath_);
-    const std::optional<QString> path = services_.presentSaveDialog(*SaveDialog1);
-    // Whatever the dialog showed, the window is ready for the next click and
-    // key, also when the write below fails and the error box comes up.
-    closeSaveDialogLeftovers(*SaveDialog1);
+    const std::optional<QString> path = chooseFileName(*SaveDialog1, services_.presentSaveDialog, previousSavePath_);
     if (!path)
         return;
-    previousSavePath_ = *path;
     // The box holds only result lines, so 8-bit characters lose nothing.
     moskelt::writeTextFile(*path, resultBoxText().toLatin1(), services_.writeBytes);
 }
@@ -117,6 +152,25 @@ void TForm1::BnHelpClick()
 {
     if (helpWindow_ != nullptr)
         helpWindow_->showHelp();
+}
+
+void TForm1::Memo2ContextPopup(const QPoint& position)
+{
+    const std::unique_ptr<QMenu> menu(Memo2->createStandardContextMenu(position));
+    menu->setObjectName(QStringLiteral("resultBoxMenu"));
+    menu->addSeparator();
+    QAction* showCurve = menu->addAction(QStringLiteral("Show Curve"), this, &TForm1::showCurveWindow);
+    showCurve->setObjectName(QStringLiteral("showCurveAction"));
+    // Shown beside the entry as a reminder; the window's own shortcut does the work.
+    showCurve->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    showCurve->setShortcutContext(Qt::WidgetShortcut);
+    showCurve->setShortcutVisibleInContextMenu(true);
+    services_.presentContextMenu(*menu, Memo2->viewport()->mapToGlobal(position));
+}
+
+void TForm1::showCurveWindow()
+{
+    curveWindow_->showCurveWindow();
 }
 
 void TForm1::BnQuitClick()

@@ -21,8 +21,10 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class CurveWindow;
 class TForm2;
 class WindowCurveHost;
 
@@ -34,6 +36,11 @@ struct WindowServices {
     SaveDialogPresenter presentSaveDialog = execSaveDialog;
     // Empty: every byte is written in one go.
     moskelt::WriteBytesFunction writeBytes;
+    // Shows the ready context menu at a point of the screen and returns when it is closed.
+    std::function<void(QMenu&, const QPoint&)> presentContextMenu = execContextMenu;
+    SaveDialogPresenter presentPictureDialog = execSaveDialog;
+
+    static void execContextMenu(QMenu& menu, const QPoint& globalPosition);
 };
 
 class TForm1 : public QWidget {
@@ -75,6 +82,9 @@ public:
     // The window the Help command shows; created after this one at start-up.
     void setHelpWindow(TForm2* helpWindow);
 
+    // The window that draws the result box's curve; hidden until asked for.
+    CurveWindow* curveWindow() const { return curveWindow_.get(); }
+
 public slots:
     void FormCreate();
     void BnCalculateClick();
@@ -82,6 +92,10 @@ public slots:
     void BnSaveClick();
     void BnHelpClick();
     void BnQuitClick();
+    // The result box's context menu: the box's own entries and "Show Curve".
+    void Memo2ContextPopup(const QPoint& position);
+    // "Show Curve" and Ctrl+G.
+    void showCurveWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +106,8 @@ private:
     void connectCommands();
     bool runCommand(const std::function<void()>& command);
     void calculate();
+    // The Curve window draws what the result box shows.
+    void drawResultCurve();
     void saveResultList();
     void showSeed(std::uint32_t seed);
 
@@ -102,6 +118,7 @@ private:
     moskelt::CurveTables tables_;
     QPointer<TForm2> helpWindow_;
     std::unique_ptr<WindowCurveHost> curveHost_;
+    std::unique_ptr<CurveWindow> curveWindow_;
     // The full path of this run's previous Save, offered again by the dialog.
     QString previousSavePath_;
     bool calculating_ = false;

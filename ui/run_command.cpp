@@ -3,6 +3,8 @@
 
 #include "ui/error_box.h"
 
+#include "engine/parse_int_text.h"
+
 #include <QString>
 #include <exception>
 
@@ -11,6 +13,10 @@ bool runCommand(const std::function<void()>& command, const ErrorBox& errorBox, 
     try {
         command();
         return true;
+    } catch (const moskelt::ConversionError& failure) {
+        // what() would end at a NUL in the rejected text; the message goes on.
+        const std::string& message = failure.Message();
+        errorBox.show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), parent);
     } catch (const std::exception& failure) {
         errorBox.show(QString::fromUtf8(failure.what()), parent);
     } catch (...) {

@@ -52,3 +52,15 @@ std::optional<QString> execSaveDialog(QFileDialog& dialog)
         return std::nullopt;
     return chosen.front();
 }
+
+std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPresenter& present, QString& previousPath)
+{
+    offerFileName(dialog, previousPath);
+    std::optional<QString> path = present(dialog);
+    // Whatever the dialog showed, the windows are ready for the next click and
+    // key, also when the write that follows fails and the error box comes up.
+    closeSaveDialogLeftovers(dialog);
+    if (path)
+        previousPath = *path;
+    return path;
+}

@@ -28,3 +28,8 @@ void closeSaveDialogLeftovers(QFileDialog& dialog);
 
 // Runs the dialog modally and returns the chosen path unless it was cancelled.
 std::optional<QString> execSaveDialog(QFileDialog& dialog);
+
+// Offers the previous path, shows the dialog, closes what it left open, and
+// returns the path chosen, which the next showing offers; nothing when the
+// user cancelled.
+std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPresenter& present, QString& previousPath);

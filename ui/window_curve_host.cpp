@@ -53,6 +53,7 @@ void WindowCurveHost::showResults()
         text += '\n'; // every line ends with a line break, the last one included
     }
     resultBox_.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    shown_.swap(results_);
     results_.clear();
     resultsCleared_ = false;
 }

@@ -25,6 +25,9 @@ public:
     // box. A calculation that never cleared the result list leaves it as it was.
     void showResults();
 
+    // The lines the result box shows, as numbers.
+    const std::vector<moskelt::ResultLine>& shownLines() const { return shown_; }
+
 private:
     DisplayedLines inputLines_;
     QPlainTextEdit& resultBox_;
@@ -32,5 +35,6 @@ private:
     // The result list lives here while a calculation runs: the box only needs
     // to show it when the user can look, and then it has just been cleared.
     std::vector<moskelt::ResultLine> results_;
+    std::vector<moskelt::ResultLine> shown_;
     bool resultsCleared_ = false;
 };

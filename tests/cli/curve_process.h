@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,14 @@ struct CurveOutcome {
     QByteArray err;
 };
 
-// Starts moskelt-curve with the arguments, gives it input on standard input
-// and waits up to a minute for its end.
-inline CurveOutcome RunCurveProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+// Starts moskelt-curve with the arguments, in the given environment (the
+// test's own when none is given), gives it input on standard input and waits
+// up to a minute for its end.
+inline CurveOutcome RunCurveProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     CurveOutcome outcome;
     if (!process.waitForStarted())

@@ -1,13 +1,12 @@
 // moskelt-curve run as a process: its output bytes, its messages and exit codes,
 // and what it leaves in the output file.
+#include "tests/cli/curve_lists.h"
+#include "tests/shared/worked_rows.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include "tests/shared/worked_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,60 +15,12 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    bool exitedNormally = false;
-    QByteArray out;
-    QByteArray err;
-};
-
-QString listPath(const char* name)
-{
-    return QStringLiteral(MOSKELT_CURVE_LISTS "/") + QString::fromLatin1(name);
-}
-
-// Starts the program, gives it input and collects what it left.
-Outcome outcomeOf(const QString& program, const QStringList& arguments, const QByteArray& input)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForStarted())
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    outcome.exitedNormally = process.exitStatus() == QProcess::NormalExit;
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
-}
-
-Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
-{
-    return outcomeOf(QStringLiteral(MOSKELT_CURVE_BINARY), arguments, input);
-}
-
 // Runs a shell script with the program as $0, for what only a shell sets up:
 // redirections, closed descriptors, a file shared by several writers.
 Outcome runShell(const QString& script, const QStringList& arguments = {})
 {
-    return outcomeOf(QStringLiteral("sh"), QStringList{"-c", script, QStringLiteral(MOSKELT_CURVE_BINARY)} + arguments,
-                     {});
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    return moskelt::test::RunCurveProcess(
+        QStringLiteral("sh"), QStringList{"-c", script, QStringLiteral(MOSKELT_CURVE_BINARY)} + arguments);
 }
 
 // The result file of a worked row: every line followed by CR LF.

@@ -67,7 +67,7 @@ private slots:
     void programStillEndsAfterHelpWasShown_data();
     void programStillEndsAfterHelpWasShown();
     void textHasTitleAndParagraphsInOrder();
-    void lastParagraphAdvisesTheSemicolon();
+    void saveParagraphAdvisesTheSemicolon();
     void textFitsItsBoxAtTheDesignedSize();
 };
 
@@ -249,16 +249,16 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
     TForm2 form;
     const QStringList lines = memoLines(form);
     QCOMPARE(lines, goldenText());
-    QCOMPARE(lines.size(), 24);
+    QCOMPARE(lines.size(), 26);
     QCOMPARE(lines.at(0), QStringLiteral("MOSKELT Explanations"));
     QVERIFY(lines.at(1).isEmpty());
     QVERIFY(lines.at(2).contains(QStringLiteral("isolates")));
     QVERIFY(lines.at(3).isEmpty());
 
-    // The five paragraphs, each after an empty line, found by what they explain.
+    // The six paragraphs, each after an empty line, found by what they explain.
     const QStringList paragraphKeys{QStringLiteral("left frame"), QStringLiteral("repeat"),
                                     QStringLiteral("CALCULATE"), QStringLiteral("RANDOMIZE"),
-                                    QStringLiteral("SAVE")};
+                                    QStringLiteral("SAVE"), QStringLiteral("- SHOW CURVE: ")};
     QList<qsizetype> paragraphStarts;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines.at(i).startsWith(QStringLiteral("- ")))
@@ -283,17 +283,19 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
     QVERIFY(seedParagraph.contains(QStringLiteral(" 0 ")));
 }
 
-void HelpWindowTest::lastParagraphAdvisesTheSemicolon()
+void HelpWindowTest::saveParagraphAdvisesTheSemicolon()
 {
     // The saved lines read "draw;value": importing with any other separator gives one column.
     const QStringList lines = goldenText();
-    qsizetype start = lines.size() - 1;
-    while (start > 0 && !lines.at(start).startsWith(QStringLiteral("- ")))
-        --start;
-    const QString lastParagraph = lines.mid(start).join(QLatin1Char(' '));
-    QVERIFY(lastParagraph.contains(QStringLiteral("spreadsheet")));
-    QVERIFY(lastParagraph.contains(QStringLiteral("semicolon (\";\")")));
-    QVERIFY(!lastParagraph.contains(QStringLiteral("comma"), Qt::CaseInsensitive));
+    qsizetype start = 0;
+    while (start < lines.size() && !(lines.at(start).startsWith(QStringLiteral("- ")) &&
+                                     lines.at(start).contains(QStringLiteral("SAVE"))))
+        ++start;
+    const qsizetype end = lines.indexOf(QString(), start);
+    const QString saveParagraph = lines.mid(start, end - start).join(QLatin1Char(' '));
+    QVERIFY(saveParagraph.contains(QStringLiteral("spreadsheet")));
+    QVERIFY(saveParagraph.contains(QStringLiteral("semicolon (\";\")")));
+    QVERIFY(!saveParagraph.contains(QStringLiteral("comma"), Qt::CaseInsensitive));
 }
 
 void HelpWindowTest::textFitsItsBoxAtTheDesignedSize()

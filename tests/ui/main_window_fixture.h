@@ -5,6 +5,8 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct RecordedErrorBox {
@@ -39,6 +42,13 @@ public:
                                   box.windowModality()});
         };
         services.clock = [this] { return clock; };
+        services.presentContextMenu = [this](QMenu& menu, const QPoint&) {
+            if (contextMenu)
+                contextMenu(menu);
+        };
+        services.presentPictureDialog = [this](QFileDialog& dialog) -> std::optional<QString> {
+            return pictureDialog ? pictureDialog(dialog) : std::nullopt;
+        };
         if (adjustServices)
             adjustServices(services);
         form = std::make_unique<TForm1>(services);
@@ -73,4 +83,8 @@ public:
     // Called with the number of the call, counting from 1, right after the
     // waiting events were processed.
     std::function<void(int)> duringCalculation;
+    // Gets a context menu instead of the user; may trigger one of its entries.
+    std::function<void(QMenu&)> contextMenu;
+    // Answers the picture dialog: a full path, or nothing for Cancel.
+    std::function<std::optional<QString>(QFileDialog&)> pictureDialog;
 };

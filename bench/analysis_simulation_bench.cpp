@@ -1,0 +1,102 @@
+// The classical simulation's speed: its rate in isolates per second against
+// the bare generator loop it is built on (one NextBelow per isolate; target:
+// at least half that rate), and against vegan's specaccum(method = "random")
+// on the same job (target: at least 1000 times faster), when R and vegan are
+// installed. Prints the figures; times are processor seconds.
+#include "analysis/simulation.h"
+#include "bench/analysis_bench_support.h"
+#include "engine/seeded_generator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+using moskelt::analysis::DrawModel;
+using moskelt::analysis::SimulateCurve;
+
+// The generator's steps alone: Fisher-Yates' ranges, the values summed.
+std::uint64_t BareLoop(std::uint64_t isolates, std::uint32_t repetitions)
+{
+    moskelt::SeededGenerator generator;
+    std::uint64_t sum = 0;
+    for (std::uint32_t r = 0; r < repetitions; ++r) {
+        for (std::uint64_t i = isolates; i-- > 0;)
+            sum += generator.NextBelow(static_cast<std::uint32_t>(i + 1));
+    }
+    return sum;
+}
+
+std::vector<std::uint64_t> LogPoints(std::uint64_t isolates)
+{
+    std::vector<std::uint64_t> points;
+    for (double m = 1.0; m < static_cast<double>(isolates); m *= 1.1)
+        points.push_back(static_cast<std::uint64_t>(m));
+    points.push_back(isolates);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+void AgainstTheBareLoop()
+{
+    std::printf("Classical simulation against the bare generator loop (rates in million isolates per second):\n");
+    struct Job {
+        std::uint64_t types, isolates;
+        std::uint32_t repetitions;
+    };
+    for (const Job job : {Job{1000, 100'000, 200}, Job{10'000, 1'000'000, 20}, Job{100'000, 10'000'000, 3}}) {
+        const std::vector<std::uint64_t> counts = bench::LogNormalList(job.types, job.isolates, 1.5, 3);
+        const std::vector<std::uint64_t> points = LogPoints(job.isolates);
+        const double work = static_cast<double>(job.isolates) * job.repetitions / 1e6;
+        const double bare =
+            bench::FastestSeconds(3, [&] { benchmark::DoNotOptimize(BareLoop(job.isolates, job.repetitions)); });
+        const double simulation = bench::FastestSeconds(
+            3, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, job.repetitions, 0}); });
+        std::printf("  %6llu types, %8llu isolates, %3u repetitions: bare loop %7.1f, simulation %7.1f, "
+                    "ratio %.2f (target >= 0.5: %s)\n",
+                    static_cast<unsigned long long>(job.types), static_cast<unsigned long long>(job.isolates),
+                    job.repetitions, work / bare, work / simulation, bare / simulation,
+                    bare / simulation >= 0.5 ? "holds" : "MISSED");
+    }
+}
+
+void AgainstVegan(std::uint64_t types, std::uint64_t isolates, std::uint32_t permutations)
+{
+    // specaccum works on a sites x species matrix; each isolate is a site with one type.
+    const std::vector<std::uint64_t> counts = bench::LogNormalList(types, isolates, 1.5, 4);
+    std::vector<std::uint64_t> points(isolates);
+    std::iota(points.begin(), points.end(), 1);
+    std::printf("\nClassical simulation beside vegan's specaccum(method = \"random\"), %llu isolates of %llu types, "
+                "%u permutations, every draw:\n",
+                static_cast<unsigned long long>(isolates), static_cast<unsigned long long>(types), permutations);
+    const double ours =
+        bench::FastestSeconds(9, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, permutations, 0}); });
+    std::printf("  ours: %.5f s\n", ours);
+    // The fastest of three runs, as for ours.
+    const std::optional<std::string> out = bench::RunWithVegan(
+        counts, "sites <- matrix(0, sum(x), length(x))\n"
+                "sites[cbind(seq_len(sum(x)), rep(seq_along(x), x))] <- 1\n"
+                "set.seed(1)\n"
+                "t <- min(sapply(1:3, function(i) {\n"
+                "    s <- system.time(specaccum(sites, method = 'random', permutations = " +
+                    std::to_string(permutations) + "))\n"
+                "    s[['user.self']] + s[['sys.self']] }))\n"
+                "cat(sprintf('%.17g', t), '\\n')\n");
+    if (!out)
+        return;
+    const double vegan = std::stod(*out);
+    std::printf("  vegan specaccum: %.3f s\n  ratio vegan / ours: %.0f (target >= 1000: %s)\n", vegan, vegan / ours,
+                vegan / ours >= 1000.0 ? "holds" : "MISSED");
+}
+
+} // namespace
+
+int main()
+{
+    AgainstTheBareLoop();
+    AgainstVegan(100, 2000, 100);
+    AgainstVegan(500, 5000, 100);
+    return 0;
+}

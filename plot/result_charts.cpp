@@ -1,0 +1,203 @@
+// The result lines' and the statistics' curves as chart data.
+#include "plot/result_charts.h"
+
+#include "analysis/exact_curve.h"
+#include "analysis/points.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace moskelt::plot {
+
+namespace {
+
+AxisSpec isolatesAxis()
+{
+    return {QStringLiteral("Isolates drawn"), true};
+}
+
+ChartData emptyCurveChart(const QString& note)
+{
+    ChartData chart;
+    chart.x = isolatesAxis();
+    chart.y = {QStringLiteral("Types found"), true};
+    chart.emptyNote = note;
+    return chart;
+}
+
+QString observedTotalName(std::uint64_t isolates, double types)
+{
+    return QStringLiteral("observed total: %1 isolates, %2 types").arg(isolates).arg(std::llround(types));
+}
+
+// How a curve of rows is drawn: its line, its band, and which part is dashed.
+struct RowsLook {
+    QString name;
+    QString bandName;
+    bool dashedThroughout = false; // else dashed past the observed row only
+    bool markObserved = false;
+};
+
+// One value of every row that has it, as points against the rows' draws.
+template <typename Value>
+std::vector<QPointF> pointsOf(std::span<const analysis::CurveRow> rows, Value value)
+{
+    std::vector<QPointF> points;
+    points.reserve(rows.size());
+    for (const analysis::CurveRow& row : rows)
+        if (const std::optional<double> y = value(row))
+            points.emplace_back(static_cast<double>(row.M), *y);
+    return points;
+}
+
+const analysis::CurveRow* observedRow(std::span<const analysis::CurveRow> rows)
+{
+    for (const analysis::CurveRow& row : rows)
+        if (row.Method == analysis::CurveMethod::Observed)
+            return &row;
+    return nullptr;
+}
+
+PlotSeries typesSeries(std::span<const analysis::CurveRow> rows, const RowsLook& look)
+{
+    PlotSeries series;
+    series.name = look.name;
+    series.points = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Types; });
+    series.bandLower = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Lower; });
+    series.bandUpper = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Upper; });
+    series.bandName = look.bandName;
+    const analysis::CurveRow* observed = observedRow(rows);
+    if (look.dashedThroughout && !series.points.empty())
+        series.dashedFrom = series.points.front().x();
+    else if (observed != nullptr && rows.back().Method == analysis::CurveMethod::Extrapolated)
+        series.dashedFrom = static_cast<double>(observed->M);
+    if (look.markObserved && observed != nullptr && observed->Types) {
+        series.markers = {QPointF(static_cast<double>(observed->M), *observed->Types)};
+        series.markersName = observedTotalName(observed->M, *observed->Types);
+    }
+    return series;
+}
+
+// The classical expectation beside another curve: dashed throughout, its band
+// named, nothing marked (its observed point is the other curve's).
+PlotSeries classicalBeside(std::span<const analysis::CurveRow> classical)
+{
+    return typesSeries(classical, {classicalModelName(), QStringLiteral("95% band (classical rarefaction)"), true,
+                                   false});
+}
+
+} // namespace
+
+QString typesModelName()
+{
+    return QStringLiteral("type chosen first (this program's draw)");
+}
+
+QString classicalModelName()
+{
+    return QStringLiteral("isolate chosen first (classical rarefaction)");
+}
+
+QString nothingToDrawYet()
+{
+    return QStringLiteral("Nothing to draw yet: type a list and press Calculate.");
+}
+
+QString noIsolatesToDraw()
+{
+    return QStringLiteral("The list has no isolates: nothing to draw.");
+}
+
+ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical,
+                           const QString& emptyNote)
+{
+    ChartData chart = emptyCurveChart(emptyNote);
+    if (lines.empty())
+        return chart;
+    PlotSeries drawn;
+    drawn.name = typesModelName();
+    drawn.points.reserve(lines.size());
+    for (const ResultLine& line : lines)
+        drawn.points.emplace_back(static_cast<double>(line.Draw), static_cast<double>(line.Value));
+    drawn.markers = {drawn.points.back()};
+    drawn.markersName = observedTotalName(lines.back().Draw, static_cast<double>(lines.back().Value));
+    chart.series.push_back(std::move(drawn));
+    if (!classical.empty())
+        chart.series.push_back(classicalBeside(classical));
+    return chart;
+}
+
+ChartData calculatingChart()
+{
+    return emptyCurveChart(QStringLiteral("Calculating..."));
+}
+
+ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
+                               std::span<const analysis::CurveRow> classical)
+{
+    ChartData chart = emptyCurveChart(noIsolatesToDraw());
+    const QString simulatedBand = QStringLiteral("2.5% to 97.5% of the repetitions");
+    switch (source) {
+    case CurveSource::ExactClassical:
+        chart.series.push_back(
+            typesSeries(rows, {classicalModelName(), QStringLiteral("95% band"), false, true}));
+        return chart;
+    case CurveSource::SimulatedTypes:
+        chart.series.push_back(typesSeries(rows, {typesModelName(), simulatedBand, false, true}));
+        break;
+    case CurveSource::SimulatedIsolates:
+        chart.series.push_back(
+            typesSeries(rows, {classicalModelName() + QStringLiteral(", simulated"), simulatedBand, false, true}));
+        break;
+    }
+    if (!classical.empty())
+        chart.series.push_back(classicalBeside(classical));
+    return chart;
+}
+
+ChartData coverageChart(std::span<const analysis::CurveRow> rows)
+{
+    ChartData chart;
+    chart.x = isolatesAxis();
+    chart.y = {QStringLiteral("Sample coverage"), false};
+    chart.emptyNote = noIsolatesToDraw();
+    PlotSeries coverage;
+    coverage.name = QStringLiteral("sample coverage");
+    coverage.points = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Coverage; });
+    const analysis::CurveRow* observed = observedRow(rows);
+    if (observed != nullptr && observed->Coverage) {
+        if (rows.back().Method == analysis::CurveMethod::Extrapolated)
+            coverage.dashedFrom = static_cast<double>(observed->M);
+        coverage.markers = {QPointF(static_cast<double>(observed->M), *observed->Coverage)};
+        coverage.markersName = QStringLiteral("observed: %1 isolates, coverage %2")
+                                   .arg(observed->M)
+                                   .arg(*observed->Coverage, 0, 'f', 3);
+    }
+    chart.series.push_back(std::move(coverage));
+    return chart;
+}
+
+std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts)
+{
+    const std::uint64_t isolates = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+    if (isolates == 0)
+        return {};
+    analysis::PointSpec points;
+    points.Type = analysis::PointSpec::Kind::Every;
+    points.Number = (isolates + MaxDrawnPoints - 1) / MaxDrawnPoints;
+    // No point lies past the list: no extrapolation band, and no bootstrap
+    // samples for one.
+    const analysis::ExactOptions noBootstrap{analysis::Variance::Unconditional, 0, 0};
+    return analysis::ExactCurve(counts, analysis::ExpandPoints(points, isolates, isolates), noBootstrap);
+}
+
+std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead)
+{
+    std::vector<std::uint64_t> counts;
+    counts.reserve(listAsRead.size());
+    for (const TypeEntry& type : listAsRead)
+        counts.push_back(type.Remaining);
+    return classicalCurveToDraw(counts);
+}
+
+} // namespace moskelt::plot

@@ -1,0 +1,63 @@
+// The charts Moskelt draws, as chart data: the result lines' curve beside the
+// classical expectation, the curves of the statistics modes, the sample
+// coverage, and the charts shown while there is nothing to draw. The Curve
+// window and moskelt-curve's pictures both take them from here.
+#pragma once
+
+#include "plot/chart_data.h"
+
+#include "analysis/curve_row.h"
+#include "engine/calc_curve.h"
+#include "engine/result_line.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace moskelt::plot {
+
+// How the legend names the two ways of drawing an isolate.
+QString typesModelName();     // this program's: a type is chosen first
+QString classicalModelName(); // every isolate alike: classical rarefaction
+
+// What the Curve window says before there is anything to draw.
+QString nothingToDrawYet();
+// What a chart of a list without isolates says.
+QString noIsolatesToDraw();
+
+// The chart of the result lines: types found against isolates drawn, the last
+// line marked as the observed total; beside it, dashed with its 95% band, the
+// classical expectation for the same list (rows of the exact curve; none: no
+// such line). No result lines give an empty chart with the note.
+ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical = {},
+                           const QString& emptyNote = nothingToDrawYet());
+
+// The empty chart shown while a calculation runs, so that no earlier curve is
+// taken for the coming one.
+ChartData calculatingChart();
+
+// Which computation a statistics curve comes from.
+enum class CurveSource { ExactClassical, SimulatedTypes, SimulatedIsolates };
+
+// The chart of a statistics curve: its types with the band between its lower
+// and upper values, dashed where it is extrapolated, its observed row marked.
+// A simulation is drawn beside the classical expectation (rows of the exact
+// curve; none: no such line), dashed with its 95% band.
+ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
+                               std::span<const analysis::CurveRow> classical = {});
+
+// The sample coverage of the rows against isolates drawn, dashed where it is
+// extrapolated, the observed coverage marked. Rows without a coverage are left
+// out.
+ChartData coverageChart(std::span<const analysis::CurveRow> rows);
+
+// The exact classical curve of a list, at no more than about MaxDrawnPoints
+// evenly spaced draws up to its isolates (and at them): enough for a smooth
+// line at any screen width, few enough to cost nothing beside a calculation.
+// Counts of 0 are ignored; a list without isolates gives no rows.
+inline constexpr std::uint64_t MaxDrawnPoints = 1000;
+std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts);
+// The same for the list a calculation read, its types as read.
+std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead);
+
+} // namespace moskelt::plot

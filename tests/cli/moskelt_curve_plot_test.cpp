@@ -1,0 +1,175 @@
+// moskelt-curve's pictures (--plot, --plot-coverage), run as a process: a
+// valid picture of the format its name asks for, in every mode, beside the
+// same table, without any display; and the refusals, which leave no table.
+#include "tests/cli/curve_lists.h"
+#include "tests/plot/picture_checks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The size of moskelt-curve's pictures, in pixels.
+const QSize PictureSize(800, 600);
+// The first colour of the palette, the one the curve is drawn in.
+const QColor CurveColor(0x00, 0x72, 0xB2);
+
+// What is wrong with the picture at path (nothing: empty), given the texts
+// its SVG form must show.
+QString pictureProblem(const QString& path, const QStringList& texts)
+{
+    const QByteArray bytes = contentsOf(path);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return svgProblem(bytes, PictureSize, texts);
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return pngProblem(bytes, PictureSize, CurveColor, 100);
+    return pdfProblem(bytes, PictureSize);
+}
+
+const QStringList WindowCurveTexts{"Isolates drawn", "Types found", "type chosen first (this program's draw)",
+                                   "observed total: 55 isolates, 4 types",
+                                   "isolate chosen first (classical rarefaction)",
+                                   "95% band (classical rarefaction)"};
+
+QStringList filesIn(const QTemporaryDir& folder)
+{
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(MoskeltCurvePlot, WritesAPictureBesideTheSameTable)
+{
+    const Outcome table = runCurve({"-r", "10", listPath("fifty-five-isolates.txt")});
+    ASSERT_EQ(table.exitCode, 0);
+    for (const char* name : {"curve.svg", "curve.png", "curve.pdf", "CURVE.PNG"}) {
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QString::fromLatin1(name));
+        const Outcome outcome = runCurve({"-r", "10", "--plot", picture, listPath("fifty-five-isolates.txt")});
+        EXPECT_EQ(outcome.exitCode, 0) << name << ": " << outcome.err.toStdString();
+        EXPECT_EQ(outcome.err, "") << name;
+        EXPECT_EQ(outcome.out, table.out) << name;
+        const QString problem = pictureProblem(picture, WindowCurveTexts);
+        EXPECT_TRUE(problem.isEmpty()) << name << ": " << problem.toStdString();
+    }
+}
+
+TEST(MoskeltCurvePlot, DrawsEveryModesCurveAndCoverage)
+{
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        QStringList curveTexts;
+        QStringList coverageTexts;
+    };
+    const QStringList coverage{"Isolates drawn", "Sample coverage", "observed: 55 isolates, coverage 1.000"};
+    const Case cases[] = {
+        {"the window's calculation", {"-r", "10"}, WindowCurveTexts, coverage},
+        {"the exact curve, extrapolated",
+         {"--exact", "--extrapolate", "55"},
+         {"isolate chosen first (classical rarefaction)", "95% band", "observed total: 55 isolates, 4 types"},
+         coverage},
+        {"this program's draw simulated, beside the classical expectation",
+         {"--model", "types", "-r", "50"},
+         {"type chosen first (this program's draw)", "2.5% to 97.5% of the repetitions",
+          "isolate chosen first (classical rarefaction)", "95% band (classical rarefaction)"},
+         coverage},
+        {"the classical model simulated, beside its exact curve",
+         {"--model", "isolates", "-r", "50"},
+         {"isolate chosen first (classical rarefaction), simulated", "2.5% to 97.5% of the repetitions",
+          "95% band (classical rarefaction)"},
+         coverage},
+    };
+    for (const Case& row : cases) {
+        QTemporaryDir folder;
+        const QString curve = folder.filePath(QStringLiteral("curve.svg"));
+        const QString cover = folder.filePath(QStringLiteral("coverage.svg"));
+        const Outcome table = runCurve(row.arguments + QStringList{listPath("fifty-five-isolates.txt")});
+        const Outcome outcome = runCurve(row.arguments + QStringList{"--plot", curve, "--plot-coverage", cover,
+                                                                     listPath("fifty-five-isolates.txt")});
+        EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, table.out) << row.behaviour;
+        const QString curveProblem = pictureProblem(curve, row.curveTexts);
+        EXPECT_TRUE(curveProblem.isEmpty()) << row.behaviour << ": " << curveProblem.toStdString();
+        const QString coverageProblem = pictureProblem(cover, row.coverageTexts);
+        EXPECT_TRUE(coverageProblem.isEmpty()) << row.behaviour << ": " << coverageProblem.toStdString();
+    }
+}
+
+TEST(MoskeltCurvePlot, NeedsNoDisplay)
+{
+    // No X server, no Wayland, and a platform named that would need one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("curve.png"));
+    const QString table = folder.filePath(QStringLiteral("curve.csv"));
+
+    const Outcome outcome =
+        runCurve({"-r", "10", "-o", table, "--plot", picture, listPath("fifty-five-isolates.txt")}, {}, environment);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err, "");
+    const QString problem = pictureProblem(picture, {});
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(contentsOf(table).count("\r\n"), 55);
+}
+
+TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
+{
+    QTemporaryDir folder;
+    const QString table = folder.filePath(QStringLiteral("table.csv"));
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        int exitCode;
+        std::string message; // the first line on standard error
+        QStringList left = {}; // files left in the folder
+    };
+    const Case cases[] = {
+        {"a name that names no picture format",
+         {"--plot", folder.filePath("curve.txt"), "-o", table, listPath("two-types.txt")}, 2,
+         "moskelt-curve: --plot: '" + folder.filePath("curve.txt").toStdString() +
+             "' does not end in .svg, .png or .pdf"},
+        {"no name", {"-o", table, listPath("two-types.txt"), "--plot"}, 2, "moskelt-curve: Missing value after '--plot'."},
+        {"a picture in a missing folder",
+         {"--plot", folder.filePath("none/curve.svg"), "-o", table, listPath("two-types.txt")}, 1,
+         "moskelt-curve: Datei " + folder.filePath("none/curve.svg").toStdString() + " kann nicht erstellt werden."},
+        {"a bad list", {"--plot", folder.filePath("curve.svg"), "-o", table, listPath("trailing-space.txt")}, 1,
+         "moskelt-curve: '2 ' ist kein g\xc3\xbcltiger Integerwert."},
+        {"a coverage picture named as no format",
+         {"--plot-coverage", folder.filePath("coverage.csv"), "-o", table, listPath("two-types.txt")}, 2,
+         "moskelt-curve: --plot-coverage: '" + folder.filePath("coverage.csv").toStdString() +
+             "' does not end in .svg, .png or .pdf"},
+        {"the estimator table, which has no curve",
+         {"--estimate", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         "moskelt-curve: --plot: --estimate writes no curve to draw"},
+        {"a coverage picture in a missing folder, after a good curve picture",
+         {"--exact", "--plot", folder.filePath("curve.svg"), "--plot-coverage", folder.filePath("none/c.svg"), "-o",
+          table, listPath("two-types.txt")},
+         1, "moskelt-curve: Datei " + folder.filePath("none/c.svg").toStdString() + " kann nicht erstellt werden.",
+         {"curve.svg"}},
+    };
+    for (const Case& row : cases) {
+        const Outcome outcome = runCurve(row.arguments);
+        EXPECT_EQ(outcome.exitCode, row.exitCode) << row.behaviour;
+        EXPECT_EQ(outcome.err.split('\n').front().toStdString(), row.message) << row.behaviour;
+        EXPECT_EQ(outcome.out, "") << row.behaviour;
+        EXPECT_EQ(filesIn(folder), row.left) << row.behaviour;
+        QFile::remove(folder.filePath(QStringLiteral("curve.svg")));
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // QProcess wants an application object.
+    const QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,198 @@
+// Tests of the charts Moskelt draws from its results: the window's curve
+// beside the classical expectation, the statistics curves with their bands
+// and extrapolated parts, the sample coverage, and the classical curve's
+// points for drawing.
+#include "plot/result_charts.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using moskelt::analysis::CurveMethod;
+using moskelt::analysis::CurveRow;
+using namespace moskelt::plot;
+
+Q_DECLARE_METATYPE(CurveSource)
+
+namespace {
+
+CurveRow row(std::uint64_t m, CurveMethod method, double types, double lower, double upper,
+             std::optional<double> coverage = std::nullopt)
+{
+    CurveRow made;
+    made.M = m;
+    made.Method = method;
+    made.Types = types;
+    made.Lower = lower;
+    made.Upper = upper;
+    made.Coverage = coverage;
+    return made;
+}
+
+// An exact curve of 4 isolates, extrapolated to 6.
+const std::vector<CurveRow> extrapolated{
+    row(1, CurveMethod::Interpolated, 1, 0.5, 1.5, 0.4),
+    row(2, CurveMethod::Interpolated, 1.8, 1.2, 2.4, 0.7),
+    row(4, CurveMethod::Observed, 3, 2.5, 3.5, 0.9),
+    row(5, CurveMethod::Extrapolated, 3.2, 2.4, 4.0, 0.93),
+    row(6, CurveMethod::Extrapolated, 3.3, 2.3, 4.3, 0.95),
+};
+
+std::vector<QPointF> typesOf(const std::vector<CurveRow>& rows)
+{
+    std::vector<QPointF> points;
+    for (const CurveRow& each : rows)
+        points.emplace_back(static_cast<double>(each.M), *each.Types);
+    return points;
+}
+
+} // namespace
+
+class ResultChartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resultCurveStandsBesideTheClassicalExpectation();
+    void noResultLinesGiveTheNote();
+    void statisticsCurvesShowTheirSource_data();
+    void statisticsCurvesShowTheirSource();
+    void coverageIsDrawnFromItsColumn();
+    void classicalCurveIsTheExpectationAtEvenDraws();
+};
+
+void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
+{
+    const std::vector<moskelt::ResultLine> lines{{1, 1}, {2, 2}, {3, 2}, {4, 3}};
+    const ChartData chart = resultCurveChart(lines, extrapolated);
+    QCOMPARE(chart.x.title, QStringLiteral("Isolates drawn"));
+    QCOMPARE(chart.y.title, QStringLiteral("Types found"));
+    QCOMPARE(chart.series.size(), 2u);
+
+    const PlotSeries& drawn = chart.series[0];
+    QCOMPARE(drawn.name, typesModelName());
+    QCOMPARE(drawn.points, (std::vector<QPointF>{{1, 1}, {2, 2}, {3, 2}, {4, 3}}));
+    QCOMPARE(drawn.markers, std::vector<QPointF>{QPointF(4, 3)});
+    QCOMPARE(drawn.markersName, QStringLiteral("observed total: 4 isolates, 3 types"));
+    QVERIFY(!drawn.dashedFrom);
+    QVERIFY(drawn.bandLower.empty());
+
+    const PlotSeries& classical = chart.series[1];
+    QCOMPARE(classical.name, classicalModelName());
+    QCOMPARE(classical.points, typesOf(extrapolated));
+    QCOMPARE(classical.dashedFrom, std::optional(1.0)); // dashed throughout
+    QCOMPARE(classical.bandLower.front(), QPointF(1, 0.5));
+    QCOMPARE(classical.bandUpper.back(), QPointF(6, 4.3));
+    QCOMPARE(classical.bandName, QStringLiteral("95% band (classical rarefaction)"));
+    QVERIFY(classical.markers.empty());
+
+    QCOMPARE(resultCurveChart(lines).series.size(), 1u);
+}
+
+void ResultChartsTest::noResultLinesGiveTheNote()
+{
+    const ChartData window = resultCurveChart({}, extrapolated);
+    QVERIFY(window.series.empty());
+    QCOMPARE(window.emptyNote, nothingToDrawYet());
+    QCOMPARE(resultCurveChart({}, {}, noIsolatesToDraw()).emptyNote, noIsolatesToDraw());
+    QVERIFY(!hasPoints(calculatingChart()));
+    QCOMPARE(calculatingChart().emptyNote, QStringLiteral("Calculating..."));
+}
+
+void ResultChartsTest::statisticsCurvesShowTheirSource_data()
+{
+    QTest::addColumn<CurveSource>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("bandName");
+    QTest::addColumn<bool>("classicalBeside");
+
+    QTest::newRow("exact: alone, the classical model")
+        << CurveSource::ExactClassical << classicalModelName() << "95% band" << false;
+    QTest::newRow("simulated types: this program's model, beside the classical")
+        << CurveSource::SimulatedTypes << typesModelName() << "2.5% to 97.5% of the repetitions" << true;
+    QTest::newRow("simulated isolates: the classical model simulated, beside the exact one")
+        << CurveSource::SimulatedIsolates << classicalModelName() + ", simulated" << "2.5% to 97.5% of the repetitions"
+        << true;
+}
+
+void ResultChartsTest::statisticsCurvesShowTheirSource()
+{
+    QFETCH(CurveSource, source);
+    QFETCH(QString, name);
+    QFETCH(QString, bandName);
+    QFETCH(bool, classicalBeside);
+
+    const std::vector<CurveRow> classical{row(2, CurveMethod::Interpolated, 1.5, 1, 2),
+                                          row(4, CurveMethod::Observed, 3, 3, 3)};
+    const ChartData chart = statisticsCurveChart(extrapolated, source, classical);
+    QCOMPARE(chart.series.size(), classicalBeside ? 2u : 1u);
+    const PlotSeries& curve = chart.series[0];
+    QCOMPARE(curve.name, name);
+    QCOMPARE(curve.bandName, bandName);
+    QCOMPARE(curve.points, typesOf(extrapolated));
+    // Solid to the observed row, dashed past it, where the rows are extrapolated.
+    QCOMPARE(curve.dashedFrom, std::optional(4.0));
+    QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 3)});
+    QCOMPARE(curve.markersName, QStringLiteral("observed total: 4 isolates, 3 types"));
+    QCOMPARE(curve.bandUpper.size(), extrapolated.size());
+    if (classicalBeside) {
+        QCOMPARE(chart.series[1].name, classicalModelName());
+        QCOMPARE(chart.series[1].points, typesOf(classical));
+        QCOMPARE(chart.series[1].dashedFrom, std::optional(2.0));
+    }
+
+    // Without extrapolated rows, the curve is solid to its end.
+    const std::vector<CurveRow> observedLast(extrapolated.begin(), extrapolated.begin() + 3);
+    QVERIFY(!statisticsCurveChart(observedLast, source).series[0].dashedFrom);
+}
+
+void ResultChartsTest::coverageIsDrawnFromItsColumn()
+{
+    std::vector<CurveRow> rows = extrapolated;
+    rows[1].Coverage.reset();
+    const ChartData chart = coverageChart(rows);
+    QCOMPARE(chart.y.title, QStringLiteral("Sample coverage"));
+    QVERIFY(!chart.y.integral);
+    QCOMPARE(chart.series.size(), 1u);
+    const PlotSeries& coverage = chart.series[0];
+    QCOMPARE(coverage.points, (std::vector<QPointF>{{1, 0.4}, {4, 0.9}, {5, 0.93}, {6, 0.95}}));
+    QCOMPARE(coverage.dashedFrom, std::optional(4.0));
+    QCOMPARE(coverage.markers, std::vector<QPointF>{QPointF(4, 0.9)});
+    QCOMPARE(coverage.markersName, QStringLiteral("observed: 4 isolates, coverage 0.900"));
+    QVERIFY(!hasPoints(coverageChart({})));
+}
+
+void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
+{
+    // Counts 3, 2, 1 (n = 6), worked by hand: E[S_m] = S - sum_i C(n - X_i, m) / C(n, m).
+    const std::vector<std::uint64_t> small{3, 0, 2, 1};
+    const std::vector<CurveRow> rows = classicalCurveToDraw(small);
+    const double expected[] = {1, 26.0 / 15, 2.25, 2.6, 17.0 / 6, 3};
+    QCOMPARE(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].M, i + 1);
+        QVERIFY2(std::abs(*rows[i].Types - expected[i]) < 1e-12, qPrintable(QString::number(*rows[i].Types)));
+        QVERIFY(*rows[i].Lower <= *rows[i].Types && *rows[i].Types <= *rows[i].Upper);
+    }
+    QCOMPARE(rows.back().Method, CurveMethod::Observed);
+
+    // The worst list of the window: 65535 isolates, every 66th draw and the last.
+    const std::vector<std::uint64_t> large(65535, 1);
+    const std::vector<CurveRow> many = classicalCurveToDraw(large);
+    QVERIFY(many.size() <= MaxDrawnPoints + 1);
+    QCOMPARE(many[1].M - many[0].M, 66u);
+    QCOMPARE(many.back().M, 65535u);
+    QCOMPARE(*many.back().Types, 65535.0);
+
+    // The list a calculation read: the empty entry after the last type counts nothing.
+    moskelt::TypeTable asRead(5);
+    asRead[0].Remaining = 3;
+    asRead[2].Remaining = 2;
+    asRead[3].Remaining = 1;
+    QCOMPARE(classicalCurveToDraw(asRead).size(), rows.size());
+    QCOMPARE(*classicalCurveToDraw(asRead)[1].Types, *rows[1].Types);
+
+    QVERIFY(classicalCurveToDraw(std::vector<std::uint64_t>{0, 0}).empty());
+}
+
+QTEST_APPLESS_MAIN(ResultChartsTest)
+#include "result_charts_test.moc"
