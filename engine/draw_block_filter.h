@@ -22,15 +22,21 @@ inline constexpr std::uint32_t MaxBlockEntries = 1u << 16;
 // Room the kept steps need: a filter stores whole vectors, past the last kept one.
 inline constexpr std::size_t KeptRoom = BlockSteps + 16;
 
-// Bytes after the last live flag that a filter may read: a gather loads
-// four bytes from the flag's address.
-inline constexpr std::size_t LivePadding = 3;
+// The live entries as bits: entry i is bit i % 32 of word i / 32. A filter
+// may read this many words even when the table needs fewer, zero past the end.
+inline constexpr std::size_t MinLiveWords = 32;
+
+inline constexpr std::size_t LiveWords(std::uint32_t entries) noexcept
+{
+    const std::size_t words = (static_cast<std::size_t>(entries) + 31) / 32;
+    return words < MinLiveWords ? MinLiveWords : words;
+}
 
 // seed: the state before the block's first step; range: the entries drawn
-// from (1 .. MaxBlockEntries); live: a nonzero byte per entry that has
-// isolates left, followed by LivePadding bytes; kept: KeptRoom slots.
-// Returns how many steps were kept, in step order.
-using BlockFilter = std::size_t (*)(std::uint32_t seed, std::uint32_t range, const std::uint8_t* live,
+// from (1 .. MaxBlockEntries); live: the entries that have isolates left, in
+// LiveWords(range) words; kept: KeptRoom slots. Returns how many steps were
+// kept, in step order.
+using BlockFilter = std::size_t (*)(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live,
                                     std::uint32_t* kept) noexcept;
 
 // The filter of a block path, or nothing for the simple path.

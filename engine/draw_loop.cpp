@@ -3,6 +3,7 @@
 
 #include "engine/generator_jump.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -11,7 +12,10 @@ namespace moskelt {
 
 namespace {
 
-// Hands the lines to the host in batches: one call per draw would cost more than the draw.
+// Lines go to the host in batches of about this many: one call per draw
+// would cost more than the draw.
+constexpr std::size_t LineBatchSize = 512;
+
 class LineBatch {
 public:
     explicit LineBatch(CurveHost& host) : host_(host) {}
@@ -32,7 +36,7 @@ public:
 
 private:
     CurveHost& host_;
-    std::array<ResultLine, 512> lines_;
+    std::array<ResultLine, LineBatchSize> lines_;
     std::size_t count_ = 0;
 };
 
@@ -89,17 +93,25 @@ std::uint32_t DrawLoop::DrawInBlocks(CurveHost& host, SeededGenerator& generator
                                      std::uint32_t total)
 {
     const auto range = static_cast<std::uint32_t>(types.size());
-    live_.assign(range + LivePadding, 0);
-    for (std::uint32_t i = 0; i < range; ++i)
-        live_[i] = types[i].Remaining != 0 ? 1 : 0;
+    // Every entry starts out live, also the empty one and types of no
+    // isolates: the first step on one of those finds it empty and clears its
+    // bit, which costs less than looking at every entry at every repetition.
+    live_.assign(LiveWords(range), 0);
+    std::fill_n(live_.begin(), range / 32, ~0u);
+    if (range % 32 != 0)
+        live_[range / 32] = (1u << (range % 32)) - 1;
     kept_.resize(KeptRoom);
+    // The lines of a block are written straight into the buffer and handed
+    // over once enough have gathered.
+    lines_.resize(LineBatchSize + BlockSteps);
 
     TypeEntry* const entries = types.data();
     std::int64_t* const sumAt = sums.data();
-    std::uint8_t* const live = live_.data();
+    std::uint32_t* const live = live_.data();
+    ResultLine* const linesBegin = lines_.data();
+    ResultLine* line = linesBegin;
     std::uint32_t draws = 0;
     std::int64_t found = 0;
-    LineBatch batch(host);
     constexpr GeneratorJump blockJump = JumpAhead(BlockSteps);
     for (std::uint32_t start = generator.Seed;; start = blockJump.Apply(start)) {
         const std::size_t keptCount = filter_(start, range, live, kept_.data());
@@ -107,24 +119,31 @@ std::uint32_t DrawLoop::DrawInBlocks(CurveHost& host, SeededGenerator& generator
             const std::uint32_t step = kept_[i];
             const std::uint32_t index = step & 0xFFFFu;
             TypeEntry& entry = entries[index];
-            // An earlier step of this block may have taken the last isolate.
-            if (entry.Remaining == 0)
+            // The bit only tells the filters of later blocks: an earlier step
+            // of this block may have taken the last isolate.
+            const std::uint32_t bit = 1u << (index % 32);
+            if (entry.Remaining == 0) {
+                live[index / 32] &= ~bit;
                 continue;
-            // The flag only tells the filters of later blocks.
+            }
             if (--entry.Remaining == 0)
-                live[index] = 0;
+                live[index / 32] &= ~bit;
             ++draws;
             // Without a branch: whether a type is new is as good as random.
             found += entry.Seen == 0 ? 1 : 0;
             entry.Seen = 1;
             sumAt[draws] += found;
-            batch.Add(draws, sumAt[draws]);
+            *line++ = ResultLine{draws, sumAt[draws]};
             if (draws == total) {
                 // The generator stops at the step that took the last isolate.
                 generator.Seed = JumpAhead((step >> 16) + 1).Apply(start);
-                batch.Flush();
+                host.AppendResults(std::span(linesBegin, line));
                 return draws;
             }
+        }
+        if (line - linesBegin >= static_cast<std::ptrdiff_t>(LineBatchSize)) {
+            host.AppendResults(std::span(linesBegin, line));
+            line = linesBegin;
         }
     }
 }

@@ -166,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::Values(ListCase{"ThreeTypesEndInTheFirstBlock", {3, 2, 1}, 3},
                         ListCase{"ThousandSingles", Singles(1000), 3},
+                        // up to 256 and 1024 entries the wide paths keep the
+                        // live bits in registers; types beyond must still be drawn
+                        ListCase{"SinglesPast256Entries", Singles(300), 2},
+                        ListCase{"SinglesPast1024Entries", Singles(1100), 2},
                         ListCase{"Geometric", Geometric(100, 20000), 2},
                         ListCase{"OneHugeType", {65535}, 2},
                         ListCase{"OneHugeAmongSingles", OneHugeAmongSingles(), 1},
