@@ -1,6 +1,6 @@
 // How much the main window adds to a calculation: Calculate through the real
 // window (offscreen) on the worst list within the old limits, against
-// CalcCurve with a host that does nothing.
+// CalcCurve with a host that does nothing and against the naive draw loop.
 #include "bench/ratio_reporter.h"
 #include "bench/worst_case.h"
 
@@ -57,6 +57,13 @@ void CalculateThroughWindow(benchmark::State& state)
     form.hide();
 }
 
+void NaiveDrawLoop(benchmark::State& state)
+{
+    const bench::DrawList list = bench::SinglesList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::NaiveDrawLoop(list.Frequencies, list.Repetitions));
+}
+
 BENCHMARK(CalculateThroughWindow)
     ->Name("WorstCase/Window")
     ->Unit(benchmark::kMillisecond)
@@ -64,6 +71,11 @@ BENCHMARK(CalculateThroughWindow)
     ->Repetitions(3);
 BENCHMARK(CalcCurveSilentHost)
     ->Name("WorstCase/SilentHost")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(NaiveDrawLoop)
+    ->Name("WorstCase/Naive")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
@@ -77,9 +89,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    return bench::RunAndPrintRatio(argc, argv,
-                                   {"WorstCase/Window", "WorstCase/SilentHost",
-                                    "Worst case (1000 types of 1 isolate, 65535 repetitions): Calculate through the "
-                                    "window against CalcCurve with a host that does nothing",
-                                    1.5});
+    const std::string list = "Worst case (1000 types of 1 isolate, 65535 repetitions): ";
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {{"WorstCase/Window", "WorstCase/Naive", list + "Calculate through the window against the naive draw loop",
+          1.5},
+         {"WorstCase/Window", "WorstCase/SilentHost",
+          list + "Calculate through the window against CalcCurve with a host that does nothing", 1.5}});
 }

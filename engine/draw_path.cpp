@@ -4,7 +4,15 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define MOSKELT_X86 1
 #if __has_include(<sys/platform/x86.h>)
+// The header spells its return type _Bool, which g++ takes in C++ and clang
+// does not.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define MOSKELT_GLIBC_X86_FEATURES 1
 #endif
 #endif
