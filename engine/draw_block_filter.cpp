@@ -183,10 +183,16 @@ __attribute__((target("avx512f,popcnt"))) std::size_t FilterAvx512Lanes(std::uin
         const __m512i entry = _mm512_mask_blend_epi32(0xAAAA, even, odd);
         const __m512i wordIndex = _mm512_srli_epi32(entry, 5);
         __m512i word;
-        if constexpr (LiveInRegisters)
+        if constexpr (LiveInRegisters) {
             word = _mm512_permutex2var_epi32(lowWords, wordIndex, highWords);
-        else
+        } else {
+            // Unoptimised, GCC's gather is a macro that hands its all-ones mask
+            // over with a change of sign.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
             word = _mm512_i32gather_epi32(wordIndex, live, 4);
+#pragma GCC diagnostic pop
+        }
         const __mmask16 keep = _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(entry, bitOfWord)), one);
         // Packing in a register and storing the whole vector is much faster on
         // some processors than the compress instruction's store form.
