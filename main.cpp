@@ -13,9 +13,9 @@ int main(int argc, char* argv[])
     installGermanTranslations(application);
 
     TForm1 mainWindow;
-    Form1 = &mainWindow;
+    // Created hidden, right after the main window; lives until the program ends.
     TForm2 helpWindow;
-    Form2 = &helpWindow;
+    mainWindow.setHelpWindow(&helpWindow);
 
     mainWindow.show();
     return QApplication::exec();

@@ -28,9 +28,11 @@ void CalcCurveSilentHost(benchmark::State& state)
 {
     const std::vector<std::string> input = bench::SingleIsolates(WorstTypes);
     const std::string repetitions = std::to_string(WorstRepetitions);
+    moskelt::SeededGenerator generator;
+    moskelt::CurveTables tables;
     for (auto _ : state) {
         bench::FixedListHost host(input);
-        moskelt::CalcCurve(host, repetitions, "0");
+        moskelt::CalcCurve(host, repetitions, "0", generator, tables);
     }
 }
 

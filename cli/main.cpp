@@ -61,7 +61,8 @@ void writeToStandardOutput(const std::string& text)
 
 int run(const CurveOptions& options)
 {
-    SeededGenerator& generator = ProcessGenerator();
+    SeededGenerator generator;
+    CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     const QByteArray listBytes = readListBytes(options.listPath);
@@ -74,7 +75,7 @@ int run(const CurveOptions& options)
                       });
 
     catchInterrupts();
-    CalcCurve(host, options.repetitionsText, seedText, generator, ProcessTables());
+    CalcCurve(host, options.repetitionsText, seedText, generator, tables);
     progress.clear();
     if (interruptRequested())
         throw Interrupted{};

@@ -14,12 +14,6 @@ CalculationInProgress::CalculationInProgress()
 {
 }
 
-CurveTables& ProcessTables() noexcept
-{
-    static CurveTables tables;
-    return tables;
-}
-
 namespace {
 
 // Marks the tables as taken for the lifetime of one calculation.

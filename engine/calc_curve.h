@@ -71,8 +71,6 @@ struct CurveTables {
     bool InUse = false;
 };
 
-CurveTables& ProcessTables() noexcept;
-
 // Counts are 16-bit: a list past these limits is refused while it is read.
 inline constexpr std::uint32_t MaxTypes = 65535;
 inline constexpr std::uint32_t MaxIsolates = 65535;
@@ -105,18 +103,13 @@ constexpr bool ContinuesList(std::string_view line) noexcept
     return first > ' ' || (first == ' ' && line.size() > 1);
 }
 
-// Runs the whole calculation. Raises ConversionError for a text that is not a
-// number (a bad repetitions text before anything has changed), ListLimitError
-// for a list that does not fit, CalculationInProgress when re-entered. Every
-// draw path gives the same result; UnsupportedDrawPath is raised, before
-// anything has changed, for one this processor cannot run.
+// Runs the whole calculation on the generator and tables of whoever runs it.
+// Raises ConversionError for a text that is not a number (a bad repetitions
+// text before anything has changed), ListLimitError for a list that does not
+// fit, CalculationInProgress when re-entered. Every draw path gives the same
+// result; UnsupportedDrawPath is raised, before anything has changed, for one
+// this processor cannot run.
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
                SeededGenerator& generator, CurveTables& tables, DrawPath path = FastestDrawPath());
-
-// The same on the process-wide generator and tables.
-inline void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText)
-{
-    CalcCurve(host, repetitionsText, seedText, ProcessGenerator(), ProcessTables());
-}
 
 } // namespace moskelt

@@ -1,4 +1,4 @@
-// The UTC clock reading behind SeedFromClock, and the process-wide generator.
+// The UTC clock reading behind SeedFromClock.
 #include "engine/seeded_generator.h"
 
 #include <chrono>
@@ -14,12 +14,6 @@ TimeOfDay CurrentUtcTimeOfDay()
     const hh_mm_ss<milliseconds> time{now - floor<days>(now)};
     return TimeOfDay{static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                      static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count())};
-}
-
-SeededGenerator& ProcessGenerator() noexcept
-{
-    static SeededGenerator generator;
-    return generator;
 }
 
 } // namespace moskelt

@@ -1,5 +1,5 @@
-// The process-wide pseudo-random generator: a 32-bit linear congruential
-// generator whose every step is fixed, so that a seed always gives the same draws.
+// The pseudo-random generator: a 32-bit linear congruential generator whose
+// every step is fixed, so that a seed always gives the same draws.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +53,5 @@ public:
         return Seed;
     }
 };
-
-// The one generator the whole program shares: the calculation and Randomize both step it.
-SeededGenerator& ProcessGenerator() noexcept;
 
 } // namespace moskelt

@@ -19,11 +19,9 @@ QStringList helpTextLines()
         QStringLiteral("4,26"),
         QStringLiteral("..."),
         QString(),
-        QStringLiteral("- Enter on the right panel how often the program should repeat the calculation "
-                       "to get an averaged result."),
+        QStringLiteral("- Enter on the right panel how many times to repeat the calculation for an averaged result."),
         QString(),
-        QStringLiteral("- After a click on CALCULATE the program selects and takes out all isolates one by one "
-                       "in a random order."),
+        QStringLiteral("- After a click on CALCULATE the program selects and takes out all isolates in a random order."),
         QStringLiteral("Each time it tests whether the selected type has been met before,"),
         QStringLiteral("and it shows the number of tests and the number of different types found so far "
                        "in the right frame."),
@@ -35,7 +33,6 @@ QStringList helpTextLines()
         QStringLiteral("- The result in the right frame can be SAVEd as a text file and opened by "
                        "spreadsheet programs."),
         // The saved lines are "draw;value", so any other separator leaves one column.
-        QStringLiteral("When importing the data, choose the semicolon (\";\") as the separator: "
-                       "the two numbers of every line are separated by \";\"."),
+        QStringLiteral("When importing the data, choose the semicolon (\";\") as the separator of the two numbers."),
     };
 }

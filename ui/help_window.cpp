@@ -1,14 +1,13 @@
 // The help window: layout, showing and hiding.
 #include "ui/help_window.h"
 
+#include "ui/designed_font.h"
 #include "ui/help_text.h"
+#include "ui/return_presses_button.h"
 #include "ui/text_box.h"
 
-#include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-TForm2* Form2 = nullptr;
 
 namespace {
 
@@ -36,10 +35,7 @@ void TForm2::setUpWindow()
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setStyleHint(QFont::SansSerif);
-    designFont.setPixelSize(11);
-    setFont(designFont);
+    setFont(designedFont(QStringLiteral("MS Sans Serif"), 11));
 
     move(designedPosition);
     resize(designedClientSize);
@@ -57,6 +53,7 @@ void TForm2::createComponents()
     Button1 = new QPushButton(QStringLiteral("Close Window"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(184, 352, 153, 25);
+    pressOnReturn(*Button1);
 
     setTabOrder(Memo1, Button1);
 }

@@ -27,6 +27,3 @@ private:
     void createComponents();
     void connectCommands();
 };
-
-// Created hidden at start-up, right after the main window; lives until the program ends.
-extern TForm2* Form2;

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), errorBox_(services_.presentErrorBox)
 {
@@ -44,7 +42,7 @@ bool TForm1::runCommand(const std::function<void()>& command)
 
 void TForm1::FormCreate()
 {
-    moskelt::ProcessGenerator().SetSeed(0);
+    generator_.SetSeed(0);
 }
 
 void TForm1::BnCalculateClick()
@@ -66,13 +64,14 @@ void TForm1::calculate()
         calculating_ = false;
         curveHost_->showResults();
     });
-    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString());
+    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
+                       tables_);
 }
 
 void TForm1::BnRandClick()
 {
     runCommand([this] {
-        showSeed(moskelt::ProcessGenerator().Randomize(services_.clock()));
+        showSeed(generator_.Randomize(services_.clock()));
     });
 }
 
@@ -92,6 +91,9 @@ void TForm1::saveResultList()
 {
     offerFileName(*SaveDialog1, previousSavePath_);
     const std::optional<QString> path = services_.presentSaveDialog(*SaveDialog1);
+    // Whatever the dialog showed, the window is ready for the next click and
+    // key, also when the write below fails and the error box comes up.
+    closeSaveDialogLeftovers(*SaveDialog1);
     if (!path)
         return;
     previousSavePath_ = *path;
@@ -106,10 +108,15 @@ QString TForm1::resultBoxText() const
     return text;
 }
 
+void TForm1::setHelpWindow(TForm2* helpWindow)
+{
+    helpWindow_ = helpWindow;
+}
+
 void TForm1::BnHelpClick()
 {
-    if (Form2 != nullptr)
-        Form2->showHelp();
+    if (helpWindow_ != nullptr)
+        helpWindow_->showHelp();
 }
 
 void TForm1::BnQuitClick()

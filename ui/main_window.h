@@ -6,9 +6,11 @@
 #include "ui/save_dialog.h"
 #include "textfile/text_file_writer.h"
 
+#include "engine/calc_curve.h"
 #include "engine/seeded_generator.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -21,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TForm2;
 class WindowCurveHost;
 
 // What the window takes from the platform beyond its widgets; tests replace these.
@@ -69,6 +72,9 @@ public:
     // The result box's text as it is saved: every line followed by CR LF, the last one included.
     QString resultBoxText() const;
 
+    // The window the Help command shows; created after this one at start-up.
+    void setHelpWindow(TForm2* helpWindow);
+
 public slots:
     void FormCreate();
     void BnCalculateClick();
@@ -91,12 +97,13 @@ private:
 
     WindowServices services_;
     ErrorBox errorBox_;
+    // This window's calculations and Randomize work on these, and nothing else does.
+    moskelt::SeededGenerator generator_;
+    moskelt::CurveTables tables_;
+    QPointer<TForm2> helpWindow_;
     std::unique_ptr<WindowCurveHost> curveHost_;
     // The full path of this run's previous Save, offered again by the dialog.
     QString previousSavePath_;
     bool calculating_ = false;
     bool quitRequested_ = false;
 };
-
-// The program's one main window, set at start-up.
-extern TForm1* Form1;

@@ -1,6 +1,9 @@
 // The main window's components, placed where the layout puts them. Positions
 // are fixed pixels: the controls keep their place when the window is resized.
 #include "ui/main_window.h"
+
+#include "ui/designed_font.h"
+#include "ui/return_presses_button.h"
 #include "ui/text_box.h"
 
 #include <QFileDialog>
@@ -34,13 +37,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, int lef
     return shown;
 }
 
-QFont pixelFont(const QString& family, int pixelHeight)
-{
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
 QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* frame = place(new QFrame(parent), name, left, top, width, height);
@@ -54,13 +50,19 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, int left, int top, int w
 {
     auto* box = place(new QPlainTextEdit(parent), name, left, top, width, height);
     configureTextBox(*box);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines are broken where the box's edge falls. Looking for a word boundary
+    // first costs time that grows with the square of a line's length: a long
+    // unbroken paste would freeze the window for minutes.
+    box->setWordWrapMode(QTextOption::WrapAnywhere);
+    hideSelectionWithoutFocus(*box);
     return box;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int top)
 {
-    return place(new QPushButton(caption, parent), name, 24, top, 97, 33);
+    auto* shown = place(new QPushButton(caption, parent), name, 24, top, 97, 33);
+    pressOnReturn(*shown);
+    return shown;
 }
 
 QString initialInput()
@@ -77,13 +79,13 @@ void TForm1::createComponents()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Moskelt Analysis"));
-    setFont(pixelFont(QStringLiteral("System"), 13));
+    setFont(designedFont(QStringLiteral("System"), 13));
     // A client area of 556 x 400 gives the outer 572 x 439 under a frame of
     // 8 pixels at the sides and bottom and a 31-pixel title bar.
     resize(556, 400);
     move(200, 99);
 
-    const QFont headingFont = pixelFont(QStringLiteral("Tahoma"), 19);
+    const QFont headingFont = designedFont(QStringLiteral("Tahoma"), 19);
     Label4 = label(this, "Label4", QStringLiteral("Input"), 24, 8, 46, 23, &headingFont);
     Label5 = label(this, "Label5", QStringLiteral("Type No., Frequency"), 24, 40, 134, 16);
     Label6 = label(this, "Label6", QStringLiteral("Result"), 204, 8, 51, 23, &headingFont);
@@ -92,7 +94,7 @@ void TForm1::createComponents()
     Memo1 = memo(this, "Memo1", 24, 64, 153, 321);
     Memo1->setPlainText(initialInput());
     Memo2 = memo(this, "Memo2", 200, 64, 169, 321);
-    Memo2->setReadOnly(true);
+    makeReadOnlyWithCaret(*Memo2);
 
     Panel7 = panel(this, "Panel7", 392, 8, 145, 89);
     Label1 = label(Panel7, "Label1", QStringLiteral("Average"), 48, 8, 53, 16);

@@ -1,6 +1,8 @@
 // Setting up and showing the save dialog.
 #include "ui/save_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -16,14 +18,29 @@ void configureSaveDialog(QFileDialog& dialog)
 
 void offerFileName(QFileDialog& dialog, const QString& previousPath)
 {
+    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!previousPath.isEmpty()) {
         dialog.selectFile(previousPath);
-        return;
-    }
-    // selectFile ignores an empty name; the name field may still hold what
-    // was typed before a cancel.
-    if (auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    } else if (nameField != nullptr) {
+        // selectFile ignores an empty name; the field may still hold what was
+        // typed before a cancel.
         nameField->clear();
+    }
+    if (nameField == nullptr)
+        return;
+    // Qt selects the name only when the field gains the focus as the dialog
+    // shows. After Return closed the dialog the field still has it, and what
+    // the user types would be added to the offered name; selected once the
+    // dialog is up, the name gives way to what is typed either way.
+    QMetaObject::invokeMethod(nameField, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void closeSaveDialogLeftovers(QFileDialog& dialog)
+{
+    for (const QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup(); list != nullptr && list->isVisible())
+            list->hide();
+    }
 }
 
 std::optional<QString> execSaveDialog(QFileDialog& dialog)

@@ -17,8 +17,14 @@ using SaveDialogPresenter = std::function<std::optional<QString>(QFileDialog&)>;
 // the file gets exactly the name typed, and no question before replacing a file.
 void configureSaveDialog(QFileDialog& dialog);
 
-// Offers the full path of the previous save, or an empty name when there was none.
+// Offers the full path of the previous save, or an empty name when there was
+// none. The name is selected, so what the user types replaces it.
 void offerFileName(QFileDialog& dialog, const QString& previousPath);
+
+// Closes what an answered dialog can leave open: the name completer's list
+// stays up when Return accepted the dialog from within it, and it would then
+// swallow the next click and every key meant for the main window.
+void closeSaveDialogLeftovers(QFileDialog& dialog);
 
 // Runs the dialog modally and returns the chosen path unless it was cancelled.
 std::optional<QString> execSaveDialog(QFileDialog& dialog);

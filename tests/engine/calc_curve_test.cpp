@@ -189,18 +189,5 @@ TEST(CalcCurve, SameInputsGiveSameLines)
     EXPECT_EQ(again.Results, first.Results);
 }
 
-// The process-wide generator and tables are what the two-argument form uses.
-TEST(CalcCurve, ProcessWideFormUsesTheProcessGenerator)
-{
-    TestHost host({"1,4", "2,3", "3,2", "4,1"});
-    CalcCurve(host, "1", "9998");
-    EXPECT_EQ(host.Results, NumberedLines({1, 2, 3, 3, 3, 3, 3, 4, 4, 4}));
-    EXPECT_FALSE(ProcessTables().InUse);
-    Calculation calculation;
-    TestHost same({"1,4", "2,3", "3,2", "4,1"});
-    calculation.Run(same, "1", "9998");
-    EXPECT_EQ(ProcessGenerator().Seed, calculation.Generator.Seed);
-}
-
 } // namespace
 } // namespace moskelt

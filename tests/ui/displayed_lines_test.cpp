@@ -12,6 +12,7 @@ class DisplayedLinesTest : public QObject {
 private slots:
     void cleanup();
     void wideLineIsReadAsItsPieces();
+    void wordsBreakWhereTheBoxEnds();
     void pastTheLastLineIsEmpty();
     void revisionFollowsTextAndWidth();
 };
@@ -65,6 +66,27 @@ void DisplayedLinesTest::wideLineIsReadAsItsPieces()
     }
     QVERIFY(pieces.size() > 2);
     QCOMPARE(pieces.join(QString()), longLine);
+}
+
+void DisplayedLinesTest::wordsBreakWhereTheBoxEnds()
+{
+    // The input box does not look for a word boundary before breaking a line
+    // (that costs time growing with the square of the line's length), so a
+    // line of words is broken inside a word where the edge falls.
+    MainWindowFixture window;
+    QPlainTextEdit& box = *window.form->Memo1;
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+    box.setPlainText(words);
+    DisplayedLines lines(box);
+    QStringList pieces;
+    for (std::size_t i = 0; !lines.line(i).empty(); ++i)
+        pieces << readAll(lines, i, 1);
+    QVERIFY(pieces.size() > 2);
+    QCOMPARE(pieces.join(QString()), words);
+    qsizetype brokenInsideAWord = 0;
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        brokenInsideAWord += pieces.at(i - 1).back().isLetter() && pieces.at(i).front().isLetter() ? 1 : 0;
+    QVERIFY2(brokenInsideAWord > 0, qPrintable(pieces.join(QStringLiteral(" | "))));
 }
 
 void DisplayedLinesTest::pastTheLastLineIsEmpty()

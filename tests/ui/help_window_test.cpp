@@ -1,11 +1,13 @@
 // Tests of the help window: layout, text, showing, hiding and that hiding never ends the program.
 #include "tests/ui/no_window_left_open.h"
-#include "ui/help_text.h"
 #include "ui/help_window.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,15 +19,27 @@ namespace {
 
 using HideAction = std::function<void(TForm2&)>;
 
-constexpr int eventLoopStillRunning = 42;
-
-// Runs the application's event loop, does `action` in it and reports how the loop ended:
-// eventLoopStillRunning when nothing asked the program to end within a short while.
-int runEventLoopWith(const std::function<void()>& action)
+// Runs the application's event loop, does `action` in it and ends the loop
+// right after. Something asking the program to end then is seen by the spies.
+void runEventLoopWith(const std::function<void()>& action)
 {
-    QTimer::singleShot(0, qApp, action);
-    QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(eventLoopStillRunning); });
-    return QApplication::exec();
+    QMetaObject::invokeMethod(qApp, [&action] {
+        action();
+        QCoreApplication::exit();
+    }, Qt::QueuedConnection);
+    QApplication::exec();
+}
+
+// The text the help window shows, as one golden file beside this test.
+QStringList goldenText()
+{
+    QFile file(QStringLiteral(MOSKELT_HELP_TEXT_FILE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("<cannot read %1>").arg(file.fileName())};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
 }
 
 QStringList memoLines(const TForm2& form)
@@ -54,6 +68,7 @@ private slots:
     void programStillEndsAfterHelpWasShown();
     void textHasTitleAndParagraphsInOrder();
     void lastParagraphAdvisesTheSemicolon();
+    void textFitsItsBoxAtTheDesignedSize();
 };
 
 void HelpWindowTest::cleanup()
@@ -145,6 +160,10 @@ void HelpWindowTest::hidingKeepsTheProgramRunning_data()
         form.windowHandle()->close();
     });
     QTest::newRow("close request to the widget") << HideAction([](TForm2& form) { form.close(); });
+    QTest::newRow("Return on the focused Close Window button") << HideAction([](TForm2& form) {
+        form.Button1->setFocus();
+        QTest::keyClick(form.Button1, Qt::Key_Return);
+    });
 }
 
 void HelpWindowTest::hidingKeepsTheProgramRunning()
@@ -157,7 +176,7 @@ void HelpWindowTest::hidingKeepsTheProgramRunning()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-    QCOMPARE(runEventLoopWith([&] { hideAction(form); }), eventLoopStillRunning);
+    runEventLoopWith([&] { hideAction(form); });
     QVERIFY(!form.isVisible());
     QCOMPARE(lastWindowClosed.count(), 0);
 }
@@ -216,8 +235,12 @@ void HelpWindowTest::programStillEndsAfterHelpWasShown()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (!helpVisibleAtEnd)
         form.close();
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-    QCOMPARE(runEventLoopWith([&] { mainWindow.close(); }), 0);
+    runEventLoopWith([&] { mainWindow.close(); });
+    // With the last window that counts closed, the application quits.
+    QCOMPARE(lastWindowClosed.count(), 1);
+    QCOMPARE(form.isVisible(), helpVisibleAtEnd);
     form.hide();
 }
 
@@ -225,7 +248,7 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
 {
     TForm2 form;
     const QStringList lines = memoLines(form);
-    QCOMPARE(lines, helpTextLines());
+    QCOMPARE(lines, goldenText());
     QCOMPARE(lines.size(), 24);
     QCOMPARE(lines.at(0), QStringLiteral("MOSKELT Explanations"));
     QVERIFY(lines.at(1).isEmpty());
@@ -263,7 +286,7 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
 void HelpWindowTest::lastParagraphAdvisesTheSemicolon()
 {
     // The saved lines read "draw;value": importing with any other separator gives one column.
-    const QStringList lines = helpTextLines();
+    const QStringList lines = goldenText();
     qsizetype start = lines.size() - 1;
     while (start > 0 && !lines.at(start).startsWith(QStringLiteral("- ")))
         --start;
@@ -271,6 +294,23 @@ void HelpWindowTest::lastParagraphAdvisesTheSemicolon()
     QVERIFY(lastParagraph.contains(QStringLiteral("spreadsheet")));
     QVERIFY(lastParagraph.contains(QStringLiteral("semicolon (\";\")")));
     QVERIFY(!lastParagraph.contains(QStringLiteral("comma"), Qt::CaseInsensitive));
+}
+
+void HelpWindowTest::textFitsItsBoxAtTheDesignedSize()
+{
+    // The box has no scroll bars: every row of the text must be in view. The
+    // range the box would scroll over stays empty only while all rows fit.
+    TForm2 form;
+    form.showHelp();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPlainTextEdit& box = *form.Memo1;
+    QVERIFY2(box.verticalScrollBar()->maximum() == 0,
+             qPrintable(QStringLiteral("%1 rows of %2 px in a box %3 px high, in %4")
+                            .arg(box.document()->lineCount())
+                            .arg(box.fontMetrics().height())
+                            .arg(box.viewport()->height())
+                            .arg(QFontInfo(box.font()).family())));
+    form.hide();
 }
 
 QTEST_MAIN(HelpWindowTest)

@@ -5,10 +5,15 @@
 
 #include "ui/help_window.h"
 
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <optional>
 
 class MainWindowCommandsTest : public QObject {
     Q_OBJECT
@@ -29,6 +34,9 @@ private slots:
     void resultBoxIsEmptyWhileEventsAreProcessed();
     void exitClickIsHandledAtTheNextRepetition();
     void helpShowsTheHelpWindow();
+    void windowsShareNoCalculationState();
+    void returnAndEnterPressTheFocusedButton_data();
+    void returnAndEnterPressTheFocusedButton();
 };
 
 void MainWindowCommandsTest::cleanup()
@@ -123,7 +131,6 @@ void MainWindowCommandsTest::randomizeTakesTheSeedFromTheClock()
     window.clock = {hour, minute, second, millisecond};
     window.form->BnRand->click();
     QCOMPARE(window.form->Lbrandseed->text(), seed);
-    QCOMPARE(moskelt::ProcessGenerator().Seed, seed.toUInt());
     QVERIFY(window.form->Lbrandseed->width() >= window.form->Lbrandseed->sizeHint().width());
     QCOMPARE(window.resultLines(), (QStringList{"1;1", "2;2"}));
 }
@@ -256,13 +263,88 @@ void MainWindowCommandsTest::helpShowsTheHelpWindow()
 {
     MainWindowFixture window;
     TForm2 helpWindow;
-    Form2 = &helpWindow;
+    window.form->setHelpWindow(&helpWindow);
     window.form->BnHelp->click();
     const bool shown = helpWindow.isVisible();
-    Form2 = nullptr;
     helpWindow.hide();
     QVERIFY(shown);
     QVERIFY(window.form->isVisible());
+}
+
+void MainWindowCommandsTest::windowsShareNoCalculationState()
+{
+    // A second window is created, randomizes and calculates while the first
+    // one lets events through: the first one's calculation goes on untouched.
+    MainWindowFixture window;
+    window.setInput({"1,3", "2,2", "3,1"});
+    window.form->EdWDH->setText(QStringLiteral("2"));
+    const QStringList undisturbed = window.calculate();
+    window.pendingEventCalls = 0;
+    std::unique_ptr<MainWindowFixture> other;
+    QStringList otherLines;
+    window.duringCalculation = [&](int call) {
+        if (call != 1)
+            return;
+        other = std::make_unique<MainWindowFixture>();
+        other->setInput({"1,1", "2,1"});
+        other->form->BnRand->click();
+        otherLines = other->calculate();
+    };
+
+    QCOMPARE(window.calculate(), undisturbed);
+    QVERIFY(window.errorBoxes.empty());
+    QVERIFY(other != nullptr);
+    QCOMPARE(other->form->Lbrandseed->text(), QStringLiteral("4887"));
+    QCOMPARE(otherLines, (QStringList{"1;1", "2;2"}));
+    QVERIFY(other->errorBoxes.empty());
+}
+
+void MainWindowCommandsTest::returnAndEnterPressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("Return on Calculate") << "BnCalculate" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("Enter on Randomize") << "BnRand" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                        << false << 1;
+    QTest::newRow("Return on Save") << "BnSave" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("Return on Help") << "BnHelp" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("Return on Exit Program") << "BnQuit" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+    // Holding the key down must not run the command over and over.
+    QTest::newRow("Return held down") << "BnRand" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << 0;
+    QTest::newRow("Ctrl+Return is another key") << "BnRand" << int(Qt::Key_Return)
+                                                << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 0;
+}
+
+void MainWindowCommandsTest::returnAndEnterPressTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+
+    MainWindowFixture window([](WindowServices& services) {
+        services.presentSaveDialog = [](QFileDialog&) { return std::optional<QString>(); };
+    });
+    auto* pressed = window.form->findChild<QPushButton*>(button);
+    QVERIFY(pressed != nullptr);
+    window.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    pressed->setFocus();
+    QTRY_VERIFY(pressed->hasFocus());
+    QSignalSpy clicked(pressed, &QPushButton::clicked);
+
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(pressed, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(pressed, &release);
+
+    QCOMPARE(clicked.count(), clicks);
+    window.form->close();
 }
 
 QTEST_MAIN(MainWindowCommandsTest)

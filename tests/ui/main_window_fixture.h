@@ -43,9 +43,9 @@ public:
             adjustServices(services);
         form = std::make_unique<TForm1>(services);
         form->show();
-        // The boxes wrap at their real width only once the window has been laid out.
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
+        // The boxes wrap at their real width only once the window has been
+        // laid out: a test on a window never shown would prove nothing.
+        QVERIFY2(QTest::qWaitForWindowExposed(form.get()), "the main window was not exposed");
     }
 
     // Types the list into the input box, one line per entry.

@@ -4,9 +4,12 @@
 #include "tests/ui/main_window_fixture.h"
 
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
@@ -19,7 +22,41 @@ private slots:
     void controlsKeepTheirPlaceWhenResized();
     void boxesWrapWithoutScrollBars();
     void tabFollowsTheDesignedOrder();
+    void boxesShowTheFocus_data();
+    void boxesShowTheFocus();
 };
+
+namespace {
+
+// The two boxes of the main window, by name, each holding two lines.
+void addBoxRows()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("input box") << "Memo1";
+    QTest::newRow("result box") << "Memo2";
+}
+
+// The named box holding two lines, in the active window, with the focus in
+// the repetitions field; nothing when the window could not be activated. The
+// caret does not blink, so it is drawn whenever a box has the focus.
+QPlainTextEdit* filledBoxWithoutTheFocus(MainWindowFixture& window, const QString& name)
+{
+    QApplication::setCursorFlashTime(0);
+    auto* box = window.form->findChild<QPlainTextEdit*>(name);
+    window.form->activateWindow();
+    if (box == nullptr || !QTest::qWaitForWindowActive(window.form.get()))
+        return nullptr;
+    box->setPlainText(QStringLiteral("1;1\n2;2"));
+    window.form->EdWDH->setFocus();
+    return QTest::qWaitFor([&] { return window.form->EdWDH->hasFocus(); }) ? box : nullptr;
+}
+
+QImage picture(QWidget* widget)
+{
+    return widget->grab().toImage();
+}
+
+} // namespace
 
 void MainWindowLayoutTest::cleanup()
 {
@@ -87,11 +124,13 @@ void MainWindowLayoutTest::componentsSitWhereDesigned()
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        // Where the designed font is missing a wider stand-in widens the label; it never cuts the text.
+        // In the designed face, or Tahoma standing in for it, every caption fits its designed width.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= geometry.width(),
+                 qPrintable(QFontInfo(label->font()).family()));
+        // The label grows only by what drawing the caption needs beyond that, and never cuts it off.
         QCOMPARE(label->pos(), geometry.topLeft());
         QCOMPARE(label->height(), geometry.height());
-        QVERIFY(label->width() >= geometry.width());
-        QVERIFY(label->width() >= label->sizeHint().width());
+        QCOMPARE(label->width(), std::max(geometry.width(), label->sizeHint().width()));
     } else {
         QCOMPARE(widget->geometry(), geometry);
     }
@@ -161,6 +200,39 @@ void MainWindowLayoutTest::tabFollowsTheDesignedOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+void MainWindowLayoutTest::boxesShowTheFocus_data()
+{
+    addBoxRows();
+}
+
+void MainWindowLayoutTest::boxesShowTheFocus()
+{
+    QFETCH(QString, box);
+    MainWindowFixture window;
+    QPlainTextEdit* shown = filledBoxWithoutTheFocus(window, box);
+    QVERIFY(shown != nullptr);
+    const QImage withoutFocus = picture(shown);
+
+    shown->setFocus();
+    QTRY_VERIFY(shown->hasFocus());
+    const QImage withFocus = picture(shown);
+    QVERIFY2(withFocus != withoutFocus, "the box looks the same with the focus as without it");
+    // The caret moves with the keys and selects with Shift, read-only or not.
+    QTest::keyClick(shown, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(shown->textCursor().selectedText(), QStringLiteral("1;1"));
+    const QImage selected = picture(shown);
+    QVERIFY(selected != withFocus);
+
+    // Without the focus the selection is not drawn, but it is kept for when the focus returns.
+    window.form->EdWDH->setFocus();
+    QTRY_VERIFY(!shown->hasFocus());
+    QVERIFY2(picture(shown) == withoutFocus, "the selection still shows without the focus");
+    shown->setFocus();
+    QTRY_VERIFY(shown->hasFocus());
+    QVERIFY(picture(shown) == selected);
+    window.form->close();
 }
 
 QTEST_MAIN(MainWindowLayoutTest)

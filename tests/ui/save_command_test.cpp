@@ -106,6 +106,7 @@ private slots:
     void cancelWritesNothingAndShowsNothing();
     void dialogIsQtsOwnWithoutFilterSuffixOrQuestion();
     void dialogOffersThePreviousFullPath();
+    void typingReplacesTheOfferedName();
     void fileThatCannotBeCreatedShowsItsFullPath_data();
     void fileThatCannotBeCreatedShowsItsFullPath();
     void shortWriteShowsStreamErrorAndKeepsTheOldFile();
@@ -249,6 +250,34 @@ void SaveCommandTest::dialogOffersThePreviousFullPath()
     QCOMPARE(window.dialogs[3].selectedFiles, QStringList{first});
     QCOMPARE(window.dialogs[4].selectedFiles, QStringList{second});
     QCOMPARE(window.dialogs[4].nameField, QStringLiteral("second"));
+}
+
+void SaveCommandTest::typingReplacesTheOfferedName()
+{
+    // Qt's dialog really shown, twice: each time the user just types a name
+    // and presses Return.
+    QTemporaryDir folder;
+    SaveFixture window;
+    window.setInput({"1,1"});
+    window.calculate();
+    QStringList namesTyped{folder.filePath(QStringLiteral("first.csv")), QStringLiteral("second.csv")};
+    QStringList nameFields;
+    window.whileShown = [&](QFileDialog& dialog) {
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTRY_COMPARE(QApplication::focusWidget(), nameField);
+        QTest::keyClicks(nameField, namesTyped.takeFirst());
+        nameFields << nameField->text();
+        QTest::keyClick(nameField, Qt::Key_Return);
+        QTRY_VERIFY(!dialog.isVisible());
+    };
+
+    window.save(folder.filePath(QStringLiteral("first.csv")));
+    window.save(folder.filePath(QStringLiteral("second.csv")));
+
+    QCOMPARE(nameFields, (QStringList{folder.filePath(QStringLiteral("first.csv")), QStringLiteral("second.csv")}));
+    QCOMPARE(folderEntries(folder.path()), (QStringList{"first.csv", "second.csv"}));
 }
 
 void SaveCommandTest::fileThatCannotBeCreatedShowsItsFullPath_data()

@@ -1,0 +1,101 @@
+# The common part of the end-to-end tests: a private X display (Xvfb), the
+# program started on it, helpers to wait for windows and to fail with the
+# program's output and a picture of the screen. Sourced by the test scripts.
+# Usage in a script: source x_session.sh "<moskelt binary>"; then start_program.
+
+program=$(realpath "${1:?usage: $0 <moskelt binary>}")
+[[ -x $program ]] || { echo "FAIL: $program is not a program" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/program.log ]]; then
+        echo "the program's output:" >&2
+        cat "$work/program.log" >&2
+    fi
+    if command -v import >/dev/null && [[ -n ${DISPLAY:-} ]]; then
+        local picture="${TMPDIR:-/tmp}/moskelt-e2e-$(basename "$0" .sh)-failure.png"
+        import -window root "$picture" 2>/dev/null && echo "screen at the failure: $picture" >&2
+    fi
+    exit 1
+}
+
+# Polls `condition` (a command) every 0.1 s for at most `seconds`.
+wait_until() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Prints the id of the visible window with exactly this title, if there is one.
+visible_window() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+window_is_up() { [[ -n $(visible_window "$1") ]]; }
+window_is_gone() { [[ -z $(visible_window "$1") ]]; }
+display_is_ready() { [[ -s $work/display ]]; }
+program_has_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+file_is_complete() { [[ -f $1 && $(stat -c %s "$1") -ge $2 ]]; }
+
+# The ids of the program's visible windows (dialogs and pop-up lists among
+# them) other than the ones named.
+other_visible_windows() {
+    local known=()
+    for id in "$@"; do known+=(-e "$id"); done
+    xdotool search --onlyvisible --class moskelt 2>/dev/null | grep -v -x "${known[@]}" || true
+}
+
+# Starts Xvfb and the program in an empty working folder (where the save
+# dialog opens), and waits for the main window; sets $main to its id.
+start_program() {
+    # Xvfb picks a free display itself and writes its number to the file.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until 20 display_is_ready || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir "$work/start"
+    (cd "$work/start" && exec "$program") >"$work/program.log" 2>&1 &
+    app_pid=$!
+
+    wait_until 30 window_is_up "Moskelt Analysis" || fail "the main window did not appear"
+    main=$(visible_window "Moskelt Analysis")
+    # There is no window manager: focus goes to the window explicitly, and
+    # widgets are clicked at their place in the window's layout.
+    xdotool windowfocus --sync "$main"
+}
+
+# Waits for the program to end by itself and checks its exit code is 0.
+expect_clean_end() {
+    wait_until 30 program_has_ended || fail "$1 did not end the program"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    ((status == 0)) || fail "the program ended with exit code $status"
+}

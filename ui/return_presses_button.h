@@ -1,0 +1,8 @@
+// Return and Enter press a focused button, as Space does.
+#pragma once
+
+class QAbstractButton;
+
+// From now on, Return or Enter (not their auto-repeat) on the focused button
+// clicks it, as people used to classic dialog programs expect.
+void pressOnReturn(QAbstractButton& button);
