@@ -240,9 +240,10 @@ TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
     const QString output = folder.filePath("result.csv");
     putFile(output, "earlier\r\n");
     QProcess process;
-    // Long enough (seconds) that the interrupt lands in the middle of the calculation.
+    // Long enough (65535 repetitions of 65535 isolates: over ten seconds) that
+    // the interrupt lands in the middle of the calculation.
     process.start(QStringLiteral(MOSKELT_CURVE_BINARY),
-                  {"-r", "65535", "-o", output, listPath("thousand-types.txt")});
+                  {"-r", "65535", "-o", output, listPath("one-huge-type.txt")});
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_FALSE(process.waitForFinished(500)) << "the run ended before it could be interrupted";
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
