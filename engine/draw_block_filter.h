@@ -1,6 +1,6 @@
 // The first half of the block draw loop: the generator steps of a block,
-// computed side by side, keeping only those whose entry still had isolates
-// when the block began. One version per instruction set.
+// computed side by side, keeping only those whose entry may still have
+// isolates. One version per instruction set.
 #pragma once
 
 #include "engine/draw_path.h"
@@ -33,9 +33,9 @@ inline constexpr std::size_t LiveWords(std::uint32_t entries) noexcept
 }
 
 // seed: the state before the block's first step; range: the entries drawn
-// from (1 .. MaxBlockEntries); live: the entries that have isolates left, in
-// LiveWords(range) words; kept: KeptRoom slots. Returns how many steps were
-// kept, in step order.
+// from (1 .. MaxBlockEntries); live: a bit per entry that may have isolates
+// left, in LiveWords(range) words; kept: KeptRoom slots. Keeps the steps whose
+// entry's bit is set and returns how many, in step order.
 using BlockFilter = std::size_t (*)(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live,
                                     std::uint32_t* kept) noexcept;
 

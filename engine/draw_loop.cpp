@@ -119,8 +119,9 @@ std::uint32_t DrawLoop::DrawInBlocks(CurveHost& host, SeededGenerator& generator
             const std::uint32_t step = kept_[i];
             const std::uint32_t index = step & 0xFFFFu;
             TypeEntry& entry = entries[index];
-            // The bit only tells the filters of later blocks: an earlier step
-            // of this block may have taken the last isolate.
+            // A kept entry may be empty all the same: it started out live, or
+            // an earlier step of this block took its last isolate. Its bit
+            // only tells the filters of later blocks.
             const std::uint32_t bit = 1u << (index % 32);
             if (entry.Remaining == 0) {
                 live[index / 32] &= ~bit;

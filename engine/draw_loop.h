@@ -44,9 +44,9 @@ private:
                                std::uint32_t total);
 
     BlockFilter filter_;
-    std::vector<std::uint32_t> live_;    // bit per entry: isolates left at the current block's start
-    std::vector<std::uint32_t> kept_;    // the steps of the current block that may draw
-    std::vector<ResultLine> lines_;      // drawn lines not yet handed to the host
+    std::vector<std::uint32_t> live_; // bit per entry, cleared once the entry is found empty
+    std::vector<std::uint32_t> kept_; // the steps of the current block that may draw
+    std::vector<ResultLine> lines_;   // drawn lines not yet handed to the host
 };
 
 } // namespace moskelt
