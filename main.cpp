@@ -3,12 +3,15 @@
 #include "ui/german_translations.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "version/version.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Where nothing in the windows shows it: their captions and layout stay as designed.
+    QApplication::setApplicationVersion(QString::fromLatin1(moskelt::Version));
     // Standard dialogs and buttons speak German whatever the system's language.
     installGermanTranslations(application);
 

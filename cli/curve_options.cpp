@@ -1,6 +1,8 @@
 // Reads the command line of moskelt-curve with Qt's parser.
 #include "cli/curve_options.h"
 
+#include "version/version.h"
+
 #include <QCommandLineParser>
 
 namespace moskelt::cli {
@@ -28,7 +30,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
-        "and writes one line \"draw;types found\" per draw, each ended by CR LF."));
+        "and writes one line \"draw;types found\" per draw, each ended by CR LF.\n"
+        "With --model, --exact, --extrapolate, --points or --estimate it writes a table of\n"
+        "statistics instead (comma-separated, with a header line, LF line ends)."));
     const QCommandLineOption repetitions({"r", "repetitions"},
                                          "How many times the isolates are drawn; the means are written (default 1).",
                                          "REPETITIONS", "1");
@@ -39,6 +43,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption output({"o", "output"}, "Write the result lines to OUTPUT instead of standard output.",
                                     "OUTPUT");
     parser.addOptions({repetitions, seed, randomize, output});
+    const StatisticsCommandLine statistics(parser);
     // Qt's own help option would also offer --help-all for options this program lacks.
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
@@ -58,7 +63,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         parsed.action = ParsedCommandLine::Action::ShowVersion;
-        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(MOSKELT_VERSION) + QLatin1Char('\n');
+        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(Version) + QLatin1Char('\n');
         return parsed;
     }
 
@@ -67,8 +72,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("only one LIST may be given"));
     if (parser.isSet(seed) && parser.isSet(randomize))
         return usageError(QStringLiteral("-s and --randomize exclude each other"));
+    // An empty name would otherwise reach the file system and come back as a
+    // message with no name in it.
+    if (parser.isSet(output) && parser.value(output).isEmpty())
+        return usageError(QStringLiteral("the file name given to -o is empty"));
+    if (!lists.isEmpty() && lists.front().isEmpty())
+        return usageError(QStringLiteral("the file name given as LIST is empty"));
+
+    auto statisticsOptions = statistics.read(parser, parser.isSet(repetitions));
+    if (const QString* error = std::get_if<QString>(&statisticsOptions))
+        return usageError(*error);
 
     CurveOptions& options = parsed.options;
+    options.statistics = std::get<StatisticsOptions>(statisticsOptions);
     options.repetitionsText = parser.value(repetitions).toStdString();
     options.seedText = parser.value(seed).toStdString();
     options.randomize = parser.isSet(randomize);

@@ -1,6 +1,8 @@
 // The command line of moskelt-curve: what to calculate, from where, to where.
 #pragma once
 
+#include "cli/statistics_options.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,7 @@ struct CurveOptions {
     bool randomize = false;
     QString listPath = QStringLiteral("-"); // "-" is standard input
     std::optional<QString> outputPath;      // nothing: standard output
+    StatisticsOptions statistics;           // a statistics table instead of the result lines
 };
 
 struct ParsedCommandLine {

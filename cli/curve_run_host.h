@@ -1,7 +1,9 @@
-// The host of one calculation from the command line: a fixed list in, the
-// result lines kept as numbers and formatted once at the end.
+// The host of one calculation from the command line: the list read line by
+// line as the calculation asks for it, the result lines kept as numbers and
+// formatted once at the end.
 #pragma once
 
+#include "cli/line_reader.h"
 #include "engine/calc_curve.h"
 
 #include <functional>
@@ -14,8 +16,10 @@ class CurveRunHost final : public CurveHost {
 public:
     // onRepetition runs once per repetition, where the window would let its
     // events be handled.
-    CurveRunHost(std::vector<std::string_view> lines, std::function<void()> onRepetition);
+    CurveRunHost(LineReader& list, std::function<void()> onRepetition);
 
+    // Reads the list only as far as the calculation asks: it stops at the
+    // line that ends the list or at the first line it refuses, whatever follows.
     std::string_view InputLine(std::size_t index) override;
     // The list never changes during the run, so it is read only once.
     std::optional<std::uint64_t> InputRevision() override { return 0; }
@@ -26,7 +30,10 @@ public:
     const std::vector<ResultLine>& results() const { return results_; }
 
 private:
-    std::vector<std::string_view> lines_;
+    LineReader& list_;
+    std::size_t linesRead_ = 0;
+    std::string_view lastLine_;
+    bool listEnded_ = false;
     std::function<void()> onRepetition_;
     std::vector<ResultLine> results_;
 };

@@ -22,7 +22,8 @@ void catchInterrupts()
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a read waiting for input returns, so that Ctrl-C ends the wait too.
+    action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
 }
 

@@ -3,21 +3,30 @@
 #include "cli/curve_options.h"
 #include "cli/curve_run_host.h"
 #include "cli/interrupt_flag.h"
-#include "cli/list_text.h"
+#include "cli/line_reader.h"
+#include "cli/list_source.h"
 #include "cli/progress_line.h"
+#include "cli/standard_descriptors.h"
+#include "cli/visible_text.h"
+#include "cli/statistics_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
+#include "textfile/descriptor_path.h"
 #include "textfile/text_file_writer.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,9 +37,17 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
 
+// A failure that is reported as it is, without the error box's full stop.
+class PlainError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole message, with its control characters made visible.
 void printError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
+    const std::string line = std::string(ProgramName) + ": " + withVisibleControls(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // The repetitions the calculation will make, for the progress line only; a
@@ -38,7 +55,7 @@ void printError(const std::string& message)
 std::uint32_t repetitionsOf(const std::string& text)
 {
     try {
-        return static_cast<std::uint16_t>(ParseIntText(text));
+        return RepetitionsOf(text);
     } catch (const ConversionError&) {
         return 0;
     }
@@ -53,38 +70,57 @@ std::string randomSeedText(SeededGenerator& generator)
     return std::to_string(seed);
 }
 
-void writeToStandardOutput(const std::string& text)
+QByteArray bytesOf(const std::string& text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw TextFileWriteError("Stream-Write-Fehler");
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int run(const CurveOptions& options)
+void writeResult(const std::optional<QString>& outputPath, const QByteArray& bytes,
+                 const ClosedStandardDescriptors& closed)
+{
+    if (!outputPath) {
+        if (closed.output)
+            throw PlainError("cannot write the result: standard output is closed");
+        writeToDescriptor(STDOUT_FILENO, bytes);
+        return;
+    }
+    // A descriptor closed at the start now leads to /dev/null, which would swallow the result.
+    const std::optional<int> descriptor = descriptorNamedBy(*outputPath);
+    if (descriptor && closed.contains(*descriptor))
+        throw TextFileWriteError(cannotCreateMessage(*outputPath));
+    writeTextFile(*outputPath, bytes);
+}
+
+int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
 {
     SeededGenerator generator;
     CurveTables tables;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
-    const QByteArray listBytes = readListBytes(options.listPath);
+    // The list is read as the calculation asks for its lines, up to the line
+    // that ends it or the first one refused; what follows is never read.
+    ListSource source(options.listPath, closed.input);
+    LineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
+    if (options.statistics.mode != StatisticsMode::None) {
+        const std::vector<std::string> lines = readListLines(list);
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        writeResult(options.outputPath,
+                    bytesOf(statisticsTable(options.statistics, options.repetitionsText, seedText, views)), closed);
+        return 0;
+    }
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
-    CurveRunHost host(splitLines(std::string_view(listBytes.constData(), static_cast<std::size_t>(listBytes.size()))),
-                      [&progress] {
-                          if (interruptRequested())
-                              throw Interrupted{};
-                          progress.repetitionStarting();
-                      });
+    CurveRunHost host(list, [&progress] {
+        if (interruptRequested())
+            throw Interrupted{};
+        progress.repetitionStarting();
+    });
 
-    catchInterrupts();
     CalcCurve(host, options.repetitionsText, seedText, generator, tables);
     progress.clear();
     if (interruptRequested())
         throw Interrupted{};
 
-    const std::string text = ResultFileText(host.results());
-    if (options.outputPath)
-        writeTextFile(*options.outputPath, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    else
-        writeToStandardOutput(text);
+    writeResult(options.outputPath, bytesOf(ResultFileText(host.results())), closed);
     return 0;
 }
 
@@ -92,6 +128,10 @@ int run(const CurveOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file, which would take a closed one's number.
+    const ClosedStandardDescriptors closed = reopenClosedStandardDescriptors();
+    // From the start, so that Ctrl-C at any point ends the run cleanly.
+    catchInterrupts();
     const QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
 
@@ -111,11 +151,18 @@ int main(int argc, char* argv[])
     }
 
     try {
-        return run(parsed.options);
+        return run(parsed.options, closed);
     } catch (const Interrupted&) {
         return ExitInterrupted;
     } catch (const ListReadError& error) {
         printError(error.what());
+        return ExitFailure;
+    } catch (const PlainError& error) {
+        printError(error.what());
+        return ExitFailure;
+    } catch (const ConversionError& error) {
+        // The rejected text may hold a NUL, where what() would end.
+        printError(WithFullStop(error.Message()));
         return ExitFailure;
     } catch (const std::exception& error) {
         // The same text the window's error box shows.

@@ -76,13 +76,17 @@ std::uint32_t ReadList(CurveHost& host, TypeTable& types)
 
 } // namespace
 
+std::uint16_t RepetitionsOf(std::string_view repetitionsText)
+{
+    return static_cast<std::uint16_t>(ParseIntText(repetitionsText));
+}
+
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
                SeededGenerator& generator, CurveTables& tables, DrawPath path)
 {
     DrawLoop drawLoop(path);
     const TablesInUse guard(tables);
-    // The repetitions keep their low 16 bits: 65537 gives 1, -1 gives 65535.
-    const auto repetitions = static_cast<std::uint16_t>(ParseIntText(repetitionsText));
+    const std::uint16_t repetitions = RepetitionsOf(repetitionsText);
     generator.SetSeed(ParseIntText(seedText));
     tables.Sums.assign(tables.Sums.size(), 0);
 

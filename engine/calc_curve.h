@@ -103,6 +103,10 @@ constexpr bool ContinuesList(std::string_view line) noexcept
     return first > ' ' || (first == ' ' && line.size() > 1);
 }
 
+// The number of repetitions a text asks for: the low 16 bits of its number
+// (65537 gives 1, -1 gives 65535). Raises ConversionError.
+std::uint16_t RepetitionsOf(std::string_view repetitionsText);
+
 // Runs the whole calculation on the generator and tables of whoever runs it.
 // Raises ConversionError for a text that is not a number (a bad repetitions
 // text before anything has changed), ListLimitError for a list that does not

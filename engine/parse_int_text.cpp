@@ -22,7 +22,9 @@ std::string ConversionMessage(std::string_view rejectedText)
 
 } // namespace
 
-ConversionError::ConversionError(std::string_view rejectedText) : std::runtime_error(ConversionMessage(rejectedText))
+ConversionError::ConversionError(std::string_view rejectedText)
+    : std::runtime_error(ConversionMessage(rejectedText)),
+      message_(std::make_shared<const std::string>(ConversionMessage(rejectedText)))
 {
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,14 @@ namespace moskelt {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view rejectedText);
+
+    // The whole message, also when the rejected text holds a NUL character,
+    // where what() ends.
+    const std::string& Message() const noexcept { return *message_; }
+
+private:
+    // Shared, so that copying the error cannot fail.
+    std::shared_ptr<const std::string> message_;
 };
 
 // Accepts leading spaces (no tabs), then either an optional sign with decimal

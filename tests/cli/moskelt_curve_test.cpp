@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/shared/worked_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -26,10 +28,11 @@ QString listPath(const char* name)
     return QStringLiteral(MOSKELT_CURVE_LISTS "/") + QString::fromLatin1(name);
 }
 
-Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
+// Starts the program, gives it input and collects what it left.
+Outcome outcomeOf(const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
-    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), arguments);
+    process.start(program, arguments);
     Outcome outcome;
     if (!process.waitForStarted())
         return outcome;
@@ -41,6 +44,19 @@ Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
     outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     return outcome;
+}
+
+Outcome runCurve(const QStringList& arguments, const QByteArray& input = {})
+{
+    return outcomeOf(QStringLiteral(MOSKELT_CURVE_BINARY), arguments, input);
+}
+
+// Runs a shell script with the program as $0, for what only a shell sets up:
+// redirections, closed descriptors, a file shared by several writers.
+Outcome runShell(const QString& script, const QStringList& arguments = {})
+{
+    return outcomeOf(QStringLiteral("sh"), QStringList{"-c", script, QStringLiteral(MOSKELT_CURVE_BINARY)} + arguments,
+                     {});
 }
 
 QByteArray contentsOf(const QString& path)
@@ -56,52 +72,61 @@ void putFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// The 55 result lines of the worked examples: values as given, then `last` to the end.
-QByteArray fiftyFiveLines(std::initializer_list<int> firstValues, int last)
+// The result file of a worked row: every line followed by CR LF.
+QByteArray resultFileOf(const moskelt::test::WorkedRow& row)
 {
     QByteArray text;
-    int draw = 0;
-    for (int value : firstValues)
-        text += QByteArray::number(++draw) + ';' + QByteArray::number(value) + "\r\n";
-    while (draw < 55)
-        text += QByteArray::number(++draw) + ';' + QByteArray::number(last) + "\r\n";
+    for (const std::string& line : row.ResultLines())
+        text += QByteArray::fromStdString(line) + "\r\n";
     return text;
 }
 
 TEST(MoskeltCurve, WritesTheWorkedResultsByteForByte)
 {
+    for (const moskelt::test::WorkedRow& row : moskelt::test::WorkedRows()) {
+        QByteArray list;
+        for (const std::string& line : row.Input)
+            list += QByteArray::fromStdString(line) + '\n';
+        const QStringList arguments{"-r", QString::fromStdString(row.Repetitions), "-s",
+                                    QString::fromStdString(row.Seed), "-"};
+        const Outcome outcome = runCurve(arguments, list);
+        EXPECT_EQ(outcome.exitCode, 0) << row.Name << ": " << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, resultFileOf(row)) << row.Name;
+        EXPECT_EQ(outcome.err, "") << row.Name;
+    }
+}
+
+TEST(MoskeltCurve, ReadsTheListFromAFileOrStandardInput)
+{
     struct Case {
         const char* behaviour;
-        QStringList arguments;
+        QStringList list; // the list's argument, if any
         QByteArray input; // for standard input
-        QByteArray expected;
+        const char* worked; // the worked row whose list this is
     };
     const Case cases[] = {
-        {"one repetition, exact counts", {listPath("two-types.txt")}, {}, "1;1\r\n2;2\r\n"},
-        {"one repetition of three types",
-         {"-r", "1", "-s", "0", listPath("three-types.txt")},
-         {},
-         "1;1\r\n2;1\r\n3;1\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"means of two repetitions", {"-r", "2", listPath("three-types.txt")}, {},
-         "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"a last line without its end", {"-s", "9998", listPath("four-types-no-final-end.txt")}, {},
-         "1;1\r\n2;2\r\n3;3\r\n4;3\r\n5;3\r\n6;3\r\n7;3\r\n8;4\r\n9;4\r\n10;4\r\n"},
-        {"CR LF lines, a leading space, the list ends at the blank line",
-         {"-r", "4", "-s", "123", listPath("spaced-crlf.txt")}, {}, "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;2\r\n"},
-        {"ten repetitions", {"-r", "10", listPath("fifty-five-isolates.txt")}, {},
-         fiftyFiveLines({1, 2, 2, 3, 3, 3, 3}, 4)},
-        {"standard input by -", {"-r", "3", "-s", "4711", "-"}, "1,12\n2,15\n3,2\n4,26\n",
-         fiftyFiveLines({1, 1, 2, 2, 3, 3, 3, 3, 3}, 4)},
-        {"standard input when no list is named", {"-r", "2"}, "1,3\r\n2,2\r\n3,1\r\n",
-         "1;1\r\n2;2\r\n3;2\r\n4;2\r\n5;3\r\n6;3\r\n"},
-        {"an empty list writes nothing", {"-r", "5"}, "", ""},
+        {"a list file", {listPath("two-types.txt")}, {}, "TwoSingles"},
+        {"a list file of three types", {listPath("three-types.txt")}, {}, "ThreeTypesTwice"},
+        {"a last line without its end", {listPath("four-types-no-final-end.txt")}, {}, "FourTypesSeed9998"},
+        {"CR LF lines, a leading space, the list ends at the blank line", {listPath("spaced-crlf.txt")}, {},
+         "SpacedLinesAndEmptyType"},
+        {"a list file of 55 isolates", {listPath("fifty-five-isolates.txt")}, {}, "FiftyFiveIsolatesTenTimes"},
+        {"standard input when no list is named, CR LF lines", {}, "1,3\r\n2,2\r\n3,1\r\n", "ThreeTypesTwice"},
     };
     for (const Case& row : cases) {
-        const Outcome outcome = runCurve(row.arguments, row.input);
+        const moskelt::test::WorkedRow worked = moskelt::test::WorkedRowNamed(row.worked);
+        const QStringList arguments = QStringList{"-r", QString::fromStdString(worked.Repetitions), "-s",
+                                                  QString::fromStdString(worked.Seed)} + row.list;
+        const Outcome outcome = runCurve(arguments, row.input);
         EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
-        EXPECT_EQ(outcome.out, row.expected) << row.behaviour;
+        EXPECT_EQ(outcome.out, resultFileOf(worked)) << row.behaviour;
         EXPECT_EQ(outcome.err, "") << row.behaviour;
     }
+    // Without -r and -s, one repetition from seed 0.
+    EXPECT_EQ(runCurve({listPath("two-types.txt")}).out, resultFileOf(moskelt::test::WorkedRowNamed("TwoSingles")));
+    const Outcome empty = runCurve({"-r", "5"}, "");
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out, "") << "an empty list writes nothing";
 }
 
 TEST(MoskeltCurve, ReadsNumberTextsAsTheWindowDoes)
@@ -168,6 +193,14 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
         {"an output in a missing folder", {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")}, {},
          "Datei " + folder.filePath("none/out.csv").toStdString() + " kann nicht erstellt werden."},
         {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {}, "Stream-Write-Fehler."},
+        // Control characters are shown as escapes, and a NUL does not end the message.
+        {"CR-only line ends", {"-o", fresh, "-"}, "1,2\r3,4\r", "'2\\r3,4' ist kein g\xc3\xbcltiger Integerwert."},
+        {"a NUL in a line", {"-o", fresh, "-"}, QByteArray("1,2\0x\n", 6),
+         "'2\\0x' ist kein g\xc3\xbcltiger Integerwert."},
+        {"an escape sequence in a line", {"-o", fresh, "-"}, "1,\x1b[2J\n",
+         "'\\x1B[2J' ist kein g\xc3\xbcltiger Integerwert."},
+        {"an output file name with a CR", {"-o", folder.filePath("none/a\rb"), listPath("two-types.txt")}, {},
+         "Datei " + folder.filePath("none/a\\rb").toStdString() + " kann nicht erstellt werden."},
     };
     for (const Case& row : cases) {
         const Outcome outcome = runCurve(row.arguments, row.input);
@@ -196,16 +229,24 @@ TEST(MoskeltCurve, SaysWhichListCannotBeReadAndWhy)
 
 TEST(MoskeltCurve, RefusesAWrongCommandLineWithTheUsage)
 {
-    const QStringList cases[] = {
-        {"--no-such-option"},
-        {"-r"},
-        {listPath("two-types.txt"), listPath("three-types.txt")},
-        {"-s", "5", "--randomize", listPath("two-types.txt")},
+    struct Case {
+        QStringList arguments;
+        QByteArray firstLine;
     };
-    for (const QStringList& arguments : cases) {
-        const Outcome outcome = runCurve(arguments);
-        EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(outcome.err.startsWith("moskelt-curve: ")) << outcome.err.toStdString();
+    const Case cases[] = {
+        {{"--no-such-option"}, "Unknown option 'no-such-option'."},
+        {{"-r"}, "Missing value after '-r'."},
+        {{listPath("two-types.txt"), listPath("three-types.txt")}, "only one LIST may be given"},
+        {{"-s", "5", "--randomize", listPath("two-types.txt")}, "-s and --randomize exclude each other"},
+        {{"-o", "", listPath("two-types.txt")}, "the file name given to -o is empty"},
+        {{"--output=", listPath("two-types.txt")}, "the file name given to -o is empty"},
+        {{""}, "the file name given as LIST is empty"},
+        {{"--a\rb"}, "Unknown option 'a\\rb'."},
+    };
+    for (const Case& row : cases) {
+        const Outcome outcome = runCurve(row.arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << row.firstLine.toStdString();
+        EXPECT_TRUE(outcome.err.startsWith("moskelt-curve: " + row.firstLine + "\n")) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains("\nUsage: moskelt-curve [-r REPETITIONS]")) << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, "");
     }
@@ -240,13 +281,21 @@ TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
     const QString output = folder.filePath("result.csv");
     putFile(output, "earlier\r\n");
     QProcess process;
-    // Long enough (65535 repetitions of 65535 isolates: over ten seconds) that
-    // the interrupt lands in the middle of the calculation.
-    process.start(QStringLiteral(MOSKELT_CURVE_BINARY),
-                  {"-r", "65535", "-o", output, listPath("one-huge-type.txt")});
+    // The list comes from standard input, which stays open until the signal
+    // is sent: the run cannot end before it.
+    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {"--randomize", "-r", "3", "-o", output});
     ASSERT_TRUE(process.waitForStarted());
-    ASSERT_FALSE(process.waitForFinished(500)) << "the run ended before it could be interrupted";
+    // The seed line is the sign that the program has its handler in place.
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray seedLine;
+    while (!seedLine.contains('\n')) {
+        ASSERT_TRUE(process.waitForReadyRead(10000)) << "no seed line";
+        seedLine += process.readAllStandardError();
+    }
+    ASSERT_TRUE(seedLine.startsWith("seed: ")) << seedLine.toStdString();
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    process.write(contentsOf(listPath("thousand-types.txt")));
+    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(10000));
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -254,6 +303,128 @@ TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
     EXPECT_EQ(contentsOf(output), "earlier\r\n");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"result.csv"});
+}
+
+// The output named by a descriptor is written through it, where it stands:
+// what the shell put in the file before and after stays.
+TEST(MoskeltCurve, AnOutputNamingADescriptorIsWrittenThroughIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString log = folder.filePath("log");
+    struct Case {
+        const char* script;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {R"(printf 'EARLIER\n' > "$2"; "$0" -o /dev/stdout "$1" >> "$2")", "EARLIER\n1;1\r\n2;2\r\n"},
+        {R"({ echo a; "$0" -o /dev/stdout "$1"; echo b; } > "$2")", "a\n1;1\r\n2;2\r\nb\n"},
+        {R"({ echo a; "$0" -o /dev/stderr "$1"; echo b; } 2> "$2" >&2)", "a\n1;1\r\n2;2\r\nb\n"},
+        {R"(echo a > "$2"; "$0" -o /proc/self/fd/3 "$1" 3>> "$2")", "a\n1;1\r\n2;2\r\n"},
+        {R"(echo a > "$2"; "$0" -o /dev/fd/4 "$1" 4>> "$2")", "a\n1;1\r\n2;2\r\n"},
+    };
+    for (const Case& row : cases) {
+        const Outcome outcome = runShell(QString::fromUtf8(row.script), {listPath("two-types.txt"), log});
+        EXPECT_EQ(outcome.exitCode, 0) << row.script << ": " << outcome.err.toStdString();
+        EXPECT_EQ(contentsOf(log), row.expected) << row.script;
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"log"});
+}
+
+// The list is read only up to the line that ends it, or the first line
+// refused: input that never ends, or ends much later, does not hold the run.
+TEST(MoskeltCurve, ReadsTheListOnlyUpToItsEnd)
+{
+    struct Case {
+        const char* behaviour;
+        QByteArray input; // standard input stays open after it
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {"the list ends at an empty line", "1,1\n2,1\n\n", 0, "1;1\r\n2;2\r\n", ""},
+        {"an empty first line is an empty list", "\n", 0, "", ""},
+        {"the first refused line", "1,1\nx,2\n", 1, "",
+         "moskelt-curve: 'x' ist kein g\xc3\xbcltiger Integerwert.\n"},
+        {"a line far longer than is read, without an end", "1" + QByteArray(100000, '0'), 1, "",
+         "moskelt-curve: '' ist kein g\xc3\xbcltiger Integerwert.\n"},
+    };
+    for (const Case& row : cases) {
+        QProcess process;
+        process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {"-"});
+        ASSERT_TRUE(process.waitForStarted());
+        process.write(row.input);
+        EXPECT_TRUE(process.waitForFinished(20000)) << row.behaviour << ": still reading";
+        process.kill();
+        process.waitForFinished();
+        EXPECT_EQ(process.exitCode(), row.exitCode) << row.behaviour;
+        EXPECT_EQ(process.readAllStandardOutput(), row.out) << row.behaviour;
+        EXPECT_EQ(process.readAllStandardError(), row.err) << row.behaviour;
+    }
+
+    // Endless input from a device: the first line, of NUL bytes, ends the list.
+    const Outcome zeros = runCurve({"-r", "3", "/dev/zero"});
+    EXPECT_EQ(zeros.exitCode, 0) << zeros.err.toStdString();
+    EXPECT_EQ(zeros.out, "");
+}
+
+// A line is read with 4096 characters; a far longer one is cut, and the
+// lines after it are read as usual.
+TEST(MoskeltCurve, CutsALongLineAndReadsOn)
+{
+    const QByteArray spaces(4093, ' ');
+    struct Case {
+        const char* behaviour;
+        QByteArray input;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {"4096 characters are read in full", spaces + "1,1\n2,1\n", "1;1\r\n2;2\r\n"},
+        {"what follows the 4096th is not read", spaces + "1,1" + QByteArray(100000, 'x') + "\r\n2,1\n",
+         "1;1\r\n2;2\r\n"},
+    };
+    for (const Case& row : cases) {
+        const Outcome outcome = runCurve({}, row.input);
+        EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.left(200).toStdString();
+        EXPECT_EQ(outcome.out, row.out) << row.behaviour;
+    }
+}
+
+// Standard input, output or error closed at the start: no file the program
+// opens takes their place, and what needs them says so.
+TEST(MoskeltCurve, ChecksTheStandardDescriptorsFirst)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString result = folder.filePath("result.csv");
+    struct Case {
+        const char* script;
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+        QByteArray file; // what $2 holds afterwards
+    };
+    const Case cases[] = {
+        {R"("$0" <&-)", 1, "", "moskelt-curve: cannot read the list standard input: it is closed\n", "<missing>"},
+        {R"("$0" - <&-)", 1, "", "moskelt-curve: cannot read the list standard input: it is closed\n", "<missing>"},
+        {R"("$0" "$1" <&-)", 0, "1;1\r\n2;2\r\n", "", "<missing>"},
+        {R"("$0" "$1" >&-)", 1, "", "moskelt-curve: cannot write the result: standard output is closed\n",
+         "<missing>"},
+        {R"("$0" -o "$2" "$1" >&-)", 0, "", "", "1;1\r\n2;2\r\n"},
+        {R"("$0" -o /dev/stdout "$1" >&-)", 1, "", "moskelt-curve: Datei /dev/stdout kann nicht erstellt werden.\n",
+         "<missing>"},
+        {R"("$0" -o "$2" "$1" 2>&-)", 0, "", "", "1;1\r\n2;2\r\n"},
+    };
+    for (const Case& row : cases) {
+        QFile::remove(result);
+        const Outcome outcome = runShell(QString::fromUtf8(row.script), {listPath("two-types.txt"), result});
+        EXPECT_EQ(outcome.exitCode, row.exitCode) << row.script;
+        EXPECT_EQ(outcome.out, row.out) << row.script;
+        EXPECT_EQ(outcome.err, row.err) << row.script;
+        EXPECT_EQ(contentsOf(result), row.file) << row.script;
+    }
 }
 
 } // namespace

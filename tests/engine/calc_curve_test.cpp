@@ -2,6 +2,7 @@
 // the rounded means, and how the repetitions text is read.
 #include "engine/calc_curve.h"
 #include "tests/engine/test_host.h"
+#include "tests/shared/worked_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,47 +18,21 @@ using test::Calculation;
 using test::NumberedLines;
 using test::TestHost;
 
-// 55 values: a prefix, then the value 4 up to line 55.
-std::vector<int> ThenFours(std::vector<int> prefix)
-{
-    prefix.resize(55, 4);
-    return prefix;
-}
+using test::WorkedRow;
 
-struct WorkedCase {
-    std::string Name;
-    std::vector<std::string> Input;
-    std::string Repetitions;
-    std::string Seed;
-    std::vector<int> Values;
-
-    friend void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.Name; }
-};
-
-class WorkedResult : public testing::TestWithParam<WorkedCase> {};
+class WorkedResult : public testing::TestWithParam<WorkedRow> {};
 
 TEST_P(WorkedResult, GivesTheResultLines)
 {
-    const WorkedCase& c = GetParam();
-    TestHost host(c.Input);
+    const WorkedRow& row = GetParam();
+    TestHost host(row.Input);
     Calculation calculation;
-    calculation.Run(host, c.Repetitions, c.Seed);
-    EXPECT_EQ(host.Results, NumberedLines(c.Values));
+    calculation.Run(host, row.Repetitions, row.Seed);
+    EXPECT_EQ(host.Results, row.ResultLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, WorkedResult,
-    testing::Values(
-        WorkedCase{"TwoSingles", {"1,1", "2,1"}, "1", "0", {1, 2}},
-        WorkedCase{"ThreeTypesOnce", {"1,3", "2,2", "3,1"}, "1", "0", {1, 1, 1, 2, 3, 3}},
-        WorkedCase{"ThreeTypesTwice", {"1,3", "2,2", "3,1"}, "2", "0", {1, 2, 2, 2, 3, 3}},
-        WorkedCase{"FourTypesSeed9998", {"1,4", "2,3", "3,2", "4,1"}, "1", "9998", {1, 2, 3, 3, 3, 3, 3, 4, 4, 4}},
-        WorkedCase{"SpacedLinesAndEmptyType", {"5,2", " 7, 3", "9,0"}, "4", "123", {1, 2, 2, 2, 2}},
-        WorkedCase{"FiftyFiveIsolatesTenTimes", {"1,12", "2,15", "3,2", "4,26"}, "10", "0",
-                   ThenFours({1, 2, 2, 3, 3, 3, 3})},
-        WorkedCase{"FiftyFiveIsolatesThreeTimes", {"1,12", "2,15", "3,2", "4,26"}, "3", "4711",
-                   ThenFours({1, 1, 2, 2, 3, 3, 3, 3, 3})}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Lists, WorkedResult, testing::ValuesIn(test::WorkedRows()),
+                         [](const auto& info) { return info.param.Name; });
 
 // While the repetitions run the list shows sums, not means: the second
 // repetition's lines are what the averaging clear takes away.

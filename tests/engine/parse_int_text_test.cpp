@@ -58,15 +58,18 @@ struct RejectedCase {
 
 class ParseIntTextRejects : public testing::TestWithParam<RejectedCase> {};
 
-// The message quotes the whole text given, spaces and non-ASCII characters as typed.
+// The message quotes the whole text given, spaces, control and non-ASCII
+// characters as typed; what() ends at a NUL, the whole message does not.
 TEST_P(ParseIntTextRejects, WithTheConversionMessage)
 {
     const std::string& text = GetParam().Text;
+    const std::string expected = "'" + text + "' ist kein g\xC3\xBCltiger Integerwert";
     try {
         const std::int32_t value = ParseIntText(text);
         ADD_FAILURE() << "accepted as " << value;
     } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "'" + text + "' ist kein g\xC3\xBCltiger Integerwert");
+        EXPECT_EQ(error.Message(), expected);
+        EXPECT_STREQ(error.what(), expected.c_str());
     }
 }
 
@@ -93,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"HexBeyond32Bits", "$100000000"},
                     RejectedCase{"Letters", "abc"},
                     RejectedCase{"UmlautAsTyped", "z\xC3\xA4hlen"},
-                    RejectedCase{"FullWidthDigit", "\xEF\xBC\x91"}),
+                    RejectedCase{"FullWidthDigit", "\xEF\xBC\x91"},
+                    RejectedCase{"NulInside", std::string("2\0x", 3)},
+                    RejectedCase{"CarriageReturnInside", "2\r3"}),
     [](const auto& info) { return info.param.Name; });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/calc_curve.h"
 #include "engine/parse_int_text.h"
 #include "engine/result_line.h"
+#include "tests/shared/worked_rows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,15 +69,6 @@ public:
             OnPendingEvents(*this);
     }
 };
-
-// The lines "1;v1", "2;v2", ... for the given values.
-inline std::vector<std::string> NumberedLines(const std::vector<int>& values)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        lines.push_back(std::to_string(i + 1) + ";" + std::to_string(values[i]));
-    return lines;
-}
 
 // A fresh generator and tables per test, so no test depends on another.
 struct Calculation {

@@ -1,69 +1,14 @@
 // The safe file writer: exact bytes, replacing, and what every failure leaves behind.
-#include "textfile/text_file_writer.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "tests/textfile/writer_test_support.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
-
-using moskelt::TextFileWriteError;
-using moskelt::writeTextFile;
+using namespace moskelt::test;
 
 namespace {
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-// The message the writer raised, or "" when it raised nothing.
-std::string messageOfWrite(const QString& path, const QByteArray& bytes,
-                           const moskelt::WriteBytesFunction& writeBytes = {})
-{
-    try {
-        writeTextFile(path, bytes, writeBytes);
-    } catch (const TextFileWriteError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-std::string cannotCreateMessage(const QString& path)
-{
-    return ("Datei " + QFileInfo(path).absoluteFilePath() + " kann nicht erstellt werden").toStdString();
-}
-
-const QByteArray OldContents = "12;4\r\nthe user's earlier file\r\n";
-
-class TextFileWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-    QString pathOf(const QString& name) const { return folder.filePath(name); }
-    QTemporaryDir folder;
-};
+using TextFileWriterTest = FolderTest;
 
 TEST_F(TextFileWriterTest, WritesExactlyTheBytesGivenUnderTheNameGiven)
 {
@@ -118,7 +63,7 @@ TEST_F(TextFileWriterTest, RefusesAPathThatCannotBeCreated)
         {"a folder of that name", pathOf("a-folder")},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(messageOfWrite(row.path, "1;1\r\n"), cannotCreateMessage(row.path)) << row.behaviour;
+        EXPECT_EQ(messageOfWrite(row.path, "1;1\r\n"), cannotCreate(row.path)) << row.behaviour;
 
     EXPECT_EQ(contentsOf(pathOf("plain-file")), OldContents);
     EXPECT_TRUE(QFileInfo(pathOf("a-folder")).isDir());
@@ -136,7 +81,7 @@ TEST_F(TextFileWriterTest, RefusesAFolderAndFileThatMayNotBeWritten)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked")).constData(), 0555), 0);
 
-    EXPECT_EQ(messageOfWrite(path, "1;1\r\n"), cannotCreateMessage(path));
+    EXPECT_EQ(messageOfWrite(path, "1;1\r\n"), cannotCreate(path));
 
     EXPECT_EQ(contentsOf(path), OldContents);
     EXPECT_EQ(entriesOf(pathOf("locked")), QStringList{"result.csv"});
@@ -204,3 +149,59 @@ TEST_F(TextFileWriterTest, APipeIsWrittenInPlaceNotReplaced)
 }
 
 } // namespace
+
+// A path that names an open descriptor is written through it, where it
+// stands, as a shell's "{ echo a; moskelt-curve -o /dev/stdout; } >> log"
+// expects; opening the path anew would replace or truncate the file behind it.
+TEST_F(TextFileWriterTest, APathNamingAnOpenDescriptorIsWrittenThroughIt)
+{
+    const QString log = pathOf("log");
+    putFile(log, "EARLIER\n");
+    const int descriptor = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const QString number = QString::number(descriptor);
+    // A link to the descriptor, as /dev/stdout is one to /proc/self/fd/1.
+    ASSERT_EQ(::symlink(QFile::encodeName("/proc/self/fd/" + number).constData(),
+                        QFile::encodeName(pathOf("stdout-like")).constData()),
+              0);
+    const ino_t inode = statusOf(log).st_ino;
+
+    const QString paths[] = {"/proc/self/fd/" + number, "/dev/fd/" + number, "/proc/thread-self/fd/" + number,
+                             pathOf("stdout-like")};
+    QByteArray expected = "EARLIER\n";
+    for (const QString& path : paths) {
+        const QByteArray line = path.toUtf8() + "\r\n";
+        EXPECT_EQ(messageOfWrite(path, line), "") << path.toStdString();
+        expected += line;
+    }
+    ::close(descriptor);
+
+    EXPECT_EQ(contentsOf(log), expected);
+    EXPECT_EQ(statusOf(log).st_ino, inode) << "the file was replaced";
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{"log", "stdout-like"}));
+}
+
+TEST_F(TextFileWriterTest, ADescriptorIsWrittenAtItsPositionAndAClosedOneRefused)
+{
+    const QString log = pathOf("log");
+    putFile(log, "a\nREST OF AN OLDER FILE\n");
+    const int descriptor = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, "a\n", 2), 2);
+
+    EXPECT_EQ(messageOfWrite("/dev/fd/" + QString::number(descriptor), "1;1\r\n"), "");
+    ::close(descriptor);
+    EXPECT_EQ(contentsOf(log), "a\n1;1\r\nOF AN OLDER FILE\n");
+
+    // Now closed, the number names nothing that could be written.
+    const QString closed = "/dev/fd/" + QString::number(descriptor);
+    EXPECT_EQ(messageOfWrite(closed, "1;1\r\n"), cannotCreate(closed));
+
+    // Open for reading only, it cannot be written either; the file stays.
+    const int reading = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    const QString readOnly = "/proc/self/fd/" + QString::number(reading);
+    EXPECT_EQ(messageOfWrite(readOnly, "1;1\r\n"), cannotCreate(readOnly));
+    ::close(reading);
+    EXPECT_EQ(contentsOf(log), "a\n1;1\r\nOF AN OLDER FILE\n");
+}

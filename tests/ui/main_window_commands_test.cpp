@@ -2,6 +2,7 @@
 // box, Randomize, and what commands given during a calculation do.
 #include "tests/ui/no_window_left_open.h"
 #include "tests/ui/main_window_fixture.h"
+#include "tests/shared/worked_rows.h"
 
 #include "ui/help_window.h"
 
@@ -51,13 +52,15 @@ void MainWindowCommandsTest::calculateShowsTheResultLines_data()
     QTest::addColumn<QString>("seed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("two types once") << QStringList{"1,1", "2,1"} << "1" << "0" << QStringList{"1;1", "2;2"};
-    QTest::newRow("means of two repetitions")
-        << QStringList{"1,3", "2,2", "3,1"} << "2" << "0" << QStringList{"1;1", "2;2", "3;2", "4;2", "5;3", "6;3"};
-    QTest::newRow("seed 9998") << QStringList{"1,4", "2,3", "3,2", "4,1"} << "1" << "9998"
-                               << QStringList{"1;1", "2;2", "3;3", "4;3", "5;3", "6;3", "7;3", "8;4", "9;4", "10;4"};
-    QTest::newRow("leading spaces and an empty type")
-        << QStringList{"5,2", " 7, 3", "9,0"} << "4" << "123" << QStringList{"1;1", "2;2", "3;2", "4;2", "5;2"};
+    const auto strings = [](const std::vector<std::string>& lines) {
+        QStringList list;
+        for (const std::string& line : lines)
+            list << QString::fromStdString(line);
+        return list;
+    };
+    for (const moskelt::test::WorkedRow& row : moskelt::test::WorkedRows())
+        QTest::newRow(row.Name.c_str()) << strings(row.Input) << QString::fromStdString(row.Repetitions)
+                                        << QString::fromStdString(row.Seed) << strings(row.ResultLines());
     QTest::newRow("no repetitions leave the box empty") << QStringList{"1,1"} << "0" << "0" << QStringList{};
 }
 

@@ -1,0 +1,159 @@
+// The bootstrap of the extrapolated curve.
+#include "analysis/bootstrap.h"
+
+#include "analysis/extrapolation.h"
+#include "analysis/random_variates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace moskelt::analysis {
+
+namespace {
+
+// Types of one chance in the estimated assemblage.
+struct Group {
+    std::uint64_t Types = 0;
+    double Chance = 0.0;     // of one type
+    long double Rest = 0.0L; // the chance of this group and all after it
+};
+
+// What a sample shows: the types seen, once and twice.
+struct Seen {
+    std::uint64_t Types = 0;
+    std::uint64_t Once = 0;
+    std::uint64_t Twice = 0;
+
+    void Add(std::uint64_t isolates)
+    {
+        Types += isolates > 0;
+        Once += isolates == 1;
+        Twice += isolates == 2;
+    }
+};
+
+std::vector<Group> EstimatedAssemblage(const AbundanceSummary& summary)
+{
+    const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary);
+    const double n = static_cast<double>(summary.Isolates);
+    const double undetected = UndetectedTypes(basis);
+    const double missing = static_cast<double>(basis.Singletons) / n * UndetectedWeight(basis); // 1 - C_n
+
+    // (1 - X/n)^n per class, and their weighted sum.
+    std::vector<double> unseenChance(summary.Classes.size());
+    double weightSum = 0.0;
+    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
+        const double share = static_cast<double>(summary.Classes[i].Count) / n;
+        unseenChance[i] = std::exp(n * std::log1p(-share));
+        weightSum += static_cast<double>(summary.Classes[i].Types) * share * unseenChance[i];
+    }
+    const double w = undetected > 0.0 && weightSum > 0.0 ? missing / weightSum : 0.0;
+
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
+        const double share = static_cast<double>(summary.Classes[i].Count) / n;
+        groups.push_back(Group{summary.Classes[i].Types, share * (1.0 - w * unseenChance[i])});
+    }
+    if (undetected > 0.0) {
+        // So many unseen types can only come from absurd lists; their count is
+        // kept within 64 bits, which leaves every draw as it would be.
+        const double ceiling = std::min(std::ceil(undetected), 0x1.0p62);
+        const auto unseen = static_cast<std::uint64_t>(ceiling);
+        groups.push_back(Group{unseen, missing / ceiling});
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.Chance < b.Chance; });
+    long double rest = 0.0L;
+    for (std::size_t i = groups.size(); i-- > 0;) {
+        rest += static_cast<long double>(groups[i].Types) * groups[i].Chance;
+        groups[i].Rest = rest;
+    }
+    return groups;
+}
+
+// Spreads isolates over `types` equally likely types.
+void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen)
+{
+    if (isolates == 0)
+        return;
+    if (isolates / 1000 >= types) {
+        seen.Types += types;
+        return;
+    }
+    if (isolates <= types) {
+        // Isolate by isolate: each lands on a type with 1, 2, 3 or more, or none yet.
+        std::uint64_t once = 0;
+        std::uint64_t twice = 0;
+        std::uint64_t more = 0;
+        for (std::uint64_t i = 0; i < isolates; ++i) {
+            const std::uint64_t u = variates.Below(types);
+            if (u < once) {
+                --once;
+                ++twice;
+            } else if (u < once + twice) {
+                --twice;
+                ++more;
+            } else if (u >= once + twice + more) {
+                ++once;
+            }
+        }
+        seen.Types += once + twice + more;
+        seen.Once += once;
+        seen.Twice += twice;
+        return;
+    }
+    std::uint64_t left = isolates;
+    for (std::uint64_t t = 0; t < types; ++t) {
+        const std::uint64_t here =
+            t + 1 == types ? left : variates.Binomial(left, 1.0 / static_cast<double>(types - t));
+        left -= here;
+        seen.Add(here);
+    }
+}
+
+Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& variates)
+{
+    Seen seen;
+    std::uint64_t left = isolates;
+    for (std::size_t i = 0; i < groups.size() && left > 0; ++i) {
+        const Group& g = groups[i];
+        std::uint64_t taken = left;
+        if (i + 1 < groups.size()) {
+            const long double chance = static_cast<long double>(g.Types) * g.Chance / g.Rest;
+            taken = variates.Binomial(left, static_cast<double>(std::min(chance, 1.0L)));
+        }
+        left -= taken;
+        Spread(taken, g.Types, variates, seen);
+    }
+    return seen;
+}
+
+} // namespace
+
+std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
+                                             std::uint32_t samples, std::uint64_t seed)
+{
+    std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
+    if (samples < 2 || summary.Isolates == 0)
+        return sd;
+    const std::vector<Group> groups = EstimatedAssemblage(summary);
+    Variates variates(seed);
+    // Welford's running mean and sum of squared deviations, per extra.
+    std::vector<double> mean(extras.size(), 0.0);
+    std::vector<double> squares(extras.size(), 0.0);
+    for (std::uint32_t b = 0; b < samples; ++b) {
+        const Seen seen = Sample(groups, summary.Isolates, variates);
+        const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
+        for (std::size_t e = 0; e < extras.size(); ++e) {
+            const double value = ExtrapolatedTypes(basis, extras[e]);
+            const double delta = value - mean[e];
+            mean[e] += delta / static_cast<double>(b + 1);
+            squares[e] += delta * (value - mean[e]);
+        }
+    }
+    for (std::size_t e = 0; e < extras.size(); ++e)
+        sd[e] = std::sqrt(squares[e] / static_cast<double>(samples - 1));
+    return sd;
+}
+
+} // namespace moskelt::analysis

@@ -1,0 +1,32 @@
+// The band of the extrapolated curve: iNEXT's bootstrap (Chao et al. 2014).
+#pragma once
+
+#include "analysis/abundance.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace moskelt::analysis {
+
+// The SD of S(n + m*) (see extrapolation.h) over `samples` bootstrap samples,
+// one value per extra, in the order given; NaN for every extra when samples < 2.
+//
+// The assemblage is estimated first: a seen type of X isolates gets the
+// chance (X/n)(1 - w (1 - X/n)^n), with w = (f1/n) B / sum_i (X_i/n)(1 - X_i/n)^n
+// (0 when f0 = 0), and ceil(f0) unseen types share the chance (f1/n) B
+// equally. Each bootstrap sample takes n isolates from it (multinomially) and
+// its S(n + m*) is computed from its own types seen, singletons and doubletons.
+//
+// Only those three numbers of a sample matter, so types of equal chance are
+// drawn together: the group's isolates by a binomial given what the earlier
+// groups took, then spread over its types one isolate (when the group has no
+// more isolates than types) or one type (otherwise) at a time. A group whose
+// isolates are at least 1000 times its types has every type seen 3 times or
+// more: it is counted so without drawing (the chance of anything else is
+// below 10^-400). A sample thus costs about O(types seen + f1), never O(n).
+// Draws come from Variates seeded with `seed`.
+std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
+                                             std::uint32_t samples, std::uint64_t seed);
+
+} // namespace moskelt::analysis

@@ -1,0 +1,38 @@
+// The exact curve of the classical model: the expected types at each point up
+// to the sample, and past it the extrapolation with its bootstrap band.
+#pragma once
+
+#include "analysis/curve_row.h"
+#include "analysis/rarefaction.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace moskelt::analysis {
+
+// Extrapolation is reliable to about twice the sample (past it the
+// prediction's bias grows large) and refused past ten times.
+inline constexpr std::uint64_t ReliableExtrapolationFactor = 2;
+inline constexpr std::uint64_t MaxExtrapolationFactor = 10;
+inline constexpr std::uint32_t DefaultBootstrapSamples = 200;
+
+struct ExactOptions {
+    Variance Kind = Variance::Unconditional; // of the points up to n
+    std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band
+    std::uint64_t Seed = 0; // of the bootstrap
+};
+
+// One row per point, in the order given. A point m <= n (the isolates) is
+// interpolated (observed at m = n): Types = E[S_m], Se = sqrt(variance),
+// Lower/Upper = Types -+ 1.96 Se, Coverage = the sample coverage. A point
+// past n is extrapolated: Types = S(n + m*), Se = the bootstrap SD (empty
+// with fewer than 2 samples), the band from it, Coverage = C(n + m*).
+// Sd/Min/Max stay empty. Costs O(distinct counts) per point (see Variance
+// for the conditional one) plus the bootstrap, memory O(types + points).
+// Raises AnalysisError for a point of 0, a point past n * MaxExtrapolationFactor,
+// or counts adding up to more than MaxIsolates.
+std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
+                                 const ExactOptions& options = {});
+
+} // namespace moskelt::analysis

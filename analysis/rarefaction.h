@@ -1,0 +1,52 @@
+// The exact expected curve of the classical model (every isolate equally
+// likely, Hurlbert 1971) at a sample size m <= n, with its variance and the
+// sample coverage there (Chao and Jost 2012).
+#pragma once
+
+#include "analysis/abundance.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace moskelt::analysis {
+
+// Which variance goes with the expected curve.
+enum class Variance {
+    // Colwell et al. (2012): sum_k (1 - a_km)^2 f_k - E[S_m]^2 / S_est with
+    // a_km = C(n-k, m) / C(n, m) and S_est = S_obs + f0 (the Chao1 estimate).
+    // It treats the sample as one of many from the assemblage, so it does not
+    // vanish at m = n; the band to compare curves of different samples with.
+    // Costs O(distinct counts) per point.
+    Unconditional,
+    // Heck et al. (1975), as vegan's rarefy(se = TRUE): the spread of
+    // subsamples of this very sample; 0 at m = n. Costs O(distinct counts^2)
+    // per point at the worst, so it is slow on lists with tens of thousands
+    // of distinct counts.
+    Conditional,
+};
+
+struct RarefactionPoint {
+    double Types = 0.0;    // E[S_m] = S_obs - sum_k f_k a_km
+    double Variance = 0.0; // never negative
+    // The sample coverage of m isolates: for m < n, 1 - sum_i (X_i/n) C(n-X_i, m) / C(n-1, m);
+    // at m = n the estimate 1 - (f1/n) B (see extrapolation.h).
+    double Coverage = 0.0;
+};
+
+// One list's curve, evaluated point by point. Holds the summary it is built from.
+class Rarefaction {
+public:
+    explicit Rarefaction(AbundanceSummary summary);
+
+    const AbundanceSummary& Summary() const noexcept { return summary_; }
+
+    // m from 0 to n (the isolates); raises AnalysisError past n.
+    RarefactionPoint At(std::uint64_t sampleSize, Variance variance) const;
+
+private:
+    AbundanceSummary summary_;
+    std::vector<double> typesFrom_; // types in classes i and after, as double
+    double estimatedTypes_ = 0.0;   // S_est of the unconditional variance
+};
+
+} // namespace moskelt::analysis

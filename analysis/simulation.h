@@ -1,0 +1,52 @@
+// The curve by simulation: the isolates drawn in a seeded random order, R
+// times, with the spread of the types found at each point over the repetitions.
+#pragma once
+
+#include "analysis/curve_row.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace moskelt::analysis {
+
+enum class DrawModel {
+    // The window's calculation: each draw picks one of the list's types or
+    // the empty entry after them, NextBelow(types + 1), every one equally
+    // likely; a pick without isolates left is void but costs a generator
+    // step. Types of count 0 take part in the pick. For lists within the
+    // window's limits, the means rounded half up are the window's result lines.
+    Types,
+    // The classical model: every isolate equally likely. The isolates are
+    // laid out in list order (the first type's isolates first); for i from
+    // n - 1 down to 0 a draw takes j = NextBelow(i + 1) and draws the isolate
+    // at j, whose place the isolate at i takes (Fisher-Yates from the back).
+    // Every repetition starts from list order again. Needs n below 2^32.
+    Isolates,
+};
+
+// points x repetitions may be at most this many (4 bytes each are kept).
+inline constexpr std::uint64_t MaxSimulationValues = std::uint64_t{1} << 28;
+// The classical model's draws take 32-bit ranges.
+inline constexpr std::uint64_t MaxSimulatedIsolates = 0xFFFFFFFFu;
+
+struct SimulationOptions {
+    DrawModel Model = DrawModel::Types;
+    std::uint32_t Repetitions = 1;
+    // The state engine/'s SeededGenerator starts from, once for all repetitions.
+    std::uint32_t Seed = 0;
+};
+
+// One row per point (ascending, each from 1 to n; n itself gives the
+// observed row): Types = the mean over the repetitions (unrounded), Se =
+// SD / sqrt(R), Sd, Min, Max, Lower/Upper = the 2.5% and 97.5% quantiles
+// (R's type 7); Se and Sd empty for one repetition; Coverage empty. Memory
+// O(types + points x R), and O(n) more for the classical model. Raises
+// AnalysisError for points out of order or range, no repetitions, more
+// than MaxSimulationValues values, more types than a 32-bit draw can pick,
+// n past MaxSimulatedIsolates (classical model), or counts adding up to more
+// than MaxIsolates.
+std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
+                                    const SimulationOptions& options);
+
+} // namespace moskelt::analysis

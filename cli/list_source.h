@@ -1,0 +1,38 @@
+// Where the list of types comes from: a file, or standard input for "-".
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <stdexcept>
+
+namespace moskelt::cli {
+
+// A list that could not be read; the message names the file and the reason.
+class ListReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ListSource {
+public:
+    // Opens the file at path, or takes standard input for "-". Raises
+    // ListReadError when the file cannot be opened, or for "-" when standard
+    // input was closed as the program started.
+    ListSource(const QString& path, bool standardInputClosed);
+    ~ListSource();
+    ListSource(const ListSource&) = delete;
+    ListSource& operator=(const ListSource&) = delete;
+
+    // Reads up to size bytes into buffer and returns how many, 0 at the end.
+    // Raises ListReadError, or Interrupted when Ctrl-C ends a wait for input.
+    std::size_t read(char* buffer, std::size_t size);
+
+private:
+    [[noreturn]] void throwCannotRead(const QString& reason) const;
+
+    QString path_;
+    int descriptor_ = -1;
+};
+
+} // namespace moskelt::cli
