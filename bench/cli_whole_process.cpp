@@ -1,7 +1,11 @@
-// How much moskelt-curve as a whole process costs over the bare draws: 1000
-// types of 1 isolate, 65535 repetitions, against a loop of the same generator
-// steps and table updates that writes nothing. Prints both times and the ratio.
+// moskelt-curve as a whole process against the naive draw loop, on the two
+// lists the draw loop is measured on, once per draw path: glibc's
+// GLIBC_TUNABLES hides AVX-512 (and AVX2) from the child, so it chooses the
+// lesser path exactly as it would on a processor without them. Prints the
+// times and ratios, and checks that every path wrote the same bytes.
 #include "bench/worst_case.h"
+
+#include "engine/draw_path.h"
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,15 +18,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr auto Types = static_cast<std::uint32_t>(bench::WorstTypes);
-constexpr auto Repetitions = static_cast<std::uint32_t>(bench::WorstRepetitions);
+using moskelt::DrawPath;
+
 constexpr int Runs = 5;
+// Asks this program which path the engine would choose, answered as the exit status.
+constexpr std::string_view FastestPathQuery = "--fastest-draw-path";
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,27 +56,62 @@ double seconds(const timeval& time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-// Runs moskelt-curve to its end and returns its processor time, or a negative
-// number when it failed.
-double runProcess(const std::filesystem::path& output)
+// What GLIBC_TUNABLES must hide for the engine to choose the path.
+std::optional<std::string> hiddenFeatures(DrawPath path)
 {
-    const std::string outputText = output.string();
-    char program[] = MOSKELT_CURVE_BINARY;
-    char repetitionsOption[] = "-r";
-    char repetitions[] = "65535";
-    char outputOption[] = "-o";
-    std::vector<char> outputPath(outputText.begin(), outputText.end());
-    outputPath.push_back('\0');
-    char list[] = MOSKELT_CURVE_LIST;
-    char* arguments[] = {program, repetitionsOption, repetitions, outputOption, outputPath.data(), list, nullptr};
+    switch (path) {
+    case DrawPath::Avx512:
+        return "";
+    case DrawPath::Avx2:
+        return "-AVX512F";
+    case DrawPath::Baseline:
+        return "-AVX512F,-AVX2";
+    case DrawPath::Simple:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The environment with GLIBC_TUNABLES set to hide the features, in place of any given.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(const std::string& hidden)
+    {
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (!std::string_view(*variable).starts_with("GLIBC_TUNABLES="))
+                texts_.emplace_back(*variable);
+        if (!hidden.empty())
+            texts_.push_back("GLIBC_TUNABLES=glibc.cpu.hwcaps=" + hidden);
+        for (std::string& text : texts_)
+            pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+};
+
+struct Exit {
+    int status = -1; // the exit status, or -1 when the child did not end normally
+    double processor = 0;
+};
+
+Exit runChild(std::vector<std::string> arguments, ChildEnvironment& environment)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program, nullptr, nullptr, arguments, environ) != 0)
-        return -1;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environment.get()) != 0)
+        return {};
     int status = 0;
     rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return {};
+    return {WEXITSTATUS(status), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // The fastest of the runs, by each clock; work returns its processor time.
@@ -82,37 +128,92 @@ Times fastest(Work work)
     return best;
 }
 
-} // namespace
-
-int main()
+std::string fileText(const std::filesystem::path& path)
 {
-    std::int64_t check = 0;
-    const Times bare = fastest([&check] {
-        const double start = ownProcessorSeconds();
-        check = bench::BareDrawLoop(Types, Repetitions);
-        return ownProcessorSeconds() - start;
-    });
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-    const std::filesystem::path output = std::filesystem::temp_directory_path() / "moskelt-curve-bench.csv";
-    bool ran = true;
-    const Times whole = fastest([&] {
-        const double processor = runProcess(output);
-        ran = ran && processor >= 0;
-        return processor;
-    });
-    const auto bytes = std::filesystem::exists(output) ? std::filesystem::file_size(output) : 0;
-    std::filesystem::remove(output);
-    if (!ran) {
-        std::fprintf(stderr, "moskelt-curve did not run to its end\n");
-        return 1;
+void printTimes(const char* what, const Times& times, const Times& naive)
+{
+    std::printf("  %-26s %8.1f ms processor, %8.1f ms wall; ratio %.3f by processor, %.3f by wall\n", what,
+                times.processor * 1000, times.wall * 1000, times.processor / naive.processor,
+                times.wall / naive.wall);
+}
+
+// Measures one list; returns false when a run failed or the paths' outputs differ.
+bool measureList(const bench::DrawList& list, const std::string& self)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path input = folder / ("moskelt-curve-bench-" + list.Name + ".txt");
+    const std::filesystem::path output = folder / ("moskelt-curve-bench-" + list.Name + ".csv");
+    {
+        std::ofstream out(input, std::ios::binary);
+        for (const std::string& line : bench::ListLines(list.Frequencies))
+            out << line << '\n';
     }
 
-    std::printf("1000 types of 1 isolate, 65535 repetitions, fastest of %d runs\n", Runs);
-    std::printf("bare loop of draws and sums:   %8.1f ms processor, %8.1f ms wall  (check %lld)\n",
-                bare.processor * 1000, bare.wall * 1000, static_cast<long long>(check));
-    std::printf("moskelt-curve, whole process:  %8.1f ms processor, %8.1f ms wall  (%llu bytes written)\n",
-                whole.processor * 1000, whole.wall * 1000, static_cast<unsigned long long>(bytes));
-    std::printf("ratio: %.3f by processor time, %.3f by wall clock (target <= 1.3)\n",
-                whole.processor / bare.processor, whole.wall / bare.wall);
-    return 0;
+    std::printf("\n%s, fastest of %d runs\n", list.Description.c_str(), Runs);
+    std::int64_t check = 0;
+    const Times naive = fastest([&] {
+        const double start = ownProcessorSeconds();
+        check = bench::NaiveDrawLoop(list.Frequencies, list.Repetitions);
+        return ownProcessorSeconds() - start;
+    });
+    std::printf("  %-26s %8.1f ms processor, %8.1f ms wall (check %lld)\n", "naive loop", naive.processor * 1000,
+                naive.wall * 1000, static_cast<long long>(check));
+
+    bool ok = true;
+    std::optional<std::string> firstText;
+    for (const DrawPath path : {DrawPath::Avx512, DrawPath::Avx2, DrawPath::Baseline}) {
+        const std::string name = "moskelt-curve, " + std::string(moskelt::DrawPathName(path));
+        ChildEnvironment environment(*hiddenFeatures(path));
+        // Only a path the child really takes is measured.
+        const Exit chosen = runChild({self, std::string(FastestPathQuery)}, environment);
+        if (chosen.status != static_cast<int>(path)) {
+            std::printf("  %-26s not measured: this processor or C library cannot run it in a child\n",
+                        name.c_str());
+            continue;
+        }
+        bool ran = true;
+        const Times whole = fastest([&] {
+            const Exit exit = runChild({MOSKELT_CURVE_BINARY, "-r", std::to_string(list.Repetitions), "-o",
+                                        output.string(), input.string()},
+                                       environment);
+            ran = ran && exit.status == 0;
+            return exit.processor;
+        });
+        const std::string text = fileText(output);
+        if (!ran) {
+            std::printf("  %-26s did not run to its end\n", name.c_str());
+            ok = false;
+            continue;
+        }
+        printTimes(name.c_str(), whole, naive);
+        if (!firstText)
+            firstText = text;
+        else if (text != *firstText) {
+            std::printf("  %-26s wrote other bytes than the first path\n", name.c_str());
+            ok = false;
+        }
+    }
+    if (firstText)
+        std::printf("  every path measured wrote the same %zu bytes; target: ratio <= 0.70\n", firstText->size());
+    std::filesystem::remove(input);
+    std::filesystem::remove(output);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && argv[1] == FastestPathQuery)
+        return static_cast<int>(moskelt::FastestDrawPath());
+
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    bool ok = true;
+    for (const bench::DrawList& list : bench::DrawLists())
+        ok = measureList(list, self) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
-// How close CalcCurve comes to the bare work of its draws on the worst list
-// within the old limits, and that its memory follows the list, not the repetitions.
+// How CalcCurve compares with the naive loop of its draws on each draw path
+// this processor can run, on the two lists the draw loop is measured on, and
+// that its memory follows the list, not the repetitions.
 #include "engine/calc_curve.h"
+#include "engine/draw_path.h"
 #include "engine/result_line.h"
 #include "bench/ratio_reporter.h"
 #include "bench/worst_case.h"
@@ -9,13 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-using bench::WorstRepetitions;
-using bench::WorstTypes;
+using moskelt::DrawPath;
 using moskelt::ResultLine;
 
 // Keeps the lines as a real host would: the current repetition's lines as
@@ -47,18 +49,16 @@ double TableBytes(const moskelt::CurveTables& tables)
                                + tables.Sums.capacity() * sizeof(std::int64_t));
 }
 
-void CalcCurveKeepingLines(benchmark::State& state)
+void CalcCurveKeepingLines(benchmark::State& state, const std::vector<std::string>& input,
+                           const std::string& repetitions, DrawPath path)
 {
-    const auto types = static_cast<int>(state.range(0));
-    const std::string repetitions = std::to_string(state.range(1));
-    const std::vector<std::string> input = bench::SingleIsolates(types);
     std::size_t textBytes = 0;
     moskelt::CurveTables tables;
     std::size_t peakLineBytes = 0;
     for (auto _ : state) {
         KeepingHost host(input);
         moskelt::SeededGenerator generator;
-        moskelt::CalcCurve(host, repetitions, "0", generator, tables);
+        moskelt::CalcCurve(host, repetitions, "0", generator, tables, path);
         const std::string text = host.Text();
         textBytes = text.size();
         peakLineBytes = host.PeakLineBytes();
@@ -71,30 +71,15 @@ void CalcCurveKeepingLines(benchmark::State& state)
     state.counters["ResultTextBytes"] = static_cast<double>(textBytes);
 }
 
-void BareDrawLoop(benchmark::State& state)
+void MemoryOfCalcCurve(benchmark::State& state)
 {
-    const auto types = static_cast<std::uint32_t>(state.range(0));
-    const auto repetitions = static_cast<std::uint32_t>(state.range(1));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench::BareDrawLoop(types, repetitions));
+    const std::vector<std::string> input = bench::SingleIsolates(static_cast<int>(state.range(0)));
+    CalcCurveKeepingLines(state, input, std::to_string(state.range(1)), moskelt::FastestDrawPath());
 }
-
-BENCHMARK(CalcCurveKeepingLines)
-    ->Name("WorstCase/CalcCurve")
-    ->Args({WorstTypes, WorstRepetitions})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(BareDrawLoop)
-    ->Name("WorstCase/BareLoop")
-    ->Args({WorstTypes, WorstRepetitions})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
 
 // Memory: the table and line counters stay the same as the repetitions grow
 // and grow with the list.
-BENCHMARK(CalcCurveKeepingLines)
+BENCHMARK(MemoryOfCalcCurve)
     ->Name("Memory/CalcCurve")
     ->ArgNames({"types", "repetitions"})
     ->Args({100, 1})
@@ -105,13 +90,63 @@ BENCHMARK(CalcCurveKeepingLines)
     ->Args({10000, 100})
     ->Unit(benchmark::kMillisecond);
 
+std::string CalcCurveName(const bench::DrawList& list, DrawPath path)
+{
+    return list.Name + "/CalcCurve/" + std::string(moskelt::DrawPathName(path));
+}
+
+// Per list the naive loop and CalcCurve on each path; returns the ratios to print.
+std::vector<bench::RatioTarget> RegisterDrawBenchmarks(const std::vector<bench::DrawList>& lists,
+                                                       const std::vector<std::vector<std::string>>& inputs)
+{
+    std::vector<bench::RatioTarget> ratios;
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const bench::DrawList& list = lists[l];
+        const std::string naiveName = list.Name + "/Naive";
+        benchmark::RegisterBenchmark(naiveName.c_str(),
+                                     [&list](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(
+                                                 bench::NaiveDrawLoop(list.Frequencies, list.Repetitions));
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(5);
+        for (const DrawPath path : moskelt::AllDrawPaths) {
+            const std::string pathName(moskelt::DrawPathName(path));
+            if (!moskelt::DrawPathSupported(path)) {
+                std::printf("%s: this processor cannot run the %s path; not measured\n", list.Name.c_str(),
+                            pathName.c_str());
+                continue;
+            }
+            const std::vector<std::string>& input = inputs[l];
+            benchmark::RegisterBenchmark(CalcCurveName(list, path).c_str(),
+                                         [&input, &list, path](benchmark::State& state) {
+                                             CalcCurveKeepingLines(state, input, std::to_string(list.Repetitions),
+                                                                   path);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(5);
+            // One generator step after another was held to 1.3 times the naive
+            // loop; the blocks are to take it below 0.7.
+            ratios.push_back({CalcCurveName(list, path), naiveName,
+                              list.Description + ": CalcCurve keeping its lines, " + pathName
+                                  + " path, against the naive loop",
+                              path == DrawPath::Simple ? 1.3 : 0.7});
+        }
+    }
+    return ratios;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::RunAndPrintRatio(argc, argv,
-                                   {"WorstCase/CalcCurve", "WorstCase/BareLoop",
-                                    "Worst case (1000 types of 1 isolate, 65535 repetitions): CalcCurve keeping "
-                                    "its lines against the bare loop of its draws",
-                                    1.3});
+    const std::vector<bench::DrawList> lists = bench::DrawLists();
+    std::vector<std::vector<std::string>> inputs;
+    for (const bench::DrawList& list : lists)
+        inputs.push_back(bench::ListLines(list.Frequencies));
+    const std::vector<bench::RatioTarget> ratios = RegisterDrawBenchmarks(lists, inputs);
+    return bench::RunAndPrintRatios(argc, argv, ratios);
 }

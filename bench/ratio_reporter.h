@@ -48,8 +48,11 @@ public:
     {
         const auto measured = fastest_.find(ratio.measured);
         const auto baseline = fastest_.find(ratio.baseline);
-        if (measured == fastest_.end() || baseline == fastest_.end())
+        if (measured == fastest_.end() || baseline == fastest_.end()) {
+            std::printf("\n%s: not measured (%s or %s did not run)\n", ratio.description.c_str(),
+                        ratio.measured.c_str(), ratio.baseline.c_str());
             return;
+        }
         const double cpuRatio = measured->second.cpu / baseline->second.cpu;
         const double realRatio = measured->second.real / baseline->second.real;
         std::printf("\n%s, fastest run of each:\n"
@@ -73,7 +76,7 @@ private:
 // The body of a benchmark program's main: runs what the command line selects,
 // with the repetitions of the runs interleaved so that a busy machine slows
 // both sides alike (a flag given on the command line still wins), then prints
-// each ratio.
+// the ratios.
 inline int RunAndPrintRatios(int argc, char** argv, const std::vector<RatioTarget>& ratios)
 {
     std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -89,11 +92,6 @@ inline int RunAndPrintRatios(int argc, char** argv, const std::vector<RatioTarge
         reporter.printRatio(ratio);
     benchmark::Shutdown();
     return 0;
-}
-
-inline int RunAndPrintRatio(int argc, char** argv, const RatioTarget& ratio)
-{
-    return RunAndPrintRatios(argc, argv, {ratio});
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 // How much the main window adds to a calculation: Calculate through the real
 // window (offscreen) on the worst list within the old limits, with and without
-// the Curve window open, against CalcCurve with a host that does nothing.
+// the Curve window open, against CalcCurve with a host that does nothing and
+// against the naive draw loop.
 #include "bench/ratio_reporter.h"
 #include "bench/worst_case.h"
 
@@ -69,6 +70,13 @@ void CalculateThroughWindow(benchmark::State& state, bool curveWindowOpen)
     form.hide();
 }
 
+void NaiveDrawLoop(benchmark::State& state)
+{
+    const bench::DrawList list = bench::SinglesList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::NaiveDrawLoop(list.Frequencies, list.Repetitions));
+}
+
 BENCHMARK_CAPTURE(CalculateThroughWindow, curve_hidden, false)
     ->Name("WorstCase/Window")
     ->Unit(benchmark::kMillisecond)
@@ -84,6 +92,11 @@ BENCHMARK(CalcCurveSilentHost)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(NaiveDrawLoop)
+    ->Name("WorstCase/Naive")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace
 
@@ -94,12 +107,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
+    const std::string list = "Worst case (1000 types of 1 isolate, 65535 repetitions): ";
     return bench::RunAndPrintRatios(
         argc, argv,
-        {{"WorstCase/Window", "WorstCase/SilentHost",
-          "Worst case (1000 types of 1 isolate, 65535 repetitions): Calculate through the window against CalcCurve "
-          "with a host that does nothing",
+        {{"WorstCase/Window", "WorstCase/Naive", list + "Calculate through the window against the naive draw loop",
           1.5},
-         {"WorstCase/WindowWithCurve", "WorstCase/SilentHost",
-          "The same with the Curve window open", 1.5}});
+         {"WorstCase/Window", "WorstCase/SilentHost",
+          list + "Calculate through the window against CalcCurve with a host that does nothing", 1.5},
+         {"WorstCase/WindowWithCurve", "WorstCase/SilentHost", "The same with the Curve window open", 1.5}});
 }

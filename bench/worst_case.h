@@ -1,10 +1,11 @@
-// The worst list within the old limits (1000 types of 1 isolate, 65535
-// repetitions), fixed-list hosts, and the bare loop the benchmarks compare with.
+// The lists the draw benchmarks measure on (1000 types of 1 isolate, the
+// worst within the old limits, and a geometric list of 100 types), hosts over
+// a fixed list, and the naive draw loop the benchmarks compare with.
 #pragma once
 
 #include "engine/calc_curve.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,12 +15,58 @@ namespace bench {
 inline constexpr int WorstTypes = 1000;
 inline constexpr int WorstRepetitions = 65535;
 
-inline std::vector<std::string> SingleIsolates(int types)
+// A list of types with the repetitions it is measured with.
+struct DrawList {
+    std::string Name;        // a benchmark name's first part
+    std::string Description; // for the printed figures
+    std::vector<std::uint16_t> Frequencies;
+    std::uint32_t Repetitions = 0;
+};
+
+// Every draw after the first few is void on most steps: 7.5 steps per isolate.
+inline DrawList SinglesList()
+{
+    return {"Singles", "1000 types of 1 isolate, 65535 repetitions",
+            std::vector<std::uint16_t>(static_cast<std::size_t>(WorstTypes), 1),
+            static_cast<std::uint32_t>(WorstRepetitions)};
+}
+
+// 100 types with frequencies proportional to 0.95^i, 65535 isolates in all
+// (the rounding's remainder goes to the first): 5.1 steps per isolate.
+inline DrawList GeometricList()
+{
+    constexpr int types = 100;
+    constexpr int isolates = 65535;
+    double weights = 0;
+    for (int i = 0; i < types; ++i)
+        weights += std::pow(0.95, i);
+    DrawList list{"Geometric", "geometric list of 100 types (0.95^i), 65535 isolates, 1000 repetitions", {}, 1000};
+    int sum = 0;
+    for (int i = 0; i < types; ++i) {
+        list.Frequencies.push_back(static_cast<std::uint16_t>(std::floor(isolates * std::pow(0.95, i) / weights)));
+        sum += list.Frequencies.back();
+    }
+    list.Frequencies.front() = static_cast<std::uint16_t>(list.Frequencies.front() + isolates - sum);
+    return list;
+}
+
+inline std::vector<DrawList> DrawLists()
+{
+    return {SinglesList(), GeometricList()};
+}
+
+// The list as the input box would hold it: "1,12", "2,15", ...
+inline std::vector<std::string> ListLines(const std::vector<std::uint16_t>& frequencies)
 {
     std::vector<std::string> lines;
-    for (int i = 1; i <= types; ++i)
-        lines.push_back(std::to_string(i) + ",1");
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        lines.push_back(std::to_string(i + 1) + "," + std::to_string(frequencies[i]));
     return lines;
+}
+
+inline std::vector<std::string> SingleIsolates(int types)
+{
+    return ListLines(std::vector<std::uint16_t>(static_cast<std::size_t>(types), 1));
 }
 
 // A host over a list that never changes and a window system with nothing to do.
@@ -40,17 +87,21 @@ private:
     const std::vector<std::string>& input_;
 };
 
-// The calculation's generator steps and table updates for types of 1 isolate
-// each, with the list read once and no line written: the physical limit of
-// the work. Returns the sum of the means, so nothing can be left out.
-inline std::int64_t BareDrawLoop(std::uint32_t types, std::uint32_t repetitions)
+// The naive loop: the calculation's generator steps and table updates, one
+// step after another, with the list read once and no line written. Returns
+// the sum of the means, so nothing can be left out.
+inline std::int64_t NaiveDrawLoop(const std::vector<std::uint16_t>& frequencies, std::uint32_t repetitions)
 {
     moskelt::SeededGenerator generator;
-    moskelt::TypeTable asRead(types + 1);
-    for (std::uint32_t i = 0; i < types; ++i)
-        asRead[i].Remaining = 1;
+    const auto range = static_cast<std::uint32_t>(frequencies.size() + 1);
+    moskelt::TypeTable asRead(range);
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        asRead[i].Remaining = frequencies[i];
+        total += frequencies[i];
+    }
     moskelt::TypeTable table;
-    moskelt::SumTable sums(types + 1, 0);
+    moskelt::SumTable sums(total + 1, 0);
     std::uint32_t draws = 0;
     for (std::uint32_t r = 0; r < repetitions; ++r) {
         table = asRead;
@@ -59,7 +110,7 @@ inline std::int64_t BareDrawLoop(std::uint32_t types, std::uint32_t repetitions)
         draws = 0;
         std::int64_t found = 0;
         do {
-            moskelt::TypeEntry& entry = entryAt[generator.NextBelow(types + 1)];
+            moskelt::TypeEntry& entry = entryAt[generator.NextBelow(range)];
             if (entry.Remaining == 0)
                 continue;
             --entry.Remaining;
@@ -69,7 +120,7 @@ inline std::int64_t BareDrawLoop(std::uint32_t types, std::uint32_t repetitions)
                 ++found;
             }
             sumAt[draws] += found;
-        } while (draws < types);
+        } while (draws < total);
     }
     std::int64_t check = 0;
     for (std::uint32_t k = 1; k <= draws; ++k)

@@ -1,10 +1,10 @@
 // The accumulation calculation.
 #include "engine/calc_curve.h"
 
+#include "engine/draw_loop.h"
 #include "engine/parse_int_text.h"
 #include "engine/utf8_text.h"
 
-#include <array>
 #include <string>
 
 namespace moskelt {
@@ -74,43 +74,6 @@ std::uint32_t ReadList(CurveHost& host, TypeTable& types)
     return total;
 }
 
-// Draws until total isolates are taken and returns the number of draws. A
-// draw picks one of the types or the empty entry after them, each equally
-// likely; landing on a type with nothing left is void but still costs a
-// generator step. At least one draw is made, even when total is 0.
-std::uint32_t DrawRepetition(CurveHost& host, SeededGenerator& generator, TypeTable& types, SumTable& sums,
-                             std::uint32_t total)
-{
-    const auto range = static_cast<std::uint32_t>(types.size());
-    TypeEntry* const entries = types.data();
-    std::int64_t* const sumAt = sums.data();
-    std::uint32_t draws = 0;
-    std::int64_t found = 0;
-    // Lines go to the host in batches: one call per draw would cost more than the draw.
-    std::array<ResultLine, 512> batch;
-    std::size_t batched = 0;
-    do {
-        TypeEntry& entry = entries[generator.NextBelow(range)];
-        if (entry.Remaining == 0)
-            continue;
-        --entry.Remaining;
-        ++draws;
-        if (entry.Seen == 0) {
-            entry.Seen = 1;
-            ++found;
-        }
-        sumAt[draws] += found;
-        batch[batched++] = ResultLine{draws, sumAt[draws]};
-        if (batched == batch.size()) {
-            host.AppendResults(batch);
-            batched = 0;
-        }
-    } while (draws < total);
-    if (batched != 0)
-        host.AppendResults(std::span(batch).first(batched));
-    return draws;
-}
-
 } // namespace
 
 std::uint16_t RepetitionsOf(std::string_view repetitionsText)
@@ -119,8 +82,9 @@ std::uint16_t RepetitionsOf(std::string_view repetitionsText)
 }
 
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
-               SeededGenerator& generator, CurveTables& tables)
+               SeededGenerator& generator, CurveTables& tables, DrawPath path)
 {
+    DrawLoop drawLoop(path);
     const TablesInUse guard(tables);
     const std::uint16_t repetitions = RepetitionsOf(repetitionsText);
     generator.SetSeed(ParseIntText(seedText));
@@ -144,7 +108,7 @@ void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_vi
         if (tables.Sums.size() <= total)
             tables.Sums.resize(total + 1, 0);
         host.ProcessPendingEvents();
-        draws = DrawRepetition(host, generator, tables.Types, tables.Sums, total);
+        draws = drawLoop.DrawRepetition(host, generator, tables.Types, tables.Sums, total);
     }
     if (repetitions <= 1)
         return;

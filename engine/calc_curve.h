@@ -3,6 +3,7 @@
 // different types were found so far (summed, then averaged over the repetitions).
 #pragma once
 
+#include "engine/draw_path.h"
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
 
@@ -107,10 +108,12 @@ constexpr bool ContinuesList(std::string_view line) noexcept
 std::uint16_t RepetitionsOf(std::string_view repetitionsText);
 
 // Runs the whole calculation on the generator and tables of whoever runs it.
-// Raises ConversionError for a text that is not a
-// number (a bad repetitions text before anything has changed), ListLimitError
-// for a list that does not fit, CalculationInProgress when re-entered.
+// Raises ConversionError for a text that is not a number (a bad repetitions
+// text before anything has changed), ListLimitError for a list that does not
+// fit, CalculationInProgress when re-entered. Every draw path gives the same
+// result; UnsupportedDrawPath is raised, before anything has changed, for one
+// this processor cannot run.
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
-               SeededGenerator& generator, CurveTables& tables);
+               SeededGenerator& generator, CurveTables& tables, DrawPath path = FastestDrawPath());
 
 } // namespace moskelt
