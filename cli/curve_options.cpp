@@ -118,8 +118,6 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         const QString name = QStringLiteral("--") + option->names().front();
         if (options.statistics.mode == StatisticsMode::Estimate)
             return usageError(name + QStringLiteral(": --estimate writes no curve to draw"));
-        if (options.table.enabled)
-            return usageError(name + QStringLiteral(": pictures are drawn of one list, not yet of a table's samples"));
         *path = parser.value(*option);
         if (!plot::pictureFormatOf(**path))
             return usageError(QStringLiteral("%1: '%2' does not end in .svg, .png or .pdf").arg(name, **path));

@@ -86,4 +86,23 @@ void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput
                      plot::coverageChart(source == plot::CurveSource::ExactClassical ? output.curve : classical));
 }
 
+std::size_t samplesPerPicture()
+{
+    return plot::MaxSamplesPerPicture;
+}
+
+void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows> curves)
+{
+    if (!options.asksForPictures())
+        return;
+    std::vector<plot::SampleCurve> samples;
+    samples.reserve(curves.size());
+    for (const SampleCurveRows& curve : curves)
+        samples.push_back({QString::fromStdString(curve.name), curve.rows});
+    if (options.plotPath)
+        writePicture(*options.plotPath, plot::samplesCurveChart(samples));
+    if (options.coveragePlotPath)
+        writePicture(*options.coveragePlotPath, plot::samplesCoverageChart(samples));
+}
+
 } // namespace moskelt::cli

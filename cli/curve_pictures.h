@@ -5,12 +5,14 @@
 
 #include "cli/curve_options.h"
 #include "cli/statistics_run.h"
+#include "cli/table_run.h"
 
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
 #include <QCoreApplication>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -34,5 +36,12 @@ void writeResultPictures(const CurveOptions& options, std::span<const ResultLine
 // The same for a statistics mode's curve: its rows with their band, a
 // simulation beside the classical expectation, and the sample coverage.
 void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output);
+
+// How many samples of a table one picture shows (0: this build draws none).
+std::size_t samplesPerPicture();
+
+// The pictures of a table's samples: their curves overlaid, each named after
+// its sample, and their sample coverage.
+void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows> curves);
 
 } // namespace moskelt::cli

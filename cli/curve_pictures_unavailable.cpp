@@ -29,4 +29,15 @@ void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput
         throw std::logic_error("this moskelt-curve draws no pictures");
 }
 
+std::size_t samplesPerPicture()
+{
+    return 0;
+}
+
+void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows>)
+{
+    if (options.asksForPictures())
+        throw std::logic_error("this moskelt-curve draws no pictures");
+}
+
 } // namespace moskelt::cli

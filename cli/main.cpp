@@ -103,8 +103,12 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
 
     if (options.table.enabled) {
-        const std::string table = tableStatistics(options, seedText, closed.input);
-        // Only read while table lives: a study's output need not be held twice.
+        const TableOutput output = tableStatistics(options, seedText, closed.input,
+                                                   options.asksForPictures() ? samplesPerPicture() : 0);
+        // The pictures first: a picture that cannot be written leaves no table either.
+        writeTablePictures(options, output.curves);
+        // Only read while output lives: a study's table need not be held twice.
+        const std::string& table = output.table;
         writeResult(options.outputPath, QByteArray::fromRawData(table.data(), static_cast<qsizetype>(table.size())),
                     closed);
         return 0;

@@ -64,10 +64,12 @@ tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const Ta
     return tables::AllSamples(table);
 }
 
-// What one sample's run gives: its rows as CSV text and the notes on it.
+// What one sample's run gives: its rows as CSV text and the notes on it, and
+// its curve rows when they are kept for the pictures.
 struct SampleResult {
     std::string rows;
     std::vector<std::string> notes;
+    std::vector<analysis::CurveRow> curve;
 };
 
 // The draws of one sample: the common ones it reaches, and its own end (the
@@ -88,7 +90,8 @@ std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& comm
 
 class TableRun {
 public:
-    TableRun(const CurveOptions& options, const std::string& seedText, bool standardInputClosed) : options_(options)
+    TableRun(const CurveOptions& options, const std::string& seedText, bool standardInputClosed, std::size_t keptCurves)
+        : options_(options), keptCurves_(keptCurves)
     {
         seed_ = static_cast<std::uint32_t>(ParseIntText(seedText));
         if (options.statistics.mode == StatisticsMode::Simulation) {
@@ -103,40 +106,49 @@ public:
         choice_ = chooseSamples(table_, options.table, name_);
     }
 
-    std::string run()
+    TableOutput run()
     {
         const bool estimate = options_.statistics.mode == StatisticsMode::Estimate;
         const std::string_view sampleColumn[] = {"sample"};
-        std::string out = estimate ? analysis::EstimatorCsvHeader(sampleColumn) : analysis::CurveCsvHeader(sampleColumn);
+        TableOutput output;
+        std::string& out = output.table;
+        out = estimate ? analysis::EstimatorCsvHeader(sampleColumn) : analysis::CurveCsvHeader(sampleColumn);
         if (!estimate)
             expandPoints();
         // Told once the options are known to fit the table, not before a refusal.
         for (const std::vector<std::string>* notes : {&table_.Notes, &choice_.Notes})
             for (const std::string& text : *notes)
                 note("note: " + name_ + ": " + text);
+        if (!estimate && keptCurves_ > 0 && choice_.Indexes.size() > keptCurves_)
+            note("note: the pictures show the first " + std::to_string(keptCurves_) + " of the "
+                 + std::to_string(choice_.Indexes.size()) + " samples; choose others with --sample or --samples");
 
         const unsigned threads = options_.table.threads != 0 ? options_.table.threads : tables::AllCores();
         tables::RunInOrder<SampleResult>(
             choice_.Indexes.size(), threads,
             [this, estimate](std::size_t job) {
                 const tables::Sample& sample = table_.Samples[choice_.Indexes[job]];
-                return estimate ? estimatorRows(sample) : curveRows(sample);
+                return estimate ? estimatorRows(sample) : curveRows(sample, job < keptCurves_);
             },
-            [this, &out](std::size_t job, SampleResult& result) {
+            [this, &out, &output](std::size_t job, SampleResult& result) {
                 if (interruptRequested())
                     throw Interrupted{};
+                const tables::Sample& sample = table_.Samples[choice_.Indexes[job]];
                 for (const std::string& text : result.notes)
-                    note("note: sample " + quoted(table_.Samples[choice_.Indexes[job]].Name) + ": " + text);
+                    note("note: sample " + quoted(sample.Name) + ": " + text);
                 out += result.rows;
+                if (!result.curve.empty())
+                    output.curves.push_back({sample.Name, std::move(result.curve)});
             });
         if (extrapolatedFar_ > 0)
             note("warning: " + (extrapolatedFar_ == 1 ? std::string("1 sample is") : std::to_string(extrapolatedFar_) + " samples are")
                  + " extrapolated more than twice its isolates; the prediction's bias grows large there");
-        return out;
+        return output;
     }
 
 private:
     const CurveOptions& options_;
+    std::size_t keptCurves_ = 0;
     std::uint32_t seed_ = 0;
     std::uint32_t repetitions_ = 1;
     std::string name_;
@@ -179,7 +191,7 @@ private:
         }
     }
 
-    SampleResult curveRows(const tables::Sample& sample) const
+    SampleResult curveRows(const tables::Sample& sample, bool keepCurve) const
     {
         const StatisticsOptions& statistics = options_.statistics;
         const bool exact = statistics.mode == StatisticsMode::Exact;
@@ -200,6 +212,8 @@ private:
         const std::string_view field[] = {sample.Name};
         for (const analysis::CurveRow& row : rows)
             analysis::AppendCurveCsvRow(result.rows, row, field);
+        if (keepCurve)
+            result.curve = std::move(rows);
         return result;
     }
 
@@ -222,9 +236,10 @@ private:
 
 } // namespace
 
-std::string tableStatistics(const CurveOptions& options, const std::string& seedText, bool standardInputClosed)
+TableOutput tableStatistics(const CurveOptions& options, const std::string& seedText, bool standardInputClosed,
+                            std::size_t keptCurves)
 {
-    return TableRun(options, seedText, standardInputClosed).run();
+    return TableRun(options, seedText, standardInputClosed, keptCurves).run();
 }
 
 } // namespace moskelt::cli

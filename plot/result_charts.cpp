@@ -4,6 +4,7 @@
 #include "analysis/exact_curve.h"
 #include "analysis/points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -174,6 +175,33 @@ ChartData coverageChart(std::span<const analysis::CurveRow> rows)
                                    .arg(*observed->Coverage, 0, 'f', 3);
     }
     chart.series.push_back(std::move(coverage));
+    return chart;
+}
+
+ChartData samplesCurveChart(std::span<const SampleCurve> samples)
+{
+    ChartData chart = emptyCurveChart(noIsolatesToDraw());
+    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture))) {
+        PlotSeries series = typesSeries(sample.rows, {sample.name, QString(), false, true});
+        series.bandLower.clear();
+        series.bandUpper.clear();
+        // The sample's colour names it; its end needs no legend entry of its own.
+        series.markersName.clear();
+        chart.series.push_back(std::move(series));
+    }
+    return chart;
+}
+
+ChartData samplesCoverageChart(std::span<const SampleCurve> samples)
+{
+    ChartData chart = coverageChart({});
+    chart.series.clear();
+    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture))) {
+        PlotSeries series = coverageChart(sample.rows).series.front();
+        series.name = sample.name;
+        series.markersName.clear();
+        chart.series.push_back(std::move(series));
+    }
     return chart;
 }
 

@@ -51,6 +51,24 @@ ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSo
 // out.
 ChartData coverageChart(std::span<const analysis::CurveRow> rows);
 
+// One sample's curve, for the chart of a community table.
+struct SampleCurve {
+    QString name;
+    std::vector<analysis::CurveRow> rows;
+};
+
+// A picture of a table's samples holds at most this many, one colour of the
+// palette each, so that no two samples share a colour.
+inline constexpr std::size_t MaxSamplesPerPicture = 8;
+
+// The samples' curves overlaid, each named after its sample in the legend,
+// dashed where extrapolated, its end (the observed row) marked. Bands are
+// left out: one sample's band would hide the others' lines. Samples past
+// MaxSamplesPerPicture are not drawn.
+ChartData samplesCurveChart(std::span<const SampleCurve> samples);
+// Their sample coverage against isolates drawn, in the same way.
+ChartData samplesCoverageChart(std::span<const SampleCurve> samples);
+
 // The exact classical curve of a list, at no more than about MaxDrawnPoints
 // evenly spaced draws up to its isolates (and at them): enough for a smooth
 // line at any screen width, few enough to cost nothing beside a calculation.

@@ -99,6 +99,47 @@ TEST(MoskeltCurvePlot, DrawsEveryModesCurveAndCoverage)
     }
 }
 
+TEST(MoskeltCurvePlot, DrawsATablesSamplesOverlaidBesideTheSameTable)
+{
+    // study.csv: samples A, B and D with isolates, C without.
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    QTemporaryDir folder;
+    const QString curve = folder.filePath(QStringLiteral("curve.svg"));
+    const QString cover = folder.filePath(QStringLiteral("coverage.svg"));
+    const Outcome table = runCurve({"--exact", "--extrapolate", "10", study});
+    const Outcome outcome = runCurve({"--exact", "--extrapolate", "10", "--plot", curve, "--plot-coverage", cover, study});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, table.out);
+    EXPECT_EQ(pictureProblem(curve, {"Isolates drawn", "Types found"}), QString());
+    EXPECT_EQ(pictureProblem(cover, {"Isolates drawn", "Sample coverage"}), QString());
+}
+
+TEST(MoskeltCurvePlot, APictureShowsTheFirstEightSamplesAndSaysSo)
+{
+    QTemporaryDir folder;
+    const QString study = folder.filePath(QStringLiteral("nine.csv"));
+    QByteArray text = "type";
+    for (int sample = 1; sample <= 9; ++sample)
+        text += ",sample-" + QByteArray::number(sample);
+    text += "\n";
+    for (int type = 1; type <= 4; ++type) {
+        text += "t" + QByteArray::number(type);
+        for (int sample = 1; sample <= 9; ++sample)
+            text += "," + QByteArray::number(sample * type);
+        text += "\n";
+    }
+    putFile(study, text);
+
+    const QString curve = folder.filePath(QStringLiteral("curve.svg"));
+    const Outcome outcome = runCurve({"--exact", "--plot", curve, study});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("the pictures show the first 8 of the 9 samples")) << outcome.err.toStdString();
+    EXPECT_EQ(pictureProblem(curve, {"sample-1", "sample-8"}), QString());
+    EXPECT_FALSE(contentsOf(curve).contains("sample-9"));
+    // Every sample is still in the table.
+    EXPECT_TRUE(outcome.out.contains("\nsample-9,"));
+}
+
 TEST(MoskeltCurvePlot, NeedsNoDisplay)
 {
     // No X server, no Wayland, and a platform named that would need one.

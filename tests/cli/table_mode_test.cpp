@@ -222,7 +222,7 @@ TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
         {{"--delimiter", "pipe", Study}, "--delimiter takes comma, semicolon or tab, not 'pipe'"},
         {{"--threads", "0", Study}, "--threads takes 1 to 1024, not '0'"},
         {{"-r", "5", Study}, "-r repeats a simulation: give --model with a table"},
-        {{"--plot", "curves.svg", Study}, "--plot: pictures are drawn of one list, not yet of a table's samples"},
+        {{"--estimate", "--plot", "curves.svg", Study}, "--plot: --estimate writes no curve to draw"},
     };
     for (const Case& c : cases)
         test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message);
