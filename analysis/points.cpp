@@ -37,34 +37,34 @@ void CheckCount(std::uint64_t points)
 
 PointSpec ParsePointSpec(std::string_view text)
 {
-    PointSpec spec;
+    PointSpec wanted;
     if (text == "all") {
-        spec.Type = PointSpec::Kind::All;
+        wanted.Type = PointSpec::Kind::All;
     } else if (text.starts_with("step:")) {
-        spec.Type = PointSpec::Kind::Every;
-        spec.Number = PositiveNumber(text.substr(5), text);
+        wanted.Type = PointSpec::Kind::Every;
+        wanted.Number = PositiveNumber(text.substr(5), text);
     } else if (text.starts_with("log:")) {
-        spec.Type = PointSpec::Kind::LogSpaced;
-        spec.Number = PositiveNumber(text.substr(4), text);
-        CheckCount(spec.Number);
+        wanted.Type = PointSpec::Kind::LogSpaced;
+        wanted.Number = PositiveNumber(text.substr(4), text);
+        CheckCount(wanted.Number);
     } else {
-        spec.Type = PointSpec::Kind::Listed;
+        wanted.Type = PointSpec::Kind::Listed;
         for (std::size_t start = 0;;) {
             const std::size_t comma = text.find(',', start);
-            spec.Listed.push_back(PositiveNumber(text.substr(start, comma - start), text));
+            wanted.Listed.push_back(PositiveNumber(text.substr(start, comma - start), text));
             if (comma == std::string_view::npos)
                 break;
             start = comma + 1;
         }
     }
-    return spec;
+    return wanted;
 }
 
-std::vector<std::uint64_t> ExpandPoints(const PointSpec& spec, std::uint64_t isolates, std::uint64_t last)
+std::vector<std::uint64_t> ExpandPoints(const PointSpec& wanted, std::uint64_t isolates, std::uint64_t last)
 {
     std::vector<std::uint64_t> points;
-    PointSpec::Kind kind = spec.Type;
-    std::uint64_t number = spec.Number;
+    PointSpec::Kind kind = wanted.Type;
+    std::uint64_t number = wanted.Number;
     if (kind == PointSpec::Kind::Automatic) {
         kind = last <= AutomaticAllUpTo ? PointSpec::Kind::All : PointSpec::Kind::LogSpaced;
         number = AutomaticLogPoints;
@@ -92,12 +92,12 @@ std::vector<std::uint64_t> ExpandPoints(const PointSpec& spec, std::uint64_t iso
         }
         break;
     case PointSpec::Kind::Listed:
-        for (const std::uint64_t m : spec.Listed) {
+        for (const std::uint64_t m : wanted.Listed) {
             if (m > last)
                 throw AnalysisError("the draw " + std::to_string(m) + " is past the " + std::to_string(last) +
                                     (last == isolates ? " isolates of the list" : " draws of the curve"));
         }
-        points = spec.Listed;
+        points = wanted.Listed;
         break;
     }
     if (kind != PointSpec::Kind::Listed) {

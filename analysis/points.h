@@ -33,12 +33,12 @@ struct PointSpec {
 // (K, N and the draws from 1 up). Raises AnalysisError saying what was expected.
 PointSpec ParsePointSpec(std::string_view text);
 
-// The draw numbers of spec, ascending and without repeats, for a list of
+// The draw numbers wanted, ascending and without repeats, for a list of
 // `isolates` draws and a curve that runs to `last` (past isolates when it is
 // extrapolated). Every kind but Listed also reports `isolates` and `last`
 // themselves. log:N takes round(last^(i / (N - 1))) for i = 0 .. N - 1, so
 // repeats at the low end make fewer than N points. Raises AnalysisError for
 // a listed draw of 0 or past `last`, or for more than MaxPoints points.
-std::vector<std::uint64_t> ExpandPoints(const PointSpec& spec, std::uint64_t isolates, std::uint64_t last);
+std::vector<std::uint64_t> ExpandPoints(const PointSpec& wanted, std::uint64_t isolates, std::uint64_t last);
 
 } // namespace moskelt::analysis
