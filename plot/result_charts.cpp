@@ -87,6 +87,35 @@ PlotSeries classicalBeside(std::span<const analysis::CurveRow> classical)
                                    false});
 }
 
+ChartData emptyCoverageChart()
+{
+    ChartData chart;
+    chart.x = isolatesAxis();
+    chart.y = {QStringLiteral("Sample coverage"), false};
+    chart.emptyNote = noIsolatesToDraw();
+    return chart;
+}
+
+// The coverage of the rows, dashed where extrapolated, the observed coverage
+// marked (named in the legend when nameObserved).
+PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QString& name, bool nameObserved)
+{
+    PlotSeries coverage;
+    coverage.name = name;
+    coverage.points = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Coverage; });
+    const analysis::CurveRow* observed = observedRow(rows);
+    if (observed != nullptr && observed->Coverage) {
+        if (rows.back().Method == analysis::CurveMethod::Extrapolated)
+            coverage.dashedFrom = static_cast<double>(observed->M);
+        coverage.markers = {QPointF(static_cast<double>(observed->M), *observed->Coverage)};
+        if (nameObserved)
+            coverage.markersName = QStringLiteral("observed: %1 isolates, coverage %2")
+                                       .arg(observed->M)
+                                       .arg(*observed->Coverage, 0, 'f', 3);
+    }
+    return coverage;
+}
+
 } // namespace
 
 QString typesModelName()
@@ -158,23 +187,8 @@ ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSo
 
 ChartData coverageChart(std::span<const analysis::CurveRow> rows)
 {
-    ChartData chart;
-    chart.x = isolatesAxis();
-    chart.y = {QStringLiteral("Sample coverage"), false};
-    chart.emptyNote = noIsolatesToDraw();
-    PlotSeries coverage;
-    coverage.name = QStringLiteral("sample coverage");
-    coverage.points = pointsOf(rows, [](const analysis::CurveRow& row) { return row.Coverage; });
-    const analysis::CurveRow* observed = observedRow(rows);
-    if (observed != nullptr && observed->Coverage) {
-        if (rows.back().Method == analysis::CurveMethod::Extrapolated)
-            coverage.dashedFrom = static_cast<double>(observed->M);
-        coverage.markers = {QPointF(static_cast<double>(observed->M), *observed->Coverage)};
-        coverage.markersName = QStringLiteral("observed: %1 isolates, coverage %2")
-                                   .arg(observed->M)
-                                   .arg(*observed->Coverage, 0, 'f', 3);
-    }
-    chart.series.push_back(std::move(coverage));
+    ChartData chart = emptyCoverageChart();
+    chart.series.push_back(coverageSeries(rows, QStringLiteral("sample coverage"), true));
     return chart;
 }
 
@@ -194,14 +208,9 @@ ChartData samplesCurveChart(std::span<const SampleCurve> samples)
 
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples)
 {
-    ChartData chart = coverageChart({});
-    chart.series.clear();
-    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture))) {
-        PlotSeries series = coverageChart(sample.rows).series.front();
-        series.name = sample.name;
-        series.markersName.clear();
-        chart.series.push_back(std::move(series));
-    }
+    ChartData chart = emptyCoverageChart();
+    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture)))
+        chart.series.push_back(coverageSeries(sample.rows, sample.name, false));
     return chart;
 }
 
