@@ -72,9 +72,11 @@ std::string randomSeedText(SeededGenerator& generator)
     return std::to_string(seed);
 }
 
+// The text's bytes without a copy, for a study's output need not be held
+// twice: valid only while text lives, so it is used within the same call.
 QByteArray bytesOf(const std::string& text)
 {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void writeResult(const std::optional<QString>& outputPath, const QByteArray& bytes,
@@ -107,10 +109,7 @@ int run(const CurveOptions& options, const ClosedStandardDescriptors& closed)
                                                    options.asksForPictures() ? samplesPerPicture() : 0);
         // The pictures first: a picture that cannot be written leaves no table either.
         writeTablePictures(options, output.curves);
-        // Only read while output lives: a study's table need not be held twice.
-        const std::string& table = output.table;
-        writeResult(options.outputPath, QByteArray::fromRawData(table.data(), static_cast<qsizetype>(table.size())),
-                    closed);
+        writeResult(options.outputPath, bytesOf(output.table), closed);
         return 0;
     }
     // The list is read as the calculation asks for its lines, up to the line
