@@ -61,12 +61,12 @@ std::uint32_t ReadList(CurveHost& host, TypeTable& types)
         const std::string_view frequencyText = FirstCharacters(line.substr(comma + 1), MaxFrequencyCharacters);
         const std::int32_t frequency = ParseIntText(frequencyText);
         // Cutting to 16 bits would turn 70000 isolates into 4464 and -1 into 65535.
-        if (frequency < 0 || static_cast<std::uint32_t>(frequency) > MaxIsolates)
+        if (frequency < 0 || static_cast<std::uint32_t>(frequency) > MaxCalcCurveIsolates)
             throw ListLimitError(LinePrefix(i) + "the frequency " + std::to_string(frequency) + " is outside 0 to "
-                                 + std::to_string(MaxIsolates));
+                                 + std::to_string(MaxCalcCurveIsolates));
         total += static_cast<std::uint32_t>(frequency);
-        if (total > MaxIsolates)
-            throw ListLimitError(LinePrefix(i) + "the isolates add up to more than " + std::to_string(MaxIsolates));
+        if (total > MaxCalcCurveIsolates)
+            throw ListLimitError(LinePrefix(i) + "the isolates add up to more than " + std::to_string(MaxCalcCurveIsolates));
         entry.Remaining = static_cast<std::uint16_t>(frequency);
         types.push_back(entry);
     }

@@ -73,7 +73,7 @@ struct CurveTables {
 
 // Counts are 16-bit: a list past these limits is refused while it is read.
 inline constexpr std::uint32_t MaxTypes = 65535;
-inline constexpr std::uint32_t MaxIsolates = 65535;
+inline constexpr std::uint32_t MaxCalcCurveIsolates = 65535;
 // An input line is read with at most this many characters.
 inline constexpr std::size_t MaxLineCharacters = 4096;
 // Only this many characters after the comma make up the frequency.
