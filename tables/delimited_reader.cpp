@@ -3,7 +3,7 @@
 #include "tables/delimited_reader.h"
 
 #include "tables/delimited_fields.h"
-#include "tables/line_reader.h"
+#include "tables/table_line_reader.h"
 #include "tables/table_faults.h"
 
 #include <string_view>
@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    LineReader Lines;
+    TableLineReader Lines;
     const std::string& File;
     const TableReadOptions& Options;
     char Delimiter;

@@ -3,7 +3,7 @@
 
 #include "tables/count_text.h"
 #include "tables/delimited_fields.h"
-#include "tables/line_reader.h"
+#include "tables/table_line_reader.h"
 #include "tables/table_faults.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ bool IsSharedHeader(std::string_view line) noexcept
 
 CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
 {
-    LineReader lines(in, file);
+    TableLineReader lines(in, file);
     std::vector<std::string_view> cells;
     const auto split = [&] {
         const SplitFault fault = SplitCells(lines.Line(), '\t', cells);

@@ -7,10 +7,10 @@
 
 namespace moskelt::tables {
 
-class LineReader {
+class TableLineReader {
 public:
     // file names the input in messages.
-    LineReader(std::istream& in, const std::string& file);
+    TableLineReader(std::istream& in, const std::string& file);
 
     // Moves to the next line; false at the end of the input. A line ends at LF
     // or CR LF; a UTF-8 byte-order mark at the start is no part of line 1.

@@ -1,13 +1,13 @@
 // Line by line reading of text tables.
-#include "tables/line_reader.h"
+#include "tables/table_line_reader.h"
 
 #include "tables/table_faults.h"
 
 namespace moskelt::tables {
 
-LineReader::LineReader(std::istream& in, const std::string& file) : In(in), File(file) {}
+TableLineReader::TableLineReader(std::istream& in, const std::string& file) : In(in), File(file) {}
 
-bool LineReader::Next()
+bool TableLineReader::Next()
 {
     if (!std::getline(In, Current)) {
         if (In.bad())
