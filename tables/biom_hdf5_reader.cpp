@@ -3,7 +3,7 @@
 // data[indptr[s] .. indptr[s+1]) are sample s's counts and indices their rows.
 #include "tables/biom_hdf5_reader.h"
 
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 #include "tables/hdf5_handle.h"
 #include "tables/table_faults.h"
 

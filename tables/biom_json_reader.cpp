@@ -2,7 +2,7 @@
 // value stands and hands the matrix's entries straight to the samples.
 #include "tables/biom_json_reader.h"
 
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 #include "tables/counting_stream_buf.h"
 #include "tables/table_faults.h"
 
@@ -300,7 +300,7 @@ private:
         if (top == nullptr || (top->What != Role::Shape && top->What != Role::Entry))
             return Scalar("the number " + text);
         const std::size_t index = top->Values++;
-        const CountReading reading = ReadCount(text);
+        const CountReading reading = ReadCellCount(text);
         if (reading.Fault != CountFault::None)
             Fail(CountFaultText(text, reading.Fault), back);
         if (top->What == Role::Shape) {

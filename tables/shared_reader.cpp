@@ -1,7 +1,7 @@
 // The .shared reader.
 #include "tables/shared_reader.h"
 
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 #include "tables/delimited_fields.h"
 #include "tables/table_line_reader.h"
 #include "tables/table_faults.h"
@@ -85,7 +85,7 @@ CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
             continue;
         }
         CheckRowLength(cells.size(), headerCells, file, lines.Number());
-        const CountReading declared = ReadCount(cells[2]);
+        const CountReading declared = ReadCellCount(cells[2]);
         if (declared.Fault != CountFault::None || declared.Value != table.TypeCount)
             FailAt(file, lines.Number(), 3,
                    "numOtus is " + Quoted(cells[2]) + " but the header row names " + std::to_string(table.TypeCount)

@@ -1,7 +1,7 @@
 // Messages for tables that cannot be read, and the checks all readers share.
 #include "tables/table_faults.h"
 
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ bool AddCount(Sample& sample, std::uint64_t count)
 void AddCountCellSlowly(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
                         std::size_t column)
 {
-    const CountReading count = ReadCount(cell);
+    const CountReading count = ReadCellCount(cell);
     if (count.Fault != CountFault::None)
         FailAt(file, line, column, CountFaultText(cell, count.Fault) + " (sample " + Quoted(sample.Name) + ")");
     if (count.Value != 0 && !AddCount(sample, count.Value))

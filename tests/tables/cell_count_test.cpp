@@ -1,6 +1,6 @@
 // Reading a cell as a count: the spellings tables use for whole numbers, and
 // what is refused with which reason.
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class CountCell : public testing::TestWithParam<CountCase> {};
 TEST_P(CountCell, GivesTheValueOrTheFault)
 {
     const CountCase& c = GetParam();
-    const CountReading reading = ReadCount(c.Text);
+    const CountReading reading = ReadCellCount(c.Text);
     EXPECT_EQ(reading.Fault, c.Fault);
     EXPECT_EQ(reading.Value, c.Value);
 }

@@ -1,6 +1,6 @@
 // Reads a cell as a whole count, exactly: no floating point on the way, so
 // "18446744073709551615" and "1.8446744073709551615e19" both give 2^64 - 1.
-#include "tables/count_text.h"
+#include "tables/cell_count.h"
 
 #include "tables/table_faults.h"
 
@@ -37,7 +37,7 @@ bool AllZeros(std::string_view digits) noexcept { return digits.find_first_not_o
 
 } // namespace
 
-CountReading ReadCount(std::string_view text) noexcept
+CountReading ReadCellCount(std::string_view text) noexcept
 {
     // Plain digits are nearly every cell of a table; 19 of them always fit.
     if (!text.empty() && text.size() <= 19 && std::all_of(text.begin(), text.end(), IsDigit)) {
