@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,24 +43,37 @@ TEST(OrderedPool, DeliversInOrderWhateverOrderTheJobsEndIn)
     }
 }
 
+// The first four jobs each wait until all four have started, which only four
+// threads side by side can get past; a pool that ran them one after another
+// would leave each waiting until its deadline and fail instead of hanging.
 TEST(OrderedPool, RunsJobsSideBySide)
 {
+    constexpr std::size_t Threads = 4;
+    std::latch allStarted(Threads);
+    std::atomic<int> metTheOthers = 0;
     std::atomic<int> running = 0;
     std::atomic<int> most = 0;
     RunInOrder<int>(
-        8, 4,
-        [&](std::size_t) {
+        2 * Threads, Threads,
+        [&](std::size_t job) {
             const int now = ++running;
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (job < Threads) {
+                allStarted.count_down();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!allStarted.try_wait() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (allStarted.try_wait())
+                    ++metTheOthers;
+            }
             --running;
             return 0;
         },
         [](std::size_t, int&) {});
-    EXPECT_GT(most.load(), 1);
-    EXPECT_LE(most.load(), 4);
+    EXPECT_EQ(metTheOthers.load(), 4);
+    EXPECT_EQ(most.load(), 4);
 }
 
 TEST(OrderedPool, AFailingJobStopsTheRunAfterTheJobsBeforeIt)
