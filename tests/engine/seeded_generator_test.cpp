@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -129,17 +130,36 @@ TEST(SeededGenerator, RandomizeKeepsTheFirstDrawBelow9999)
     EXPECT_LE(late.Randomize({23, 59, 59, 999}), 9998u);
 }
 
-TEST(SeededGenerator, ClockSeedLiesWithinADay)
+// The C library's UTC clock, read apart from the generator's own: the
+// milliseconds since midnight UTC.
+std::uint32_t UtcMillisecondsNow()
 {
-    SeededGenerator generator;
-    generator.SeedFromClock();
-    EXPECT_LE(generator.Seed, 86399999u);
-    const TimeOfDay now = CurrentUtcTimeOfDay();
-    EXPECT_GE(now.Hour, 0);
-    EXPECT_LE(now.Hour, 23);
-    EXPECT_LE(now.Minute, 59);
-    EXPECT_LE(now.Second, 59);
-    EXPECT_LE(now.Millisecond, 999);
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    return static_cast<std::uint32_t>((now.tv_sec % 86400) * 1000 + now.tv_nsec / 1000000);
+}
+
+// The clock seed is the UTC time of day in milliseconds: a local time, a time
+// in seconds or fields put together in the wrong order would fall outside the
+// moments read just before and after it.
+TEST(SeededGenerator, ClockSeedIsTheUtcMillisecondOfTheDay)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::uint32_t before = UtcMillisecondsNow();
+        SeededGenerator generator;
+        generator.SeedFromClock();
+        const std::uint32_t after = UtcMillisecondsNow();
+        if (after < before)
+            continue; // midnight passed in between: read again
+        EXPECT_GE(generator.Seed, before);
+        EXPECT_LE(generator.Seed, after);
+        const TimeOfDay now = CurrentUtcTimeOfDay();
+        EXPECT_LE(now.Minute, 59);
+        EXPECT_LE(now.Second, 59);
+        EXPECT_LE(now.Millisecond, 999);
+        return;
+    }
+    ADD_FAILURE() << "the clock went back three times in a row";
 }
 
 } // namespace
