@@ -3,7 +3,7 @@
 # typed in, Calculate and Save are pressed, a full path is typed into the save
 # dialog, and the file must hold the expected result lines. Exit Program must then
 # end the program with exit code 0.
-# Usage: save_through_dialog.sh <path of the moskelt binary>
+# Usage: save_through_dialog.sh <path of the moskelt binary> <clipboard reader>
 set -euo pipefail
 
 source "$(dirname "$0")/x_session.sh" "$@"
@@ -17,12 +17,16 @@ xdotool key Return
 xdotool type "2,2"
 xdotool key Return
 xdotool type "3,1"
+wait_for_box "the input box" 100 150 $'1,3\n2,2\n3,1'
 # The repetitions field (EdWDH at 48,28 in Panel7 at 392,8).
 xdotool mousemove --window "$main" 460 48 click 1
 xdotool key ctrl+a
 xdotool type "2"
-# Calculate, then Save (buttons at 24,8 and 24,88 in Panel5 at 392,176).
+wait_for_box "the repetitions field" 460 48 "2"
+# Calculate (24,8 in Panel5 at 392,176); the result box (Memo2 at 200,64)
+# shows the means when it has ended; then Save (24,88 in Panel5).
 xdotool mousemove --window "$main" 464 200 click 1
+wait_for_box "the result box" 280 150 $'1;1\n2;2\n3;2\n4;2\n5;3\n6;3'
 xdotool mousemove --window "$main" 464 280 click 1
 
 wait_until 30 window_is_up "Speichern unter" || fail "the save dialog did not appear"

@@ -5,18 +5,21 @@
 # dialog. After that the next click must work (a second Save opens the dialog
 # at once), the name the dialog offers must give way to what is typed, and
 # keys must reach the main window without a click on a text box first.
-# Usage: usable_after_save.sh <path of the moskelt binary>
+# Usage: usable_after_save.sh <path of the moskelt binary> <clipboard reader>
 set -euo pipefail
 
 source "$(dirname "$0")/x_session.sh" "$@"
 start_program
 
 # The input box (Memo1 at 24,64) gets one type of one isolate; then Calculate
-# and Save (24,8 and 24,88 in Panel5 at 392,176).
+# (24,8 in Panel5 at 392,176), the result in the result box (Memo2 at 200,64),
+# and Save (24,88 in Panel5).
 xdotool mousemove --window "$main" 100 150 click 1
 xdotool key ctrl+a
 xdotool type "1,1"
+wait_for_box "the input box" 100 150 "1,1"
 xdotool mousemove --window "$main" 464 200 click 1
+wait_for_box "the result box" 280 150 "1;1"
 xdotool mousemove --window "$main" 464 280 click 1
 
 folder="$work/saved"

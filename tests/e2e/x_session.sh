@@ -1,10 +1,13 @@
 # The common part of the end-to-end tests: a private X display (Xvfb), the
 # program started on it, helpers to wait for windows and to fail with the
 # program's output and a picture of the screen. Sourced by the test scripts.
-# Usage in a script: source x_session.sh "<moskelt binary>"; then start_program.
+# Usage in a script: source x_session.sh "<moskelt binary>" "<clipboard reader>";
+# then start_program.
 
-program=$(realpath "${1:?usage: $0 <moskelt binary>}")
+program=$(realpath "${1:?usage: $0 <moskelt binary> <clipboard reader>}")
+clipboard_reader=$(realpath "${2:?usage: $0 <moskelt binary> <clipboard reader>}")
 [[ -x $program ]] || { echo "FAIL: $program is not a program" >&2; exit 1; }
+[[ -x $clipboard_reader ]] || { echo "FAIL: $clipboard_reader is not a program" >&2; exit 1; }
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
@@ -38,12 +41,12 @@ fail() {
     exit 1
 }
 
-# Polls `condition` (a command) every 0.1 s for at most `seconds`.
+# Polls `condition` (a command) every 0.1 s for at most `seconds`, however
+# long the condition itself takes.
 wait_until() {
-    local seconds=$1
+    local deadline=$((SECONDS + $1))
     shift
-    local tries=$((seconds * 10))
-    while ((tries-- > 0)); do
+    while ((SECONDS < deadline)); do
         "$@" && return 0
         sleep 0.1
     done
@@ -59,6 +62,25 @@ window_is_gone() { [[ -z $(visible_window "$1") ]]; }
 display_is_ready() { [[ -s $work/display ]]; }
 program_has_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 file_is_complete() { [[ -f $1 && $(stat -c %s "$1") -ge $2 ]]; }
+
+# Whether the text box at (x, y) in the main window holds exactly text: the
+# box is clicked, all of it copied and the clipboard read back. Keys reach the
+# program in the order they were typed, so once the copy shows the text, the
+# keys typed before it have been taken. Copied afresh on every try, since a
+# copy taken while a calculation lets events run sees the emptied result box.
+box_holds() {
+    local x=$1 y=$2 text=$3
+    xdotool mousemove --window "$main" "$x" "$y" click 1
+    xdotool key ctrl+a ctrl+c
+    [[ $("$clipboard_reader" 2>/dev/null) == "$text" ]]
+}
+
+# Waits until the box at (x, y) holds text; named in the failure as what.
+wait_for_box() {
+    local what=$1 x=$2 y=$3 text=$4
+    wait_until 30 box_holds "$x" "$y" "$text" ||
+        fail "$what does not hold '$text' but '$("$clipboard_reader" 2>/dev/null)'"
+}
 
 # The ids of the program's visible windows (dialogs and pop-up lists among
 # them) other than the ones named.
