@@ -66,7 +66,8 @@ std::uint32_t ReadList(CurveHost& host, TypeTable& types)
                                  + std::to_string(MaxCalcCurveIsolates));
         total += static_cast<std::uint32_t>(frequency);
         if (total > MaxCalcCurveIsolates)
-            throw ListLimitError(LinePrefix(i) + "the isolates add up to more than " + std::to_string(MaxCalcCurveIsolates));
+            throw ListLimitError(LinePrefix(i) + "the isolates add up to more than "
+                                 + std::to_string(MaxCalcCurveIsolates));
         entry.Remaining = static_cast<std::uint16_t>(frequency);
         types.push_back(entry);
     }
