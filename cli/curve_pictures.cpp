@@ -1,15 +1,15 @@
 // Drawing moskelt-curve's pictures with the drawing layer.
 #include "cli/curve_pictures.h"
 
-#include "cli/picture_arguments.h"
-
 #include "plot/picture.h"
 #include "plot/result_charts.h"
 #include "textfile/text_file_writer.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <memory>
 
 namespace moskelt::cli {
 
@@ -24,66 +24,42 @@ void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& messa
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-void writePicture(const QString& path, const plot::ChartData& chart)
+// The application that charts need, made when the first picture is drawn, on
+// the offscreen platform: a picture needs no display.
+void startApplication()
 {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "moskelt-curve";
+    static char* argv[] = {name, nullptr};
+    // Whatever the caller's environment names, the pictures need no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropQtNotes);
+    static const std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
+}
+
+void writePicture(const std::string& name, const plot::ChartData& chart)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
     writeTextFile(path, plot::renderPicture(chart, format));
 }
 
-plot::CurveSource sourceOf(const StatisticsOptions& options)
+plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
 {
-    if (options.mode == StatisticsMode::Exact)
+    if (picture == CurvePicture::Exact)
         return plot::CurveSource::ExactClassical;
-    return options.model == analysis::DrawModel::Types ? plot::CurveSource::SimulatedTypes
-                                                       : plot::CurveSource::SimulatedIsolates;
+    return model == analysis::DrawModel::Types ? plot::CurveSource::SimulatedTypes
+                                               : plot::CurveSource::SimulatedIsolates;
 }
 
 } // namespace
 
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
-{
-    if (!asksForPicture(argc, argv))
-        return std::make_unique<QCoreApplication>(argc, argv);
-    // Whatever the caller's environment names, the pictures need no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(dropQtNotes);
-    return std::make_unique<QApplication>(argc, argv);
-}
-
 bool canDrawPictures()
 {
     return true;
-}
-
-void writeResultPictures(const CurveOptions& options, std::span<const ResultLine> lines, const TypeTable& listAsRead)
-{
-    if (!options.asksForPictures())
-        return;
-    // The list as read is the last repetition's; with no result lines there was none.
-    const std::vector<analysis::CurveRow> classical =
-        lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath, plot::coverageChart(classical));
-}
-
-void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output)
-{
-    if (!options.asksForPictures())
-        return;
-    const plot::CurveSource source = sourceOf(options.statistics);
-    // The exact curve has its coverage; beside a simulation the classical
-    // expectation is computed, which brings it.
-    const std::vector<analysis::CurveRow> classical = source == plot::CurveSource::ExactClassical
-                                                          ? std::vector<analysis::CurveRow>{}
-                                                          : plot::classicalCurveToDraw(output.counts);
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::statisticsCurveChart(output.curve, source, classical));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath,
-                     plot::coverageChart(source == plot::CurveSource::ExactClassical ? output.curve : classical));
 }
 
 std::size_t samplesPerPicture()
@@ -91,18 +67,54 @@ std::size_t samplesPerPicture()
     return plot::MaxSamplesPerPicture;
 }
 
-void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows> curves)
+void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
 {
-    if (!options.asksForPictures())
+    if (!paths.any())
         return;
+    startApplication();
+    // The list as read is the last repetition's; with no result lines there was none.
+    const std::vector<analysis::CurveRow> classical =
+        lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
+    if (paths.curve)
+        writePicture(*paths.curve, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::coverageChart(classical));
+}
+
+void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, analysis::DrawModel model,
+                             std::span<const analysis::CurveRow> curve, std::span<const std::uint64_t> counts)
+{
+    if (!paths.any())
+        return;
+    startApplication();
+    const plot::CurveSource source = sourceOf(picture, model);
+    // The exact curve has its coverage; beside a simulation the classical
+    // expectation is computed, which brings it.
+    const std::vector<analysis::CurveRow> classical =
+        source == plot::CurveSource::ExactClassical
+            ? std::vector<analysis::CurveRow>{}
+            : plot::classicalCurveToDraw(counts);
+    if (paths.curve)
+        writePicture(*paths.curve, plot::statisticsCurveChart(curve, source, classical));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::coverageChart(source == plot::CurveSource::ExactClassical
+                                                              ? curve
+                                                              : std::span<const analysis::CurveRow>(classical)));
+}
+
+void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves)
+{
+    if (!paths.any())
+        return;
+    startApplication();
     std::vector<plot::SampleCurve> samples;
     samples.reserve(curves.size());
     for (const SampleCurveRows& curve : curves)
         samples.push_back({QString::fromStdString(curve.name), curve.rows});
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::samplesCurveChart(samples));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath, plot::samplesCoverageChart(samples));
+    if (paths.curve)
+        writePicture(*paths.curve, plot::samplesCurveChart(samples));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
 } // namespace moskelt::cli

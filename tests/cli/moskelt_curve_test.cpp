@@ -137,8 +137,6 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
         {"a line without a comma, over an existing file", {"-o", existing, "-"}, "1,3\n7\n",
          "'' ist kein g\xc3\xbcltiger Integerwert."},
         {"a bad line, to a new file", {"-o", fresh, "-"}, "x,3\n", "'x' ist kein g\xc3\xbcltiger Integerwert."},
-        {"bad repetitions", {"-r", "3 ", "-o", existing, listPath("two-types.txt")}, {},
-         "'3 ' ist kein g\xc3\xbcltiger Integerwert."},
         {"a list beyond the limits", {"-o", fresh, "-"}, "1,65535\n2,1\n",
          "Line 2: the isolates add up to more than 65535."},
         {"an output in a missing folder", {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")}, {},
@@ -193,6 +191,9 @@ TEST(MoskeltCurve, RefusesAWrongCommandLineWithTheUsage)
         {{"--output=", listPath("two-types.txt")}, "the file name given to -o is empty"},
         {{""}, "the file name given as LIST is empty"},
         {{"--a\rb"}, "Unknown option 'a\\rb'."},
+        // Bad option values are usage errors too, though the window would read them.
+        {{"-r", "3 ", listPath("two-types.txt")}, "'3 ' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"-s", "x", listPath("two-types.txt")}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
     };
     for (const Case& row : cases) {
         const Outcome outcome = runCurve(row.arguments);
