@@ -87,6 +87,32 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
     }
 }
 
+// A list and a table of that one sample give the same rows: the list ends
+// with its observed row, the table drops no draw it reaches. (A seeded
+// computation differs: each sample of a table draws from a seed of its own.)
+TEST(StatisticsModes, AListGivesTheRowsOfATableOfOneSample)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("soil.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("type,S\n1,12\n2,15\n3,2\n4,26\n");
+    }
+    const QStringList optionLists[] = {{"--exact", "-p", "40,3"}, {"--extrapolate", "30", "-b", "0", "-p", "60,7"},
+                                       {"--exact", "-p", "step:20"}, {"--estimate"}};
+    for (const QStringList& options : optionLists) {
+        const CurveOutcome list = runCurve(options, Soil);
+        const CurveOutcome oneSample = runCurve(options + QStringList{table});
+        ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+        ASSERT_EQ(oneSample.exitCode, 0) << oneSample.err.toStdString();
+        QByteArray rows = oneSample.out;
+        rows.replace("sample,", "").replace("\nS,", "\n");
+        EXPECT_EQ(list.out.toStdString(), rows.toStdString()) << options.join(' ').toStdString();
+    }
+}
+
 TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
 {
     QTemporaryDir folder;
