@@ -1,5 +1,6 @@
-// Drawing moskelt-curve's pictures with the drawing layer.
-#include "cli/curve_pictures.h"
+// Drawing moskelt-curve's pictures with the drawing layer: the module that
+// moskelt-curve loads when a picture is asked for.
+#include "cli/curve_pictures_module.h"
 
 #include "plot/picture.h"
 #include "plot/result_charts.h"
@@ -55,18 +56,6 @@ plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
                                                : plot::CurveSource::SimulatedIsolates;
 }
 
-} // namespace
-
-bool canDrawPictures()
-{
-    return true;
-}
-
-std::size_t samplesPerPicture()
-{
-    return plot::MaxSamplesPerPicture;
-}
-
 void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
 {
     if (!paths.any())
@@ -117,4 +106,13 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
+const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,
+                                 writeTablePictures};
+
+} // namespace
 } // namespace moskelt::cli
+
+extern "C" __attribute__((visibility("default"))) const moskelt::cli::PictureFunctions* moskelt_curve_picture_functions()
+{
+    return &moskelt::cli::Functions;
+}

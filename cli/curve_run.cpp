@@ -10,6 +10,7 @@
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/sample_run.h"
+#include "cli/table_module.h"
 
 #include "analysis/list_reading.h"
 #include "engine/calc_curve.h"
@@ -17,12 +18,9 @@
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
 #include "tables/ordered_pool.h"
-#include "tables/sample_selection.h"
-#include "tables/table_reader.h"
 
 #include <cstdio>
 #include <numeric>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <unistd.h>
@@ -67,31 +65,20 @@ tables::CommunityTable readTable(const std::string& path, const tables::TableRea
                                  bool standardInputClosed)
 {
     if (path != "-")
-        return tables::ReadTableFile(path, options);
+        return tableFunctions().readFile(path, options);
     ListSource source(path, standardInputClosed);
     std::string text;
     char buffer[1 << 16];
     while (const std::size_t got = source.read(buffer, sizeof buffer))
         text.append(buffer, got);
-    std::istringstream in(std::move(text));
-    return tables::ReadTableStream(in, path, options);
-}
-
-tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
-                                   const std::string& name)
-{
-    if (!options.sampleNames.empty())
-        return tables::SamplesNamed(table, options.sampleNames, name);
-    if (options.positions)
-        return tables::SamplesInRange(table, *options.positions);
-    return tables::AllSamples(table);
+    return tableFunctions().readText(std::move(text), path, options);
 }
 
 void runTable(const CurveOptions& options, const std::string& seedText, const ClosedStandardDescriptors& closed)
 {
     const std::string& name = options.listPath;
     const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
-    const tables::SampleChoice choice = chooseSamples(table, options.table, name);
+    const tables::SampleChoice choice = tableFunctions().chooseSamples(table, options.table, name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
     const unsigned threads = options.table.threads != 0 ? options.table.threads : tables::AllCores();
     const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept};
