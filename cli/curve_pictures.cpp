@@ -4,7 +4,7 @@
 
 #include "plot/picture.h"
 #include "plot/result_charts.h"
-#include "textfile/text_file_writer.h"
+#include "textfile/file_writer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +45,8 @@ void writePicture(const std::string& name, const plot::ChartData& chart)
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    writeTextFile(path, plot::renderPicture(chart, format));
+    const QByteArray bytes = plot::renderPicture(chart, format);
+    writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)

@@ -35,7 +35,7 @@ bool canDrawPictures();
 std::size_t samplesPerPicture();
 
 // The window's calculation: its result lines beside the classical expectation
-// for the list it read, and that list's sample coverage. Raises TextFileWriteError.
+// for the list it read, and that list's sample coverage. Raises FileWriteError.
 void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead);
 
 // A mode's curve on a plain list: its rows with their band, a simulation

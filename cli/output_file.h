@@ -12,7 +12,7 @@ namespace moskelt::cli {
 
 // Writes bytes to the file at path, or to standard output without one, as
 // safely as the window's Save. A name for a standard descriptor that was
-// closed as the program started is refused. Raises TextFileWriteError, or
+// closed as the program started is refused. Raises FileWriteError, or
 // PlainError for a closed standard output.
 void writeResult(const std::optional<std::string>& path, std::string_view bytes,
                  const ClosedStandardDescriptors& closed);

@@ -141,7 +141,9 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
          "Line 2: the isolates add up to more than 65535."},
         {"an output in a missing folder", {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")}, {},
          "Datei " + folder.filePath("none/out.csv").toStdString() + " kann nicht erstellt werden."},
-        {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {}, "Stream-Write-Fehler."},
+        // A write that fails names the file and the cause (the window keeps its designed message).
+        {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {},
+         "cannot write '/dev/full': No space left on device."},
         // Control characters are shown as escapes, and a NUL does not end the message.
         {"CR-only line ends", {"-o", fresh, "-"}, "1,2\r3,4\r", "'2\\r3,4' ist kein g\xc3\xbcltiger Integerwert."},
         {"a NUL in a line", {"-o", fresh, "-"}, QByteArray("1,2\0x\n", 6),
