@@ -2,6 +2,8 @@
 // its options, the table options and the pictures.
 #include "cli/curve_options.h"
 
+#include "cli/same_file.h"
+
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
 #include "version/version.h"
@@ -98,6 +100,9 @@ std::optional<std::string> readPictures(const ParsedArguments& given, CurveOptio
         if (!given.isSet(name))
             continue;
         const std::string option = "--" + std::string(name);
+        // Only the last would be written; the others would be lost without a word.
+        if (given.values(name).size() > 1)
+            return option + " may be given once: each picture goes to one file";
         if (options.mode->picture == CurvePicture::None)
             return option + ": " + std::string(options.mode->name) + " writes no curve to draw";
         *path = given.value(name);
@@ -161,6 +166,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
         if (std::optional<std::string> error = seedRefusal(options.seedText))
             return usageError(std::move(*error));
     if (std::optional<std::string> error = readPictures(given, options))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error = fileNamedTwice(options))
         return usageError(std::move(*error));
     return parsed;
 }

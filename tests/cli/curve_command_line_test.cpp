@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,47 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.message;
         EXPECT_EQ(parsed.text, c.message);
     }
+}
+
+// An output that names the list or another output would lose one of them;
+// the files themselves are compared, not only their names.
+TEST(CurveCommandLine, RefusesAFileNamedTwice)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "curve-command-line-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "sub");
+    const std::string list = (folder / "x.svg").string();
+    std::ofstream(list) << "1,3\n";
+    std::filesystem::create_hard_link(list, folder / "other-name.txt");
+    const std::string sub = (folder / "sub").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message; // empty: runs
+    };
+    const Case cases[] = {
+        {{"-o", list, list}, "-o: '" + list + "' is the LIST that is read; it would be lost"},
+        {{"-o", (folder / "other-name.txt").string(), list},
+         "-o: '" + (folder / "other-name.txt").string() + "' is the LIST that is read; it would be lost"},
+        {{"--plot", list, list}, "--plot: '" + list + "' is the LIST that is read; it would be lost"},
+        {{"--plot", sub + "/../p.svg", "--plot-coverage", (folder / "p.svg").string(), list},
+         "--plot-coverage: '" + (folder / "p.svg").string() + "' is the file that --plot writes; one would be lost"},
+        {{"--plot", "a.svg", "--plot", "b.svg"}, "--plot may be given once: each picture goes to one file"},
+        {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"},
+         "--plot-coverage may be given once: each picture goes to one file"},
+        {{"-o", sub + "/p.svg", "--plot", (folder / "p.svg").string(), list}, ""},
+        // A terminal or pipe read and written at once loses nothing.
+        {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.text;
+            continue;
+        }
+        EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.message;
+        EXPECT_EQ(parsed.text, c.message);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CurveCommandLine, LaysOutTheHelpInColumns)
