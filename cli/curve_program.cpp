@@ -57,8 +57,6 @@ int runCurveProgram(std::span<const std::string> arguments, const ClosedStandard
         return 0;
     } catch (const Interrupted&) {
         return ExitInterrupted;
-    } catch (const UsageError& error) {
-        return usageError(error.what());
     } catch (const ListReadError& error) {
         printError(error.what());
     } catch (const PlainError& error) {

@@ -1,16 +1,10 @@
-// The failures that moskelt-curve reports other than with the error box's
-// wording: usage errors (exit 2) and messages shown as they are.
+// A failure of moskelt-curve reported other than with the error box's wording.
+// (Usage errors never reach a run: the command line is read whole first.)
 #pragma once
 
 #include <stdexcept>
 
 namespace moskelt::cli {
-
-// A wrong or conflicting option value, found wherever it is found: exit 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A failure reported as it is, without the error box's full stop.
 class PlainError : public std::runtime_error {

@@ -165,6 +165,16 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
               QStringList{"earlier.csv"});
 }
 
+TEST(MoskeltCurve, SaysWhyStandardOutputCouldNotBeWritten)
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {listPath("two-types.txt")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError(), "moskelt-curve: cannot write the result: No space left on device.\n");
+}
+
 TEST(MoskeltCurve, SaysWhichListCannotBeReadAndWhy)
 {
     const Outcome missing = runCurve({listPath("no-such-list.txt")});
