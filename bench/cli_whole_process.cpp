@@ -3,6 +3,8 @@
 // GLIBC_TUNABLES hides AVX-512 (and AVX2) from the child, so it chooses the
 // lesser path exactly as it would on a processor without them. Prints the
 // times and ratios, and checks that every path wrote the same bytes.
+// Then its start-up: each text mode on a small list against a minimal C++
+// program (this one, asked to) that reads the same list and prints one line.
 #include "bench/worst_case.h"
 
 #include "engine/draw_path.h"
@@ -34,6 +36,9 @@ using moskelt::DrawPath;
 constexpr int Runs = 5;
 // Asks this program which path the engine would choose, answered as the exit status.
 constexpr std::string_view FastestPathQuery = "--fastest-draw-path";
+// Asks this program to be the minimal program: read a list, print one line.
+constexpr std::string_view ReadListQuery = "--read-list";
+constexpr int StartUpRuns = 30;
 
 using Clock = std::chrono::steady_clock;
 
@@ -204,16 +209,98 @@ bool measureList(const bench::DrawList& list, const std::string& self)
     return ok;
 }
 
+// The minimal program: the types and isolates of the list, in one line.
+int readList(const char* path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::uint64_t types = 0;
+    std::uint64_t isolates = 0;
+    while (std::getline(in, line) && !line.empty()) {
+        ++types;
+        isolates += std::stoull(line.substr(line.find(',') + 1));
+    }
+    std::printf("%llu types, %llu isolates\n", static_cast<unsigned long long>(types),
+                static_cast<unsigned long long>(isolates));
+    return 0;
+}
+
+// The processor time of a whole process, the least of StartUpRuns runs.
+std::optional<double> startUpTime(const std::vector<std::string>& arguments)
+{
+    ChildEnvironment environment("");
+    double best = 1e300;
+    for (int run = 0; run < StartUpRuns; ++run) {
+        const Exit exit = runChild(arguments, environment);
+        if (exit.status != 0)
+            return std::nullopt;
+        best = std::min(best, exit.processor);
+    }
+    return best;
+}
+
+// Each text mode must cost at most twice the minimal program; the picture is shown for comparison.
+bool measureStartUp(const std::string& self)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path input = folder / "moskelt-curve-bench-start-up.txt";
+    const std::filesystem::path output = folder / "moskelt-curve-bench-start-up.out";
+    const std::filesystem::path picture = folder / "moskelt-curve-bench-start-up.svg";
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << "1,12\n2,15\n3,1\n4,26\n5,2\n6,1\n";
+    }
+    std::printf("\nstart-up on a list of 6 types, least processor time of %d runs\n", StartUpRuns);
+    const std::optional<double> minimal = startUpTime({self, std::string(ReadListQuery), input.string()});
+    if (!minimal)
+        return false;
+    std::printf("  %-34s %6.2f ms\n", "minimal C++ program", *minimal * 1000);
+    struct Mode {
+        const char* name;
+        std::vector<std::string> options;
+        bool text;
+    };
+    const Mode modes[] = {
+        {"--version", {"--version"}, true},
+        {"the window's calculation", {}, true},
+        {"--exact", {"--exact"}, true},
+        {"--estimate", {"--estimate"}, true},
+        {"--model types -r 10", {"--model", "types", "-r", "10"}, true},
+        {"--exact --plot (for comparison)", {"--exact", "--plot", picture.string()}, false},
+    };
+    bool ok = true;
+    for (const Mode& mode : modes) {
+        std::vector<std::string> arguments{MOSKELT_CURVE_BINARY, "-o", output.string()};
+        arguments.insert(arguments.end(), mode.options.begin(), mode.options.end());
+        arguments.push_back(input.string());
+        const std::optional<double> time = startUpTime(arguments);
+        if (!time) {
+            std::printf("  %-34s did not run to its end\n", mode.name);
+            ok = false;
+            continue;
+        }
+        const double ratio = *time / *minimal;
+        std::printf("  %-34s %6.2f ms, ratio %.2f%s\n", mode.name, *time * 1000, ratio,
+                    mode.text ? (ratio <= 2.0 ? " (target <= 2: met)" : " (target <= 2: MISSED)") : "");
+    }
+    for (const std::filesystem::path& made : {input, output, picture})
+        std::filesystem::remove(made);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && argv[1] == FastestPathQuery)
         return static_cast<int>(moskelt::FastestDrawPath());
+    if (argc == 3 && argv[1] == ReadListQuery)
+        return readList(argv[2]);
 
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     bool ok = true;
     for (const bench::DrawList& list : bench::DrawLists())
         ok = measureList(list, self) && ok;
+    ok = measureStartUp(self) && ok;
     return ok ? 0 : 1;
 }

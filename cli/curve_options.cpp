@@ -1,127 +1,174 @@
-// Reads the command line of moskelt-curve with Qt's parser.
+// Reads the command line of moskelt-curve: the common options, the mode and
+// its options, the table options and the pictures.
 #include "cli/curve_options.h"
 
-#include "plot/picture_format.h"
+#include "cli/same_file.h"
+
+#include "engine/error_message.h"
+#include "engine/parse_int_text.h"
 #include "version/version.h"
 
-#include <QCommandLineParser>
+#include <vector>
 
 namespace moskelt::cli {
 
-QString usageLine()
-{
-    return QStringLiteral("Usage: %1 [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] "
-                          "[--plot-coverage PICTURE] [LIST]")
-        .arg(QString::fromLatin1(ProgramName));
-}
-
 namespace {
 
-ParsedCommandLine usageError(const QString& what)
+const OptionSpec CommonOptions[] = {
+    {"r", "repetitions", "REPETITIONS", "How many times the isolates are drawn; the means are written (default 1)."},
+    {"s", "seed", "SEED", "The generator's seed (default 0)."},
+    {"", "randomize", "", "Seed from the clock as the window's Randomize does; the seed goes to standard error."},
+    {"o", "output", "OUTPUT", "Write the result lines to OUTPUT instead of standard output."},
+    {"", "plot", "PICTURE", "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension."},
+    {"", "plot-coverage", "PICTURE", "Also draw the sample coverage against isolates drawn into PICTURE."},
+};
+
+const OptionSpec LastOptions[] = {
+    {"h", "help", "", "Show this help and exit."},
+    {"v", "version", "", "Show the version and exit."},
+};
+
+constexpr std::string_view Description =
+    "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
+    "and writes one line \"draw;types found\" per draw, each ended by CR LF.\n"
+    "With --model, --exact, --extrapolate, --points or --estimate it writes a table of\n"
+    "statistics instead (comma-separated, with a header line, LF line ends).";
+
+const std::vector<OptionSpec>& allOptions()
+{
+    static const std::vector<OptionSpec> all = [] {
+        std::vector<OptionSpec> options(std::begin(CommonOptions), std::end(CommonOptions));
+        for (const std::span<const OptionSpec> part : {modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
+            options.insert(options.end(), part.begin(), part.end());
+        return options;
+    }();
+    return all;
+}
+
+ParsedCommandLine usageError(std::string what)
 {
     ParsedCommandLine parsed;
     parsed.action = ParsedCommandLine::Action::UsageError;
-    parsed.text = what;
+    parsed.text = std::move(what);
     return parsed;
+}
+
+ParsedCommandLine shown(ParsedCommandLine::Action action, std::string text)
+{
+    ParsedCommandLine parsed;
+    parsed.action = action;
+    parsed.text = std::move(text);
+    return parsed;
+}
+
+bool namesAPicture(std::string_view path)
+{
+    return endsWithIgnoringCase(path, ".svg") || endsWithIgnoringCase(path, ".png") || endsWithIgnoringCase(path, ".pdf");
+}
+
+// The seed text is converted as the window converts its seed label.
+std::optional<std::string> seedRefusal(const std::string& seedText)
+{
+    try {
+        ParseIntText(seedText);
+    } catch (const ConversionError& error) {
+        return WithFullStop(error.Message());
+    }
+    return std::nullopt;
+}
+
+// The checks of the common options, in the order they were always made.
+std::optional<std::string> commonRefusal(const ParsedArguments& given)
+{
+    const std::vector<std::string>& lists = given.positional();
+    if (lists.size() > 1)
+        return "only one LIST may be given";
+    if (given.isSet("seed") && given.isSet("randomize"))
+        return "-s and --randomize exclude each other";
+    // An empty name would otherwise reach the file system and come back as a
+    // message with no name in it.
+    if (given.isSet("output") && given.value("output").empty())
+        return "the file name given to -o is empty";
+    if (!lists.empty() && lists.front().empty())
+        return "the file name given as LIST is empty";
+    return std::nullopt;
+}
+
+std::optional<std::string> readPictures(const ParsedArguments& given, CurveOptions& options)
+{
+    for (const auto& [name, path] : {std::pair{"plot", &options.plotPath}, {"plot-coverage", &options.coveragePlotPath}}) {
+        if (!given.isSet(name))
+            continue;
+        const std::string option = "--" + std::string(name);
+        // Only the last would be written; the others would be lost without a word.
+        if (given.values(name).size() > 1)
+            return option + " may be given once: each picture goes to one file";
+        if (options.mode->picture == CurvePicture::None)
+            return option + ": " + std::string(options.mode->name) + " writes no curve to draw";
+        *path = given.value(name);
+        if (!namesAPicture(**path))
+            return option + ": '" + **path + "' does not end in .svg, .png or .pdf";
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments)
+std::string usageLine()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
-        "and writes one line \"draw;types found\" per draw, each ended by CR LF.\n"
-        "With --model, --exact, --extrapolate, --points or --estimate it writes a table of\n"
-        "statistics instead (comma-separated, with a header line, LF line ends)."));
-    const QCommandLineOption repetitions({"r", "repetitions"},
-                                         "How many times the isolates are drawn; the means are written (default 1).",
-                                         "REPETITIONS", "1");
-    const QCommandLineOption seed({"s", "seed"}, "The generator's seed (default 0).", "SEED", "0");
-    const QCommandLineOption randomize("randomize",
-                                       "Seed from the clock as the window's Randomize does; the seed goes to "
-                                       "standard error.");
-    const QCommandLineOption output({"o", "output"}, "Write the result lines to OUTPUT instead of standard output.",
-                                    "OUTPUT");
-    const QCommandLineOption plot("plot",
-                                  "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension.",
-                                  "PICTURE");
-    const QCommandLineOption plotCoverage("plot-coverage",
-                                          "Also draw the sample coverage against isolates drawn into PICTURE.",
-                                          "PICTURE");
-    parser.addOptions({repetitions, seed, randomize, output, plot, plotCoverage});
-    const StatisticsCommandLine statistics(parser);
-    const TableCommandLine table(parser);
-    // Qt's own help option would also offer --help-all for options this program lacks.
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
-    parser.addOptions({help, version});
-    parser.addPositionalArgument("LIST", "The list, one type per line; - or nothing reads standard input.",
-                                 "[LIST]");
+    return std::string("Usage: ") + ProgramName
+           + " [-r REPETITIONS] [-s SEED | --randomize] [-o OUTPUT] [--plot PICTURE] [--plot-coverage PICTURE] [LIST]";
+}
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
+{
+    auto read = parseArguments(allOptions(), arguments);
+    if (std::string* error = std::get_if<std::string>(&read))
+        return usageError(std::move(*error));
+    const ParsedArguments& given = std::get<ParsedArguments>(read);
+    if (given.isSet("help"))
+        return shown(ParsedCommandLine::Action::ShowHelp,
+                     helpText(usageLine(), Description, allOptions(), "LIST",
+                              "The list, one type per line; - or nothing reads standard input."));
+    if (given.isSet("version"))
+        return shown(ParsedCommandLine::Action::ShowVersion, std::string(ProgramName) + " " + Version + "\n");
+    if (std::optional<std::string> error = commonRefusal(given))
+        return usageError(std::move(*error));
+
     ParsedCommandLine parsed;
-    if (parser.isSet(help)) {
-        parsed.action = ParsedCommandLine::Action::ShowHelp;
-        // Qt's own first line says only "[options]"; the synopsis says more.
-        QString text = parser.helpText();
-        parsed.text = usageLine() + text.mid(text.indexOf(QLatin1Char('\n')));
-        return parsed;
-    }
-    if (parser.isSet(version)) {
-        parsed.action = ParsedCommandLine::Action::ShowVersion;
-        parsed.text = QString::fromLatin1(ProgramName) + QLatin1Char(' ') + QString::fromLatin1(Version) + QLatin1Char('\n');
-        return parsed;
-    }
-
-    const QStringList lists = parser.positionalArguments();
-    if (lists.size() > 1)
-        return usageError(QStringLiteral("only one LIST may be given"));
-    if (parser.isSet(seed) && parser.isSet(randomize))
-        return usageError(QStringLiteral("-s and --randomize exclude each other"));
-    // An empty name would otherwise reach the file system and come back as a
-    // message with no name in it.
-    if (parser.isSet(output) && parser.value(output).isEmpty())
-        return usageError(QStringLiteral("the file name given to -o is empty"));
-    if (!lists.isEmpty() && lists.front().isEmpty())
-        return usageError(QStringLiteral("the file name given as LIST is empty"));
-
-    auto statisticsOptions = statistics.read(parser, parser.isSet(repetitions));
-    if (const QString* error = std::get_if<QString>(&statisticsOptions))
-        return usageError(*error);
-
-    auto tableOptions = table.read(parser, lists.isEmpty() ? QStringLiteral("-") : lists.front());
-    if (const QString* error = std::get_if<QString>(&tableOptions))
-        return usageError(*error);
-
     CurveOptions& options = parsed.options;
-    options.statistics = std::get<StatisticsOptions>(statisticsOptions);
+    if (!given.positional().empty())
+        options.listPath = given.positional().front();
+    if (given.isSet("repetitions"))
+        options.repetitionsText = given.value("repetitions");
+    if (given.isSet("seed"))
+        options.seedText = given.value("seed");
+    options.randomize = given.isSet("randomize");
+    if (given.isSet("output"))
+        options.outputPath = given.value("output");
+
+    options.mode = &chooseMode(given);
+    const bool table = readsATable(given, options.listPath);
+    if (std::optional<std::string> error = options.mode->refuses(given, table))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error = readModeOptions(given, options.modeOptions))
+        return usageError(std::move(*error));
+    auto tableOptions = readTableOptions(given, options.listPath);
+    if (std::string* error = std::get_if<std::string>(&tableOptions))
+        return usageError(std::move(*error));
     options.table = std::get<TableOptions>(tableOptions);
-    // A table has no result lines of the window's; without a mode it gets the exact curve.
-    if (options.table.enabled && options.statistics.mode == StatisticsMode::None) {
-        if (parser.isSet(repetitions))
-            return usageError(QStringLiteral("-r repeats a simulation: give --model with a table"));
-        options.statistics.mode = StatisticsMode::Exact;
-    }
-    options.repetitionsText = parser.value(repetitions).toStdString();
-    options.seedText = parser.value(seed).toStdString();
-    options.randomize = parser.isSet(randomize);
-    if (!lists.isEmpty())
-        options.listPath = lists.front();
-    if (parser.isSet(output))
-        options.outputPath = parser.value(output);
-    for (const auto& [option, path] : {std::pair{&plot, &options.plotPath}, {&plotCoverage, &options.coveragePlotPath}}) {
-        if (!parser.isSet(*option))
-            continue;
-        const QString name = QStringLiteral("--") + option->names().front();
-        if (options.statistics.mode == StatisticsMode::Estimate)
-            return usageError(name + QStringLiteral(": --estimate writes no curve to draw"));
-        *path = parser.value(*option);
-        if (!plot::pictureFormatOf(**path))
-            return usageError(QStringLiteral("%1: '%2' does not end in .svg, .png or .pdf").arg(name, **path));
-    }
+    if (table && !options.mode->onTable.empty())
+        options.mode = &modeNamed(options.mode->onTable);
+    if (options.mode->checkValues != nullptr)
+        if (std::optional<std::string> error = options.mode->checkValues(given, options.repetitionsText, options.modeOptions))
+            return usageError(std::move(*error));
+    if (!options.randomize)
+        if (std::optional<std::string> error = seedRefusal(options.seedText))
+            return usageError(std::move(*error));
+    if (std::optional<std::string> error = readPictures(given, options))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error = fileNamedTwice(options))
+        return usageError(std::move(*error));
     return parsed;
 }
 

@@ -1,13 +1,11 @@
 // The command line of moskelt-curve: what to calculate, from where, to where.
 #pragma once
 
-#include "cli/statistics_options.h"
+#include "cli/curve_modes.h"
 #include "cli/table_options.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <span>
 #include <string>
 
 namespace moskelt::cli {
@@ -20,12 +18,13 @@ struct CurveOptions {
     std::string repetitionsText = "1";
     std::string seedText = "0";
     bool randomize = false;
-    QString listPath = QStringLiteral("-"); // "-" is standard input
-    std::optional<QString> outputPath;      // nothing: standard output
-    StatisticsOptions statistics;           // a statistics table instead of the result lines
-    TableOptions table;                     // LIST is a community table: the statistics per sample
-    std::optional<QString> plotPath;        // a picture of the curve as well
-    std::optional<QString> coveragePlotPath; // a picture of the sample coverage as well
+    std::string listPath = "-";                  // "-" is standard input
+    std::optional<std::string> outputPath;       // nothing: standard output
+    const CurveMode* mode = nullptr;             // what is computed
+    ModeOptions modeOptions;                     // the values of the mode's options
+    TableOptions table;                          // LIST is a community table: the statistics per sample
+    std::optional<std::string> plotPath;         // a picture of the curve as well
+    std::optional<std::string> coveragePlotPath; // a picture of the sample coverage as well
 
     bool asksForPictures() const { return plotPath || coveragePlotPath; }
 };
@@ -34,12 +33,14 @@ struct ParsedCommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, UsageError };
     Action action = Action::Run;
     CurveOptions options;
-    QString text; // the help, the version line, or what was wrong
+    std::string text; // the help, the version line, or what was wrong
 };
 
 // The short synopsis shown with a usage error.
-QString usageLine();
+std::string usageLine();
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments);
+// Reads the arguments that follow the program's name. Every wrong or
+// conflicting option value is found here, as a usage error.
+ParsedCommandLine parseCommandLine(std::span<const std::string> arguments);
 
 } // namespace moskelt::cli

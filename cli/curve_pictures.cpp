@@ -1,15 +1,16 @@
-// Drawing moskelt-curve's pictures with the drawing layer.
-#include "cli/curve_pictures.h"
-
-#include "cli/picture_arguments.h"
+// Drawing moskelt-curve's pictures with the drawing layer: the module that
+// moskelt-curve loads when a picture is asked for.
+#include "cli/curve_pictures_module.h"
 
 #include "plot/picture.h"
 #include "plot/result_charts.h"
-#include "textfile/text_file_writer.h"
+#include "textfile/file_writer.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <memory>
 
 namespace moskelt::cli {
 
@@ -24,85 +25,95 @@ void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& messa
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-void writePicture(const QString& path, const plot::ChartData& chart)
+// The application that charts need, made when the first picture is drawn, on
+// the offscreen platform: a picture needs no display.
+void startApplication()
 {
-    // The command line took only names with a picture's extension.
-    const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    writeTextFile(path, plot::renderPicture(chart, format));
-}
-
-plot::CurveSource sourceOf(const StatisticsOptions& options)
-{
-    if (options.mode == StatisticsMode::Exact)
-        return plot::CurveSource::ExactClassical;
-    return options.model == analysis::DrawModel::Types ? plot::CurveSource::SimulatedTypes
-                                                       : plot::CurveSource::SimulatedIsolates;
-}
-
-} // namespace
-
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
-{
-    if (!asksForPicture(argc, argv))
-        return std::make_unique<QCoreApplication>(argc, argv);
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "moskelt-curve";
+    static char* argv[] = {name, nullptr};
     // Whatever the caller's environment names, the pictures need no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtNotes);
-    return std::make_unique<QApplication>(argc, argv);
+    static const std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
 }
 
-bool canDrawPictures()
+void writePicture(const std::string& name, const plot::ChartData& chart)
 {
-    return true;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
+    // The command line took only names with a picture's extension.
+    const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
+    const QByteArray bytes = plot::renderPicture(chart, format);
+    writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void writeResultPictures(const CurveOptions& options, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
 {
-    if (!options.asksForPictures())
+    if (picture == CurvePicture::Exact)
+        return plot::CurveSource::ExactClassical;
+    return model == analysis::DrawModel::Types ? plot::CurveSource::SimulatedTypes
+                                               : plot::CurveSource::SimulatedIsolates;
+}
+
+void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+{
+    if (!paths.any())
         return;
+    startApplication();
     // The list as read is the last repetition's; with no result lines there was none.
     const std::vector<analysis::CurveRow> classical =
         lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath, plot::coverageChart(classical));
+    if (paths.curve)
+        writePicture(*paths.curve, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::coverageChart(classical));
 }
 
-void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput& output)
+void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, analysis::DrawModel model,
+                             std::span<const analysis::CurveRow> curve, std::span<const std::uint64_t> counts)
 {
-    if (!options.asksForPictures())
+    if (!paths.any())
         return;
-    const plot::CurveSource source = sourceOf(options.statistics);
+    startApplication();
+    const plot::CurveSource source = sourceOf(picture, model);
     // The exact curve has its coverage; beside a simulation the classical
     // expectation is computed, which brings it.
-    const std::vector<analysis::CurveRow> classical = source == plot::CurveSource::ExactClassical
-                                                          ? std::vector<analysis::CurveRow>{}
-                                                          : plot::classicalCurveToDraw(output.counts);
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::statisticsCurveChart(output.curve, source, classical));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath,
-                     plot::coverageChart(source == plot::CurveSource::ExactClassical ? output.curve : classical));
+    const std::vector<analysis::CurveRow> classical =
+        source == plot::CurveSource::ExactClassical
+            ? std::vector<analysis::CurveRow>{}
+            : plot::classicalCurveToDraw(counts);
+    if (paths.curve)
+        writePicture(*paths.curve, plot::statisticsCurveChart(curve, source, classical));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::coverageChart(source == plot::CurveSource::ExactClassical
+                                                              ? curve
+                                                              : std::span<const analysis::CurveRow>(classical)));
 }
 
-std::size_t samplesPerPicture()
+void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves)
 {
-    return plot::MaxSamplesPerPicture;
-}
-
-void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows> curves)
-{
-    if (!options.asksForPictures())
+    if (!paths.any())
         return;
+    startApplication();
     std::vector<plot::SampleCurve> samples;
     samples.reserve(curves.size());
     for (const SampleCurveRows& curve : curves)
         samples.push_back({QString::fromStdString(curve.name), curve.rows});
-    if (options.plotPath)
-        writePicture(*options.plotPath, plot::samplesCurveChart(samples));
-    if (options.coveragePlotPath)
-        writePicture(*options.coveragePlotPath, plot::samplesCoverageChart(samples));
+    if (paths.curve)
+        writePicture(*paths.curve, plot::samplesCurveChart(samples));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
+const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,
+                                 writeTablePictures};
+
+} // namespace
 } // namespace moskelt::cli
+
+extern "C" __attribute__((visibility("default"))) const moskelt::cli::PictureFunctions* moskelt_curve_picture_functions()
+{
+    return &moskelt::cli::Functions;
+}

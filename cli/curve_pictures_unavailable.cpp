@@ -6,27 +6,20 @@
 
 namespace moskelt::cli {
 
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+namespace {
+
+// Runs refuse pictures before they start; without any asked for, there is nothing to do.
+void refuse(const PicturePaths& paths)
 {
-    return std::make_unique<QCoreApplication>(argc, argv);
+    if (paths.any())
+        throw std::logic_error("this moskelt-curve draws no pictures");
 }
+
+} // namespace
 
 bool canDrawPictures()
 {
     return false;
-}
-
-// Runs refuse pictures before they start; without any asked for, there is nothing to do.
-void writeResultPictures(const CurveOptions& options, std::span<const ResultLine>, const TypeTable&)
-{
-    if (options.asksForPictures())
-        throw std::logic_error("this moskelt-curve draws no pictures");
-}
-
-void writeStatisticsPictures(const CurveOptions& options, const StatisticsOutput&)
-{
-    if (options.asksForPictures())
-        throw std::logic_error("this moskelt-curve draws no pictures");
 }
 
 std::size_t samplesPerPicture()
@@ -34,10 +27,20 @@ std::size_t samplesPerPicture()
     return 0;
 }
 
-void writeTablePictures(const CurveOptions& options, std::span<const SampleCurveRows>)
+void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine>, const TypeTable&)
 {
-    if (options.asksForPictures())
-        throw std::logic_error("this moskelt-curve draws no pictures");
+    refuse(paths);
+}
+
+void writeStatisticsPictures(const PicturePaths& paths, CurvePicture, analysis::DrawModel,
+                             std::span<const analysis::CurveRow>, std::span<const std::uint64_t>)
+{
+    refuse(paths);
+}
+
+void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows>)
+{
+    refuse(paths);
 }
 
 } // namespace moskelt::cli

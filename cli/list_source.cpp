@@ -3,8 +3,6 @@
 
 #include "cli/interrupt_flag.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,27 +12,27 @@ namespace moskelt::cli {
 
 namespace {
 
-bool isStandardInput(const QString& path)
+bool isStandardInput(const std::string& path)
 {
-    return path == QLatin1String("-");
+    return path == "-";
 }
 
-QString reasonOf(int error)
+std::string reasonOf(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return std::strerror(error);
 }
 
 } // namespace
 
-ListSource::ListSource(const QString& path, bool standardInputClosed) : path_(path)
+ListSource::ListSource(const std::string& path, bool standardInputClosed) : path_(path)
 {
     if (isStandardInput(path)) {
         if (standardInputClosed)
-            throwCannotRead(QStringLiteral("it is closed"));
+            throwCannotRead("it is closed");
         descriptor_ = STDIN_FILENO;
         return;
     }
-    descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0)
         throwCannotRead(reasonOf(errno));
 }
@@ -59,11 +57,10 @@ std::size_t ListSource::read(char* buffer, std::size_t size)
     }
 }
 
-void ListSource::throwCannotRead(const QString& reason) const
+void ListSource::throwCannotRead(const std::string& reason) const
 {
-    const QString name =
-        isStandardInput(path_) ? QStringLiteral("standard input") : QLatin1Char('\'') + path_ + QLatin1Char('\'');
-    throw ListReadError(QStringLiteral("cannot read the list %1: %2").arg(name, reason).toStdString());
+    const std::string name = isStandardInput(path_) ? "standard input" : "'" + path_ + "'";
+    throw ListReadError("cannot read the list " + name + ": " + reason);
 }
 
 } // namespace moskelt::cli

@@ -1,10 +1,9 @@
 // Where the list of types comes from: a file, or standard input for "-".
 #pragma once
 
-#include <QString>
-
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace moskelt::cli {
 
@@ -19,7 +18,7 @@ public:
     // Opens the file at path, or takes standard input for "-". Raises
     // ListReadError when the file cannot be opened, or for "-" when standard
     // input was closed as the program started.
-    ListSource(const QString& path, bool standardInputClosed);
+    ListSource(const std::string& path, bool standardInputClosed);
     ~ListSource();
     ListSource(const ListSource&) = delete;
     ListSource& operator=(const ListSource&) = delete;
@@ -29,9 +28,9 @@ public:
     std::size_t read(char* buffer, std::size_t size);
 
 private:
-    [[noreturn]] void throwCannotRead(const QString& reason) const;
+    [[noreturn]] void throwCannotRead(const std::string& reason) const;
 
-    QString path_;
+    std::string path_;
     int descriptor_ = -1;
 };
 

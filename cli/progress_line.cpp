@@ -2,11 +2,13 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace moskelt::cli {
 
-ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions)
-    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions)
+ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions, ClockFunction now)
+    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions), now_(std::move(now)), start_(now_()),
+      nextUpdate_(start_ + std::chrono::seconds(1))
 {
 }
 
@@ -20,7 +22,7 @@ void ProgressLine::repetitionStarting()
     ++started_;
     if (!enabled_)
         return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     if (now < nextUpdate_)
         return;
     nextUpdate_ = now + std::chrono::milliseconds(250);

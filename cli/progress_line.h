@@ -5,13 +5,18 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace moskelt::cli {
 
 class ProgressLine {
 public:
+    using Clock = std::chrono::steady_clock;
+    // The time now; tests give a clock they move themselves.
+    using ClockFunction = std::function<Clock::time_point()>;
+
     // Shows nothing unless enabled (standard error is a terminal).
-    ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions);
+    ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions, ClockFunction now = Clock::now);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -22,13 +27,13 @@ public:
     void clear();
 
 private:
-    using Clock = std::chrono::steady_clock;
     std::FILE* terminal_;
     bool enabled_;
     std::uint32_t repetitions_;
+    ClockFunction now_;
     std::uint32_t started_ = 0;
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point nextUpdate_ = start_ + std::chrono::seconds(1);
+    Clock::time_point start_;
+    Clock::time_point nextUpdate_;
     int shownLength_ = 0;
 };
 

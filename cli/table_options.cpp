@@ -1,85 +1,109 @@
 // Declaring and reading the community-table options.
 #include "cli/table_options.h"
 
-#include <QStringList>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace moskelt::cli {
 
-bool namesATable(const QString& path)
+namespace {
+
+const OptionSpec Options[] = {
+    {"", "table", "",
+     "Read LIST as a community table (delimited text, mothur .shared, BIOM 1.0 or 2.1; the kind is found from the "
+     "content) and write one curve or estimator table per sample, with a first column 'sample'. A LIST ending in "
+     ".csv, .tsv, .shared or .biom is read as a table without it."},
+    {"", "sample", "NAME", "Run only the sample NAME; may be given more than once."},
+    {"", "samples", "FROM-TO", "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last)."},
+    {"", "samples-in", "columns|rows",
+     "Where a delimited table has its samples: 'columns' (the default, as QIIME 2 exports) or 'rows' (as vegan "
+     "wants them)."},
+    {"", "delimiter", "DELIMITER",
+     "The delimiter of a delimited table: comma, semicolon or tab (default: found from the header line)."},
+    {"", "threads", "N", "Run the samples on N threads (default: all cores)."},
+};
+
+// 1 to 1024 in plain digits, as the threads are given.
+std::optional<unsigned> threadCount(const std::string& text)
+{
+    std::string_view digits(text);
+    // Qt's number reading, which this was, allows spaces around and a plus sign.
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+        digits.remove_prefix(1);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
+        digits.remove_suffix(1);
+    if (digits.starts_with('+'))
+        digits.remove_prefix(1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value < 1 || value > 1024)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+bool namesATable(std::string_view path)
 {
     for (const char* ending : {".csv", ".tsv", ".shared", ".biom"})
-        if (path.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+        if (endsWithIgnoringCase(path, ending))
             return true;
     return false;
 }
 
-TableCommandLine::TableCommandLine(QCommandLineParser& parser)
-    : table_("table",
-             "Read LIST as a community table (delimited text, mothur .shared, BIOM 1.0 or 2.1; the kind is found "
-             "from the content) and write one curve or estimator table per sample, with a first column 'sample'. "
-             "A LIST ending in .csv, .tsv, .shared or .biom is read as a table without it."),
-      sample_("sample", "Run only the sample NAME; may be given more than once.", "NAME"),
-      samples_("samples", "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last).",
-               "FROM-TO"),
-      samplesIn_("samples-in",
-                 "Where a delimited table has its samples: 'columns' (the default, as QIIME 2 exports) or 'rows' "
-                 "(as vegan wants them).",
-                 "columns|rows"),
-      delimiter_("delimiter", "The delimiter of a delimited table: comma, semicolon or tab (default: found from "
-                              "the header line).",
-                 "DELIMITER"),
-      threads_("threads", "Run the samples on N threads (default: all cores).", "N")
+bool readsATable(const ParsedArguments& given, std::string_view listPath)
 {
-    parser.addOptions({table_, sample_, samples_, samplesIn_, delimiter_, threads_});
+    return given.isSet("table") || namesATable(listPath);
 }
 
-std::variant<TableOptions, QString> TableCommandLine::read(const QCommandLineParser& parser,
-                                                           const QString& listPath) const
+std::span<const OptionSpec> tableOptionSpecs()
+{
+    return Options;
+}
+
+std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& given, std::string_view listPath)
 {
     TableOptions options;
-    options.enabled = parser.isSet(table_) || namesATable(listPath);
+    options.enabled = readsATable(given, listPath);
     if (!options.enabled) {
-        for (const QCommandLineOption* option : {&sample_, &samples_, &samplesIn_, &delimiter_, &threads_})
-            if (parser.isSet(*option))
-                return QStringLiteral("--%1 goes with a table (--table, or a LIST ending in .csv, .tsv, .shared "
-                                      "or .biom)")
-                    .arg(option->names().front());
+        for (const char* option : {"sample", "samples", "samples-in", "delimiter", "threads"})
+            if (given.isSet(option))
+                return "--" + std::string(option)
+                       + " goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)";
         return options;
     }
-    if (parser.isSet(sample_) && parser.isSet(samples_))
-        return QStringLiteral("--sample and --samples exclude each other");
-    for (const QString& name : parser.values(sample_))
-        options.sampleNames.push_back(name.toStdString());
-    if (parser.isSet(samples_)) {
-        options.positions = tables::ParsePositionRange(parser.value(samples_).toStdString());
+    if (given.isSet("sample") && given.isSet("samples"))
+        return std::string("--sample and --samples exclude each other");
+    options.sampleNames = given.values("sample");
+    if (given.isSet("samples")) {
+        options.positions = tables::ParsePositionRange(given.value("samples"));
         if (!options.positions)
-            return QStringLiteral("--samples takes FROM-TO, FROM- or N (positions from 1), not '%1'")
-                .arg(parser.value(samples_));
+            return "--samples takes FROM-TO, FROM- or N (positions from 1), not '" + given.value("samples") + "'";
     }
-    if (parser.isSet(samplesIn_)) {
-        const QString place = parser.value(samplesIn_);
-        if (place == QLatin1String("rows"))
+    if (given.isSet("samples-in")) {
+        const std::string place = given.value("samples-in");
+        if (place == "rows")
             options.read.Orientation = tables::SamplesIn::Rows;
-        else if (place != QLatin1String("columns"))
-            return QStringLiteral("--samples-in takes columns or rows, not '%1'").arg(place);
+        else if (place != "columns")
+            return "--samples-in takes columns or rows, not '" + place + "'";
     }
-    if (parser.isSet(delimiter_)) {
-        const QString delimiter = parser.value(delimiter_);
-        if (delimiter == QLatin1String("comma"))
+    if (given.isSet("delimiter")) {
+        const std::string delimiter = given.value("delimiter");
+        if (delimiter == "comma")
             options.read.Delimiter = ',';
-        else if (delimiter == QLatin1String("semicolon"))
+        else if (delimiter == "semicolon")
             options.read.Delimiter = ';';
-        else if (delimiter == QLatin1String("tab"))
+        else if (delimiter == "tab")
             options.read.Delimiter = '\t';
         else
-            return QStringLiteral("--delimiter takes comma, semicolon or tab, not '%1'").arg(delimiter);
+            return "--delimiter takes comma, semicolon or tab, not '" + delimiter + "'";
     }
-    if (parser.isSet(threads_)) {
-        bool number = false;
-        const uint threads = parser.value(threads_).toUInt(&number);
-        if (!number || threads < 1 || threads > 1024)
-            return QStringLiteral("--threads takes 1 to 1024, not '%1'").arg(parser.value(threads_));
-        options.threads = threads;
+    if (given.isSet("threads")) {
+        const std::optional<unsigned> threads = threadCount(given.value("threads"));
+        if (!threads)
+            return "--threads takes 1 to 1024, not '" + given.value("threads") + "'";
+        options.threads = *threads;
     }
     return options;
 }

@@ -2,15 +2,15 @@
 // of its samples to run and on how many threads.
 #pragma once
 
+#include "cli/command_line.h"
+
 #include "tables/community_table.h"
 #include "tables/sample_selection.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,23 +26,15 @@ struct TableOptions {
 
 // Whether a file name asks for a table by its ending: .csv, .tsv, .shared or
 // .biom, in any case.
-bool namesATable(const QString& path);
+bool namesATable(std::string_view path);
 
-// Adds the options to a parser, and reads them once it has parsed.
-class TableCommandLine {
-public:
-    explicit TableCommandLine(QCommandLineParser& parser);
+// Whether LIST is read as a table: --table, or a name that asks for one.
+bool readsATable(const ParsedArguments& given, std::string_view listPath);
 
-    // The options for LIST at listPath, or what is wrong with them (a usage error).
-    std::variant<TableOptions, QString> read(const QCommandLineParser& parser, const QString& listPath) const;
+// The table options, in the order of the help.
+std::span<const OptionSpec> tableOptionSpecs();
 
-private:
-    QCommandLineOption table_;
-    QCommandLineOption sample_;
-    QCommandLineOption samples_;
-    QCommandLineOption samplesIn_;
-    QCommandLineOption delimiter_;
-    QCommandLineOption threads_;
-};
+// The options for LIST at listPath, or what is wrong with them (a usage error).
+std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& given, std::string_view listPath);
 
 } // namespace moskelt::cli

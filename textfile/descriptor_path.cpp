@@ -1,8 +1,6 @@
 // Recognises paths into the process's own descriptor folder in /proc.
 #include "textfile/descriptor_path.h"
 
-#include <QFile>
-
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -56,9 +54,9 @@ std::optional<int> descriptorNumber(std::string_view name)
 
 } // namespace
 
-std::optional<int> descriptorNamedBy(const QString& path)
+std::optional<int> descriptorNamedBy(const std::string& path)
 {
-    std::string current = QFile::encodeName(path).toStdString();
+    std::string current = path;
     // The folder part is resolved in full (/dev/fd leads to /proc/PID/fd); the
     // last part is followed link by link, since resolving the descriptor's own
     // link would give the file it has open instead.

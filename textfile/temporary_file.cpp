@@ -1,11 +1,10 @@
 // Creates, renames and removes the temporary file.
 #include "textfile/temporary_file.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace moskelt {
@@ -17,7 +16,7 @@ TemporaryFile::TemporaryFile(const std::string& target, unsigned mode) : target_
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     // Another writer may hold a name for a moment; a few tries find a free one.
     for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
-        path_ = folder + "." + name + "." + std::to_string(QRandomGenerator::global()->generate()) + ".new";
+        path_ = folder + "." + name + "." + std::to_string(std::random_device()()) + ".new";
         descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor_ < 0 && errno != EEXIST)
             break;

@@ -137,13 +137,13 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
         {"a line without a comma, over an existing file", {"-o", existing, "-"}, "1,3\n7\n",
          "'' ist kein g\xc3\xbcltiger Integerwert."},
         {"a bad line, to a new file", {"-o", fresh, "-"}, "x,3\n", "'x' ist kein g\xc3\xbcltiger Integerwert."},
-        {"bad repetitions", {"-r", "3 ", "-o", existing, listPath("two-types.txt")}, {},
-         "'3 ' ist kein g\xc3\xbcltiger Integerwert."},
         {"a list beyond the limits", {"-o", fresh, "-"}, "1,65535\n2,1\n",
          "Line 2: the isolates add up to more than 65535."},
         {"an output in a missing folder", {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")}, {},
          "Datei " + folder.filePath("none/out.csv").toStdString() + " kann nicht erstellt werden."},
-        {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {}, "Stream-Write-Fehler."},
+        // A write that fails names the file and the cause (the window keeps its designed message).
+        {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {},
+         "cannot write '/dev/full': No space left on device."},
         // Control characters are shown as escapes, and a NUL does not end the message.
         {"CR-only line ends", {"-o", fresh, "-"}, "1,2\r3,4\r", "'2\\r3,4' ist kein g\xc3\xbcltiger Integerwert."},
         {"a NUL in a line", {"-o", fresh, "-"}, QByteArray("1,2\0x\n", 6),
@@ -163,6 +163,16 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"earlier.csv"});
+}
+
+TEST(MoskeltCurve, SaysWhyStandardOutputCouldNotBeWritten)
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {listPath("two-types.txt")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError(), "moskelt-curve: cannot write the result: No space left on device.\n");
 }
 
 TEST(MoskeltCurve, SaysWhichListCannotBeReadAndWhy)
@@ -193,6 +203,9 @@ TEST(MoskeltCurve, RefusesAWrongCommandLineWithTheUsage)
         {{"--output=", listPath("two-types.txt")}, "the file name given to -o is empty"},
         {{""}, "the file name given as LIST is empty"},
         {{"--a\rb"}, "Unknown option 'a\\rb'."},
+        // Bad option values are usage errors too, though the window would read them.
+        {{"-r", "3 ", listPath("two-types.txt")}, "'3 ' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"-s", "x", listPath("two-types.txt")}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
     };
     for (const Case& row : cases) {
         const Outcome outcome = runCurve(row.arguments);

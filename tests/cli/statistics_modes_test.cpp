@@ -62,9 +62,10 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
     const Case cases[] = {
         {"exact curve, every draw by default", {"--exact"}, Soil,
          analysis::FormatCurveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
+        // Listed points end with the list's own observed row, as every sample of a table does.
         {"exact curve with Heck's variance at listed points", {"--exact", "--variance", "conditional", "-p", "3,1,50"},
          Soil,
-         analysis::FormatCurveCsv(analysis::ExactCurve(soil, Points("3,1,50", soil), {analysis::Variance::Conditional}))},
+         analysis::FormatCurveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
         {"extrapolated, with the seed of the bootstrap", {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
          Pond,
          analysis::FormatCurveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
@@ -73,7 +74,7 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
         {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
          analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
         {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
-         analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("1,2", soil), {DrawModel::Types, 1, 0}))},
+         analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
         {"the classical random order", {"--model", "isolates", "-r", "40"}, Pond,
          analysis::FormatCurveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
         {"an empty list: the header only", {"--exact"}, "", "m,method,types,se,lower,upper,sd,min,max,coverage\n"},
@@ -83,6 +84,32 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
         EXPECT_EQ(outcome.exitCode, 0) << c.behaviour << ": " << outcome.err.toStdString();
         EXPECT_EQ(outcome.out.toStdString(), c.expected) << c.behaviour;
         EXPECT_FALSE(outcome.out.contains('\r')) << c.behaviour;
+    }
+}
+
+// A list and a table of that one sample give the same rows: the list ends
+// with its observed row, the table drops no draw it reaches. (A seeded
+// computation differs: each sample of a table draws from a seed of its own.)
+TEST(StatisticsModes, AListGivesTheRowsOfATableOfOneSample)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("soil.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("type,S\n1,12\n2,15\n3,2\n4,26\n");
+    }
+    const QStringList optionLists[] = {{"--exact", "-p", "40,3"}, {"--extrapolate", "30", "-b", "0", "-p", "60,7"},
+                                       {"--exact", "-p", "step:20"}, {"--estimate"}};
+    for (const QStringList& options : optionLists) {
+        const CurveOutcome list = runCurve(options, Soil);
+        const CurveOutcome oneSample = runCurve(options + QStringList{table});
+        ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+        ASSERT_EQ(oneSample.exitCode, 0) << oneSample.err.toStdString();
+        QByteArray rows = oneSample.out;
+        rows.replace("sample,", "").replace("\nS,", "\n");
+        EXPECT_EQ(list.out.toStdString(), rows.toStdString()) << options.join(' ').toStdString();
     }
 }
 
@@ -111,8 +138,6 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
          "--points: that makes 20000000 points; at most 10000000 are reported (step:K or log:N give fewer)"},
         {"extrapolating past ten times", {"--extrapolate", "551"}, Soil,
          "--extrapolate: 551 is more than 10 times the list's 55 isolates."},
-        {"no repetitions", {"-m", "types", "-r", "0"}, Soil, "-r: a simulation takes 1 to 1000000 repetitions, not 0."},
-        {"repetitions that are no number", {"-m", "types", "-r", "x"}, Soil, "'x' ist kein g\xc3\xbcltiger Integerwert."},
         {"the classical model past 32 bits", {"-m", "isolates", "-p", "1"}, "1,4294967296\n",
          "--model isolates: the list has 4294967296 isolates; the classical simulation draws with 32-bit numbers "
          "and takes at most 4294967295."},
@@ -151,6 +176,9 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
         {{"-p", "all", "--variance", "conditional"}, "--variance goes with --exact"},
         {{"--exact", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
         {{"--estimate", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
+        {{"-m", "types", "-r", "0"}, "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
+        {{"-m", "types", "-r", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"--exact", "-s", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
     };
     for (const Case& c : cases)
         test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message, Soil);

@@ -206,6 +206,22 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
     }
 }
 
+// -o naming the table itself is refused before anything is read or written.
+TEST(TableMode, RefusesToWriteOverItsOwnTable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("study.csv");
+    ASSERT_TRUE(QFile::copy(Study, table));
+    QFile original(Study);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), {"-o", table, table},
+                           "-o: '" + QFile::encodeName(table) + "' is the LIST that is read; it would be lost");
+    QFile kept(table);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original.readAll());
+}
+
 TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
 {
     struct Case {

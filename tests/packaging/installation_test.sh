@@ -19,6 +19,13 @@ curve="$root/bin/moskelt-curve"
 expected="$(printf '1;1\r\n2;1\r\n3;1\r\n4;2\r\n5;3\r\n6;3\r\nx')"
 [ "$("$curve" "$list"; printf x)" = "$expected" ] || fail "the installed moskelt-curve gave another result"
 [ "$("$curve" --version)" = "moskelt-curve $version" ] || fail "the installed moskelt-curve tells another version"
+# Tables and pictures are read and drawn by modules it loads from lib/.../moskelt.
+table="$(dirname "$list")/../tables/study.csv"
+"$curve" --estimate "$table" >"$scratch/table.csv" 2>/dev/null || fail "the installed moskelt-curve cannot read a table"
+if ls "$root"/lib*/moskelt/moskelt-curve-pictures.so "$root"/lib/*/moskelt/moskelt-curve-pictures.so >/dev/null 2>&1; then
+    "$curve" --plot "$scratch/curve.svg" "$list" >/dev/null || fail "the installed moskelt-curve cannot draw a picture"
+    [ -s "$scratch/curve.svg" ] || fail "the installed moskelt-curve drew an empty picture"
+fi
 
 page="$root/share/man/man1/moskelt-curve.1"
 [ -f "$page" ] || fail "share/man/man1/moskelt-curve.1 is missing"

@@ -1,0 +1,278 @@
+// The list of modes and of the options they take.
+#include "cli/curve_modes.h"
+
+#include "analysis/abundance.h"
+#include "analysis/count_text.h"
+#include "analysis/csv.h"
+#include "analysis/estimators.h"
+#include "engine/error_message.h"
+#include "engine/parse_int_text.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace moskelt::cli {
+
+namespace {
+
+using Reader = std::optional<std::string> (*)(const std::string& value, ModeOptions& options);
+
+struct ModeOption {
+    OptionSpec spec;
+    Reader read;
+};
+
+bool anySet(const ParsedArguments& given, std::initializer_list<std::string_view> names)
+{
+    return std::any_of(names.begin(), names.end(), [&given](std::string_view name) { return given.isSet(name); });
+}
+
+std::optional<std::string> readModel(const std::string& value, ModeOptions& options)
+{
+    if (value == "isolates")
+        options.model = analysis::DrawModel::Isolates;
+    else if (value != "types")
+        return "--model takes types or isolates, not '" + value + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> readVariance(const std::string& value, ModeOptions& options)
+{
+    if (value == "conditional")
+        options.variance = analysis::Variance::Conditional;
+    else if (value != "unconditional")
+        return "--variance takes unconditional or conditional, not '" + value + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> readPoints(const std::string& value, ModeOptions& options)
+{
+    try {
+        options.points = analysis::ParsePointSpec(value);
+    } catch (const analysis::AnalysisError& error) {
+        return std::string("--points: ") + error.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readExtrapolate(const std::string& value, ModeOptions& options)
+{
+    const std::optional<std::uint64_t> extra = analysis::ParseCountText(value);
+    if (!extra || *extra > analysis::MaxIsolates * analysis::MaxExtrapolationFactor)
+        return "--extrapolate takes a number of isolates, not '" + value + "'";
+    options.extrapolate = *extra;
+    return std::nullopt;
+}
+
+std::optional<std::string> readBootstrap(const std::string& value, ModeOptions& options)
+{
+    const std::optional<std::uint64_t> samples = analysis::ParseCountText(value);
+    if (!samples || *samples > MaxBootstrapSamples)
+        return "--bootstrap takes 0 to " + std::to_string(MaxBootstrapSamples) + " samples, not '" + value + "'";
+    options.bootstrap = static_cast<std::uint32_t>(*samples);
+    return std::nullopt;
+}
+
+// In the order of the help; the values are read in this order too.
+const ModeOption Options[] = {
+    {{"m", "model",
+      "MODEL",
+      "Simulate the curve and write the statistics table (CSV): 'types' draws as the window does, 'isolates' "
+      "draws every isolate with equal chance (the classical random order). -r sets the repetitions, -s the seed."},
+     readModel},
+    {{"", "exact", "", "Write the exact expected curve of the classical model (CSV) instead of a simulation."},
+     nullptr},
+    {{"", "variance", "KIND",
+      "With --exact: the standard error of the curve, 'unconditional' (Colwell et al. 2012, the default; for "
+      "comparing samples) or 'conditional' (Heck et al. 1975, as vegan's rarefy; slow on lists with many distinct "
+      "counts)."},
+     readVariance},
+    {{"", "extrapolate", "M",
+      "Extend the exact curve M isolates past the list (implies --exact). Reliable up to twice the list's "
+      "isolates; beyond, the prediction's bias grows large (a warning says so); refused past ten times."},
+     readExtrapolate},
+    {{"p", "points", "POINTS",
+      "The draws to report: all, step:K, log:N or a comma-separated list (default: all up to 1000 draws, else "
+      "log:200)."},
+     readPoints},
+    {{"e", "estimate", "", "Write the table of richness estimators (CSV) instead of a curve."}, nullptr},
+    {{"b", "bootstrap", "B", "Bootstrap samples for the band of the extrapolated curve (default 200)."},
+     readBootstrap},
+};
+
+// The options of the curve modes, which --estimate takes none of.
+bool anyCurveOption(const ParsedArguments& given)
+{
+    return anySet(given, {"model", "exact", "variance", "extrapolate", "points", "bootstrap"});
+}
+
+SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
+{
+    SampleResult result;
+    for (const analysis::CurveRow& row : rows)
+        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
+    result.curve = std::move(rows);
+    return result;
+}
+
+// --estimate: the richness estimators of each sample.
+const CurveMode Estimate{
+    .name = "--estimate",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("estimate"); },
+    .refuses = [](const ParsedArguments& given, bool) -> std::optional<std::string> {
+        if (anyCurveOption(given))
+            return "--estimate writes the estimator table and takes none of --model, --exact, --variance, "
+                   "--extrapolate, --points, --bootstrap";
+        if (given.isSet("repetitions"))
+            return "-r repeats a simulation; --exact, --extrapolate and --estimate take none";
+        return std::nullopt;
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .header = [](std::span<const std::string_view> leading) { return analysis::EstimatorCsvHeader(leading); },
+    .compute = [](const SampleInput& sample, const ModeOptions&, std::span<const std::string_view> leading) {
+        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.counts);
+        SampleResult result;
+        result.notes = std::move(estimates.Notes);
+        for (const analysis::EstimatorRow& row : estimates.Rows)
+            analysis::AppendEstimatorCsvRow(result.rows, row, leading);
+        return result;
+    },
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+};
+
+// --exact and --extrapolate: the exact expected curve of the classical model.
+const CurveMode Exact{
+    .name = "--exact",
+    .chosenBy = [](const ParsedArguments& given) { return anySet(given, {"exact", "extrapolate"}); },
+    .refuses = [](const ParsedArguments& given, bool) -> std::optional<std::string> {
+        if (given.isSet("model"))
+            return "--model simulates a curve; --exact and --extrapolate compute one";
+        if (given.isSet("bootstrap") && !given.isSet("extrapolate"))
+            return "--bootstrap goes with --extrapolate";
+        if (given.isSet("repetitions"))
+            return "-r repeats a simulation; --exact, --extrapolate and --estimate take none";
+        return std::nullopt;
+    },
+    .checkValues = nullptr,
+    .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
+    .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
+        const analysis::ExactOptions exact{options.variance, options.bootstrap, sample.seed};
+        return curveResult(analysis::ExactCurve(sample.counts, sample.points, exact), leading);
+    },
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::Exact,
+    .onTable = {},
+};
+
+// --model: the curve simulated, drawing as the window does or isolate by isolate.
+const CurveMode Simulation{
+    .name = "--model",
+    .chosenBy = [](const ParsedArguments& given) { return anySet(given, {"model", "points", "variance", "bootstrap"}); },
+    .refuses = [](const ParsedArguments& given, bool) -> std::optional<std::string> {
+        if (given.isSet("variance"))
+            return "--variance goes with --exact";
+        if (given.isSet("bootstrap"))
+            return "--bootstrap goes with --extrapolate";
+        return std::nullopt;
+    },
+    .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
+                      ModeOptions& options) -> std::optional<std::string> {
+        std::int32_t repetitions = 0;
+        try {
+            repetitions = ParseIntText(repetitionsText);
+        } catch (const ConversionError& error) {
+            return WithFullStop(error.Message());
+        }
+        if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
+            return "-r: a simulation takes 1 to " + std::to_string(MaxSimulationRepetitions) + " repetitions, not " +
+                   std::to_string(repetitions);
+        options.repetitions = static_cast<std::uint32_t>(repetitions);
+        return std::nullopt;
+    },
+    .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
+    .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
+    .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
+        const analysis::SimulationOptions simulation{options.model, options.repetitions, sample.seed};
+        return curveResult(analysis::SimulateCurve(sample.counts, sample.points, simulation), leading);
+    },
+    .refusalConcerns = [](const ModeOptions& options) -> std::optional<std::string> {
+        return options.model == analysis::DrawModel::Types ? "--model types" : "--model isolates";
+    },
+    .picture = CurvePicture::Simulated,
+    .onTable = {},
+};
+
+// No mode option: the window's calculation, its result lines byte for byte.
+// A table has no result lines of the window's; it gets the exact curve.
+const CurveMode WindowCalculation{
+    .name = "",
+    .chosenBy = [](const ParsedArguments&) { return true; },
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (table && given.isSet("repetitions"))
+            return "-r repeats a simulation: give --model with a table";
+        return std::nullopt;
+    },
+    .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
+                      ModeOptions&) -> std::optional<std::string> {
+        try {
+            ParseIntText(repetitionsText);
+        } catch (const ConversionError& error) {
+            return WithFullStop(error.Message());
+        }
+        return std::nullopt;
+    },
+    .drawsPast = nullptr,
+    .header = nullptr,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::WindowRuns,
+    .onTable = "--exact",
+};
+
+// The first that the options choose is the mode.
+const CurveMode* const Modes[] = {&Estimate, &Exact, &Simulation, &WindowCalculation};
+
+} // namespace
+
+std::span<const OptionSpec> modeOptionSpecs()
+{
+    static const std::vector<OptionSpec> specs = [] {
+        std::vector<OptionSpec> all;
+        for (const ModeOption& option : Options)
+            all.push_back(option.spec);
+        return all;
+    }();
+    return specs;
+}
+
+const CurveMode& chooseMode(const ParsedArguments& given)
+{
+    for (const CurveMode* mode : Modes)
+        if (mode->chosenBy(given))
+            return *mode;
+    return WindowCalculation;
+}
+
+const CurveMode& modeNamed(std::string_view name)
+{
+    for (const CurveMode* mode : Modes)
+        if (mode->name == name)
+            return *mode;
+    throw std::logic_error("no mode " + std::string(name));
+}
+
+std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options)
+{
+    for (const ModeOption& option : Options)
+        if (option.read != nullptr && given.isSet(option.spec.longName))
+            if (std::optional<std::string> error = option.read(given.value(option.spec.longName), options))
+                return error;
+    return std::nullopt;
+}
+
+} // namespace moskelt::cli

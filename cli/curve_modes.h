@@ -1,0 +1,105 @@
+// The modes of moskelt-curve, one record each: the options that choose it and
+// the checks of what is given beside them, its computation on one sample, the
+// columns it writes and what a picture of it draws.
+//
+// Adding a mode: add its options to the option list and its record to the
+// list of modes in curve_modes.cpp (the values its options carry go into
+// ModeOptions below), a row per option rule to tests/cli/curve_command_line_test.cpp,
+// a process test of its output, and its paragraph to the README's manual.
+#pragma once
+
+#include "cli/command_line.h"
+
+#include "analysis/curve_row.h"
+#include "analysis/exact_curve.h"
+#include "analysis/points.h"
+#include "analysis/rarefaction.h"
+#include "analysis/simulation.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace moskelt::cli {
+
+// Bootstrap samples are refused past this many.
+inline constexpr std::uint32_t MaxBootstrapSamples = 100000;
+// Repetitions of a simulation are refused past this many.
+inline constexpr std::uint32_t MaxSimulationRepetitions = 1000000;
+
+// The values of the modes' options.
+struct ModeOptions {
+    analysis::DrawModel model = analysis::DrawModel::Types;
+    analysis::PointSpec points;
+    analysis::Variance variance = analysis::Variance::Unconditional;
+    std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
+    std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
+    std::uint32_t repetitions = 1; // of a simulation
+};
+
+// What a picture of a mode's curve draws beside it.
+enum class CurvePicture {
+    None,       // the mode has no curve; --plot is refused
+    WindowRuns, // the window's result lines beside the classical expectation
+    Exact,      // the exact curve in its band
+    Simulated,  // a simulated mean in its quantile band, beside the classical expectation
+};
+
+// One sample as a mode computes it.
+struct SampleInput {
+    std::span<const std::uint64_t> counts;
+    std::span<const std::uint64_t> points; // the draws to report, for a mode that reports draws
+    std::uint32_t seed = 0;
+};
+
+// What a mode computed for one sample: its rows as CSV text, after the
+// leading fields it was given, the notes on it, and its curve for pictures.
+struct SampleResult {
+    std::string rows;
+    std::vector<std::string> notes;
+    std::vector<analysis::CurveRow> curve;
+};
+
+struct CurveMode {
+    // The option that names the mode in messages.
+    std::string_view name;
+    // Whether the options given choose this mode; the first record that
+    // answers yes is the mode.
+    bool (*chosenBy)(const ParsedArguments& given);
+    // What is wrong with the options given beside it, before their values are
+    // read: a usage error. table: LIST is read as a community table.
+    std::optional<std::string> (*refuses)(const ParsedArguments& given, bool table);
+    // Checks of the values once read (a usage error), such as -r's range.
+    std::optional<std::string> (*checkValues)(const ParsedArguments& given, const std::string& repetitionsText,
+                                              ModeOptions& options);
+    // How far past a sample its draws run (extrapolation); nullptr: the mode
+    // reports no draws at all.
+    std::uint64_t (*drawsPast)(const ModeOptions& options);
+    // The header line, after the given leading columns.
+    std::string (*header)(std::span<const std::string_view> leadingColumns);
+    // The computation on one sample; nullptr for the window's calculation,
+    // which reads the list line by line itself.
+    SampleResult (*compute)(const SampleInput& sample, const ModeOptions& options,
+                            std::span<const std::string_view> leadingFields);
+    // What a refusal of the computation on a plain list is said to concern
+    // ("--model types"); nothing: the refusal stands alone.
+    std::optional<std::string> (*refusalConcerns)(const ModeOptions& options);
+    CurvePicture picture;
+    // The mode that runs in its place on a community table; empty: itself.
+    std::string_view onTable;
+};
+
+// The options the modes take, in the order the help lists them.
+std::span<const OptionSpec> modeOptionSpecs();
+
+// The mode the options choose (the window's calculation when none does).
+const CurveMode& chooseMode(const ParsedArguments& given);
+const CurveMode& modeNamed(std::string_view name);
+
+// Reads the values of the modes' options given; the message is a usage error.
+std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options);
+
+} // namespace moskelt::cli

@@ -1,0 +1,54 @@
+// The pictures of moskelt-curve, drawn by the module loaded at the first call:
+// a run that asks for none never loads Qt's drawing libraries.
+#include "cli/curve_pictures.h"
+
+#include "cli/curve_pictures_module.h"
+#include "cli/module_loader.h"
+
+
+namespace moskelt::cli {
+
+namespace {
+
+const PictureFunctions& functions()
+{
+    static const PictureFunctions* const loaded = [] {
+        using Entry = const PictureFunctions* (*)();
+        return reinterpret_cast<Entry>(loadModuleEntry(PictureModuleName, "moskelt_curve_picture_functions",
+                                                       "--plot and --plot-coverage"))();
+    }();
+    return *loaded;
+}
+
+} // namespace
+
+bool canDrawPictures()
+{
+    return true;
+}
+
+std::size_t samplesPerPicture()
+{
+    return functions().samplesPerPicture;
+}
+
+void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+{
+    if (paths.any())
+        functions().writeResultPictures(paths, lines, listAsRead);
+}
+
+void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, analysis::DrawModel model,
+                             std::span<const analysis::CurveRow> curve, std::span<const std::uint64_t> counts)
+{
+    if (paths.any())
+        functions().writeStatisticsPictures(paths, picture, model, curve, counts);
+}
+
+void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves)
+{
+    if (paths.any())
+        functions().writeTablePictures(paths, curves);
+}
+
+} // namespace moskelt::cli

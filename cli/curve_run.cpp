@@ -1,0 +1,160 @@
+// The three runs of moskelt-curve. The pictures are written before the
+// table: a picture that cannot be written leaves no table either.
+#include "cli/curve_run.h"
+
+#include "cli/curve_pictures.h"
+#include "cli/curve_run_host.h"
+#include "cli/interrupt_flag.h"
+#include "cli/line_reader.h"
+#include "cli/list_source.h"
+#include "cli/output_file.h"
+#include "cli/progress_line.h"
+#include "cli/sample_run.h"
+#include "cli/table_module.h"
+
+#include "analysis/list_reading.h"
+#include "engine/calc_curve.h"
+#include "engine/parse_int_text.h"
+#include "engine/result_line.h"
+#include "engine/seeded_generator.h"
+#include "tables/ordered_pool.h"
+
+#include <cstdio>
+#include <numeric>
+#include <stdexcept>
+#include <string_view>
+#include <unistd.h>
+
+namespace moskelt::cli {
+
+namespace {
+
+PicturePaths picturesOf(const CurveOptions& options)
+{
+    return {options.plotPath, options.coveragePlotPath};
+}
+
+// The repetitions the calculation will make, for the progress line only; a
+// text that is no number is refused by the calculation itself.
+std::uint32_t repetitionsOf(const std::string& text)
+{
+    try {
+        return RepetitionsOf(text);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
+
+// Randomize as the window does it: seed from the clock, draw a number below
+// 9999 and make it the seed.
+std::string randomSeedText(SeededGenerator& generator)
+{
+    const std::uint32_t seed = generator.Randomize(CurrentUtcTimeOfDay());
+    std::fprintf(stderr, "seed: %u\n", seed);
+    return std::to_string(seed);
+}
+
+std::uint32_t seedOf(const std::string& seedText)
+{
+    return static_cast<std::uint32_t>(ParseIntText(seedText));
+}
+
+// The table at path; standard input is held in memory to be read, since a
+// BIOM file may have to be read twice.
+tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
+                                 bool standardInputClosed)
+{
+    if (path != "-")
+        return tableFunctions().readFile(path, options);
+    ListSource source(path, standardInputClosed);
+    std::string text;
+    char buffer[1 << 16];
+    while (const std::size_t got = source.read(buffer, sizeof buffer))
+        text.append(buffer, got);
+    return tableFunctions().readText(std::move(text), path, options);
+}
+
+void runTable(const CurveOptions& options, const std::string& seedText, const ClosedStandardDescriptors& closed)
+{
+    const std::string& name = options.listPath;
+    const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
+    const tables::SampleChoice choice = tableFunctions().chooseSamples(table, options.table, name);
+    const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
+    const unsigned threads = options.table.threads != 0 ? options.table.threads : tables::AllCores();
+    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept};
+
+    std::vector<std::string> notes;
+    for (const std::vector<std::string>* found : {&table.Notes, &choice.Notes})
+        for (const std::string& text : *found)
+            notes.push_back("note: " + name + ": " + text);
+    if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept)
+        notes.push_back("note: the pictures show the first " + std::to_string(kept) + " of the "
+                        + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");
+    const SampleRunOutput output = runSamples(settings, table, choice.Indexes, notes);
+    writeTablePictures(picturesOf(options), output.curves);
+    writeResult(options.outputPath, output.table, closed);
+}
+
+// A mode on a plain list: a table of one sample, without its name.
+void runListMode(const CurveOptions& options, const std::string& seedText, LineReader& list,
+                 const ClosedStandardDescriptors& closed)
+{
+    const std::vector<std::string> lines = readListLines(list);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    tables::CommunityTable one;
+    tables::Sample& sample = one.Samples.emplace_back();
+    sample.Counts = analysis::ReadAbundanceList(views);
+    // The list reading has kept the total within MaxIsolates.
+    sample.Total = std::accumulate(sample.Counts.begin(), sample.Counts.end(), std::uint64_t{0});
+    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), true, 1, 1};
+    const SampleRunOutput output = runSamples(settings, one, {0});
+    const std::span<const analysis::CurveRow> curve =
+        output.curves.empty() ? std::span<const analysis::CurveRow>() : output.curves.front().rows;
+    writeStatisticsPictures(picturesOf(options), options.mode->picture, options.modeOptions.model, curve,
+                            sample.Counts);
+    writeResult(options.outputPath, output.table, closed);
+}
+
+// The window's calculation, its result lines byte for byte.
+void runWindowCalculation(const CurveOptions& options, const std::string& seedText, SeededGenerator& generator,
+                          LineReader& list, const ClosedStandardDescriptors& closed)
+{
+    CurveTables tables;
+    ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
+    CurveRunHost host(list, [&progress] {
+        if (interruptRequested())
+            throw Interrupted{};
+        progress.repetitionStarting();
+    });
+    CalcCurve(host, options.repetitionsText, seedText, generator, tables);
+    progress.clear();
+    if (interruptRequested())
+        throw Interrupted{};
+    writeResultPictures(picturesOf(options), host.results(), tables.TypesAsRead);
+    writeResult(options.outputPath, ResultFileText(host.results()), closed);
+}
+
+} // namespace
+
+void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& closed)
+{
+    if (options.asksForPictures() && !canDrawPictures())
+        throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
+                                 "draws no pictures");
+    SeededGenerator generator;
+    const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
+    if (options.table.enabled) {
+        runTable(options, seedText, closed);
+        return;
+    }
+    // The list is read as the calculation asks for its lines, up to the line
+    // that ends it or the first one refused; what follows is never read.
+    ListSource source(options.listPath, closed.input);
+    LineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
+    if (options.mode->compute != nullptr)
+        runListMode(options, seedText, list, closed);
+    else
+        runWindowCalculation(options, seedText, generator, list, closed);
+}
+
+} // namespace moskelt::cli

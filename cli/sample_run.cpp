@@ -1,0 +1,207 @@
+// Running a mode sample by sample, in order, on all cores.
+#include "cli/sample_run.h"
+
+#include "cli/curve_options.h"
+#include "cli/interrupt_flag.h"
+
+#include "analysis/abundance.h"
+#include "analysis/list_reading.h"
+#include "analysis/points.h"
+#include "tables/ordered_pool.h"
+#include "tables/sample_seed.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+
+namespace moskelt::cli {
+
+void note(const std::string& text)
+{
+    const std::string line = std::string(ProgramName) + ": " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+namespace {
+
+std::string quoted(const std::string& name)
+{
+    return "'" + name + "'";
+}
+
+// The draws of one sample: the common ones it reaches, its own end (the
+// observed row) and, for a curve extrapolated to last, that end too.
+std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& common, std::uint64_t isolates,
+                                          std::uint64_t last, bool listed)
+{
+    std::vector<std::uint64_t> points;
+    std::copy_if(common.begin(), common.end(), std::back_inserter(points),
+                 [last](std::uint64_t m) { return m <= last; });
+    // An empty sample has no draws at all.
+    if (isolates > 0)
+        points.push_back(isolates);
+    if (!listed && last > 0)
+        points.push_back(last);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+class SampleRun {
+public:
+    SampleRun(const SampleRunSettings& settings, const tables::CommunityTable& table,
+              const std::vector<std::size_t>& chosen)
+        : settings_(settings), mode_(*settings.mode), table_(table), chosen_(chosen)
+    {
+    }
+
+    // Everything that can refuse the options for this table, before any note.
+    void prepare()
+    {
+        if (mode_.drawsPast != nullptr) {
+            extra_ = mode_.drawsPast(settings_.options);
+            expandCommonPoints();
+            checkExtrapolation();
+        }
+    }
+
+    SampleRunOutput run(const std::vector<std::string>& notesFirst)
+    {
+        for (const std::string& text : notesFirst)
+            note(text);
+        SampleRunOutput output;
+        output.table = mode_.header(leadingColumns());
+        if (settings_.plainList && farSamples_ > 0)
+            note("warning: extrapolating more than twice the list's isolates; the prediction's bias grows large "
+                 "there");
+        tables::RunInOrder<SampleResult>(
+            chosen_.size(), settings_.threads,
+            [this](std::size_t job) { return computeSample(sampleAt(job), job < settings_.keptCurves); },
+            [this, &output](std::size_t job, SampleResult& result) {
+                if (interruptRequested())
+                    throw Interrupted{};
+                const tables::Sample& sample = sampleAt(job);
+                for (const std::string& text : result.notes)
+                    note("note: " + samplePrefix(sample) + text);
+                output.table += result.rows;
+                if (!result.curve.empty())
+                    output.curves.push_back({sample.Name, std::move(result.curve)});
+            });
+        if (!settings_.plainList && farSamples_ > 0)
+            note("warning: "
+                 + (farSamples_ == 1 ? std::string("1 sample is") : std::to_string(farSamples_) + " samples are")
+                 + " extrapolated more than twice its isolates; the prediction's bias grows large there");
+        return output;
+    }
+
+private:
+    const SampleRunSettings& settings_;
+    const CurveMode& mode_;
+    const tables::CommunityTable& table_;
+    const std::vector<std::size_t>& chosen_;
+    std::uint64_t extra_ = 0;
+    std::vector<std::uint64_t> commonPoints_;
+    std::size_t farSamples_ = 0;
+
+    const tables::Sample& sampleAt(std::size_t job) const { return table_.Samples[chosen_[job]]; }
+
+    std::span<const std::string_view> leadingColumns() const
+    {
+        static constexpr std::string_view SampleColumn[] = {"sample"};
+        return settings_.plainList ? std::span<const std::string_view>() : SampleColumn;
+    }
+
+    std::string samplePrefix(const tables::Sample& sample) const
+    {
+        return settings_.plainList ? std::string() : "sample " + quoted(sample.Name) + ": ";
+    }
+
+    // The draws every sample reports as far as it reaches, from the largest
+    // sample of the whole table, so that they do not depend on the choice.
+    void expandCommonPoints()
+    {
+        std::uint64_t largest = 0;
+        for (const tables::Sample& sample : table_.Samples)
+            largest = std::max(largest, sample.Total);
+        // A plain list's own words come from the expansion below.
+        if (!settings_.plainList)
+            for (const std::uint64_t draw : settings_.options.points.Listed)
+                if (draw > largest + extra_)
+                    throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
+                                             + std::to_string(largest + extra_)
+                                             + " isolates of the table's largest sample"
+                                             + (extra_ > 0 ? " with the extrapolation" : ""));
+        try {
+            commonPoints_ = analysis::ExpandPoints(settings_.options.points, largest, largest + extra_);
+        } catch (const analysis::AnalysisError& error) {
+            throw std::runtime_error(std::string("--points: ") + error.what());
+        }
+    }
+
+    // The one limit of the extrapolation, and the count of the samples
+    // extrapolated past where it is reliable.
+    void checkExtrapolation()
+    {
+        if (extra_ == 0)
+            return;
+        for (const std::size_t index : chosen_) {
+            const tables::Sample& sample = table_.Samples[index];
+            if (extra_ > sample.Total * analysis::MaxExtrapolationFactor)
+                throw std::runtime_error(
+                    "--extrapolate: " + std::to_string(extra_) + " is more than "
+                    + std::to_string(analysis::MaxExtrapolationFactor) + " times "
+                    + (settings_.plainList ? "the list's " + std::to_string(sample.Total) + " isolates"
+                                           : "the " + std::to_string(sample.Total) + " isolates of sample "
+                                                 + quoted(sample.Name)));
+            if (extra_ > sample.Total * analysis::ReliableExtrapolationFactor)
+                ++farSamples_;
+        }
+    }
+
+    std::string refusalPrefix(const tables::Sample& sample) const
+    {
+        if (!settings_.plainList)
+            return samplePrefix(sample);
+        if (mode_.refusalConcerns == nullptr)
+            return {};
+        const std::optional<std::string> concerns = mode_.refusalConcerns(settings_.options);
+        return concerns ? *concerns + ": " : std::string();
+    }
+
+    SampleResult computeSample(const tables::Sample& sample, bool keepCurve) const
+    {
+        std::vector<std::uint64_t> points;
+        if (mode_.drawsPast != nullptr)
+            points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra_,
+                                    settings_.options.points.Type == analysis::PointSpec::Kind::Listed);
+        const std::uint32_t seed =
+            settings_.plainList ? settings_.seed : tables::SampleSeed(settings_.seed, sample.Name);
+        const std::string_view field[] = {sample.Name};
+        const std::span<const std::string_view> leading =
+            settings_.plainList ? std::span<const std::string_view>() : field;
+        SampleResult result;
+        try {
+            result = mode_.compute(SampleInput{sample.Counts, points, seed}, settings_.options, leading);
+        } catch (const analysis::ListError&) {
+            throw;
+        } catch (const analysis::AnalysisError& error) {
+            throw std::runtime_error(refusalPrefix(sample) + error.what());
+        }
+        if (!keepCurve)
+            result.curve.clear();
+        return result;
+    }
+};
+
+} // namespace
+
+SampleRunOutput runSamples(const SampleRunSettings& settings, const tables::CommunityTable& table,
+                           const std::vector<std::size_t>& chosen, const std::vector<std::string>& notesFirst)
+{
+    SampleRun run(settings, table, chosen);
+    run.prepare();
+    return run.run(notesFirst);
+}
+
+} // namespace moskelt::cli

@@ -1,0 +1,168 @@
+// moskelt-curve's command line read in-process: which mode and values a list
+// of arguments plans, and which lists are refused with which message.
+#include "cli/curve_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace moskelt::cli {
+namespace {
+
+ParsedCommandLine parse(const std::vector<std::string>& arguments)
+{
+    return parseCommandLine(arguments);
+}
+
+TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
+{
+    struct Case {
+        const char* behaviour;
+        std::vector<std::string> arguments;
+        std::string_view mode;
+        bool table;
+    };
+    const Case cases[] = {
+        {"no mode option: the window's calculation", {"-r", "5", "soil.txt"}, "", false},
+        {"--exact", {"--exact"}, "--exact", false},
+        {"--extrapolate implies --exact", {"--extrapolate", "20"}, "--exact", false},
+        {"--points alone simulates", {"-p", "all"}, "--model", false},
+        {"--model", {"-m", "isolates", "-r", "7"}, "--model", false},
+        {"--estimate", {"-e"}, "--estimate", false},
+        {"a table's ending", {"study.CSV"}, "--exact", true},
+        {"--table without a mode gets the exact curve", {"--table", "study.txt"}, "--exact", true},
+        {"a table with a mode", {"--model", "types", "study.biom"}, "--model", true},
+        {"after --, a name that looks like an option", {"--", "--exact"}, "", false},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << c.behaviour << ": " << parsed.text;
+        EXPECT_EQ(parsed.options.mode->name, c.mode) << c.behaviour;
+        EXPECT_EQ(parsed.options.table.enabled, c.table) << c.behaviour;
+    }
+}
+
+TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
+{
+    const ParsedCommandLine joined = parse({"-misolates", "-r=12", "--points=5,7", "-s", "9", "--output=o.csv", "l"});
+    ASSERT_EQ(joined.action, ParsedCommandLine::Action::Run) << joined.text;
+    EXPECT_EQ(joined.options.modeOptions.model, analysis::DrawModel::Isolates);
+    EXPECT_EQ(joined.options.modeOptions.repetitions, 12u);
+    EXPECT_EQ(joined.options.modeOptions.points.Listed, (std::vector<std::uint64_t>{5, 7}));
+    EXPECT_EQ(joined.options.seedText, "9");
+    EXPECT_EQ(joined.options.outputPath, "o.csv");
+    EXPECT_EQ(joined.options.listPath, "l");
+
+    // The last of a repeated option counts; short options run together.
+    const ParsedCommandLine repeated = parse({"--extrapolate", "5", "--extrapolate", "8", "-eh"});
+    EXPECT_EQ(repeated.action, ParsedCommandLine::Action::ShowHelp);
+    const ParsedCommandLine exact = parse({"--extrapolate", "5", "--extrapolate", "8", "-b0", "--variance", "conditional"});
+    ASSERT_EQ(exact.action, ParsedCommandLine::Action::Run) << exact.text;
+    EXPECT_EQ(exact.options.modeOptions.extrapolate, 8u);
+    EXPECT_EQ(exact.options.modeOptions.bootstrap, 0u);
+    EXPECT_EQ(exact.options.modeOptions.variance, analysis::Variance::Conditional);
+
+    const ParsedCommandLine samples = parse({"--sample", "A", "--sample", "B", "--threads", "3", "--delimiter", "tab", "x.tsv"});
+    ASSERT_EQ(samples.action, ParsedCommandLine::Action::Run) << samples.text;
+    EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(samples.options.table.threads, 3u);
+    EXPECT_EQ(samples.options.table.read.Delimiter, '\t');
+}
+
+// Every wrong or conflicting value is a usage error, found before anything runs.
+TEST(CurveCommandLine, RefusesWithTheUsageError)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "Unknown option 'no-such-option'."},
+        {{"-x", "-y"}, "Unknown options: x, y."},
+        {{"-r"}, "Missing value after '-r'."},
+        {{"--exact=yes"}, "Unexpected value after '--exact'."},
+        {{"a", "b"}, "only one LIST may be given"},
+        {{"--model", "reads"}, "--model takes types or isolates, not 'reads'"},
+        {{"--model", "types", "-r", "0"}, "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
+        {{"--model", "types", "-r", "1000001"}, "-r: a simulation takes 1 to 1000000 repetitions, not 1000001"},
+        {{"-r", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"-s", "5x", "--exact"}, "'5x' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"--estimate", "--points", "all"},
+         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
+         "--points, --bootstrap"},
+        {{"--exact", "-r", "2"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
+        {{"-r", "2", "study.csv"}, "-r repeats a simulation: give --model with a table"},
+        {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
+        {{"--variance", "conditional"}, "--variance goes with --exact"},
+        {{"--exact", "-b", "5"}, "--bootstrap goes with --extrapolate"},
+        {{"--threads", "2"}, "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--threads", "1025", "s.tsv"}, "--threads takes 1 to 1024, not '1025'"},
+        {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
+        {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.message;
+        EXPECT_EQ(parsed.text, c.message);
+    }
+}
+
+// An output that names the list or another output would lose one of them;
+// the files themselves are compared, not only their names.
+TEST(CurveCommandLine, RefusesAFileNamedTwice)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "curve-command-line-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "sub");
+    const std::string list = (folder / "x.svg").string();
+    std::ofstream(list) << "1,3\n";
+    std::filesystem::create_hard_link(list, folder / "other-name.txt");
+    const std::string sub = (folder / "sub").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message; // empty: runs
+    };
+    const Case cases[] = {
+        {{"-o", list, list}, "-o: '" + list + "' is the LIST that is read; it would be lost"},
+        {{"-o", (folder / "other-name.txt").string(), list},
+         "-o: '" + (folder / "other-name.txt").string() + "' is the LIST that is read; it would be lost"},
+        {{"--plot", list, list}, "--plot: '" + list + "' is the LIST that is read; it would be lost"},
+        {{"--plot", sub + "/../p.svg", "--plot-coverage", (folder / "p.svg").string(), list},
+         "--plot-coverage: '" + (folder / "p.svg").string() + "' is the file that --plot writes; one would be lost"},
+        {{"--plot", "a.svg", "--plot", "b.svg"}, "--plot may be given once: each picture goes to one file"},
+        {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"},
+         "--plot-coverage may be given once: each picture goes to one file"},
+        {{"-o", sub + "/p.svg", "--plot", (folder / "p.svg").string(), list}, ""},
+        // A terminal or pipe read and written at once loses nothing.
+        {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.text;
+            continue;
+        }
+        EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.message;
+        EXPECT_EQ(parsed.text, c.message);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(CurveCommandLine, LaysOutTheHelpInColumns)
+{
+    const ParsedCommandLine help = parse({"--help"});
+    ASSERT_EQ(help.action, ParsedCommandLine::Action::ShowHelp);
+    // The descriptions start in one column and wrap before the 80th.
+    EXPECT_NE(help.text.find("\n  -s, --seed <SEED>                The generator's seed (default 0).\n"), std::string::npos);
+    EXPECT_NE(help.text.find("\n  -r, --repetitions <REPETITIONS>  How many times the isolates are drawn; the\n"
+                             "                                   means are written (default 1).\n"),
+              std::string::npos);
+    EXPECT_TRUE(help.text.ends_with("Arguments:\n  LIST                             The list, one type per line; - or nothing\n"
+                                    "                                   reads standard input.\n"));
+}
+
+} // namespace
+} // namespace moskelt::cli
