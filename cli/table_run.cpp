@@ -38,20 +38,16 @@ std::string tableName(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The table at path; standard input is held in memory to be read, since a
-// BIOM file may have to be read twice.
+// The table at path; standard input is held in memory to be read, up to a
+// bound, since a BIOM file may have to be read twice.
 tables::CommunityTable readTable(const QString& path, const std::string& name, const tables::TableReadOptions& options,
                                  bool standardInputClosed)
 {
     if (path != QLatin1String("-"))
         return tables::ReadTableFile(name, options);
     ListSource source(path, standardInputClosed);
-    std::string text;
-    char buffer[1 << 16];
-    while (const std::size_t got = source.read(buffer, sizeof buffer))
-        text.append(buffer, got);
-    std::istringstream in(std::move(text));
-    return tables::ReadTableStream(in, name, options);
+    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
+                                  name, options);
 }
 
 tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,

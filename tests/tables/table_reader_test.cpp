@@ -74,7 +74,7 @@ TEST(TableFile, OneCommunityReadsTheSameInEveryFormat)
         {CopyAs("qiime-export.tsv", "text-named.biom"), {}},
     };
     for (const auto& c : cases) {
-        const CommunityTable table = ReadTableFile(c.Path, c.Options);
+        const CommunityTable table = ReadTableFile(c.Path, c.Options, {MOSKELT_BIOM_READER});
         EXPECT_EQ(Summary(table), "A: 5 2 12 | B: 3 1 7 | C:") << c.Path;
         EXPECT_EQ(table.TypeCount, 5u) << c.Path;
     }
@@ -97,7 +97,7 @@ TEST(TableFile, RefusesWhatCannotBeRead)
     EXPECT_EQ(Refusal([&] { ReadTableFile(missing, {}); }), missing + ": cannot be read: No such file or directory");
     EXPECT_EQ(Refusal([&] { ReadTableFile(folder, {}); }), folder + ": cannot be read: it is a folder");
     EXPECT_EQ(Refusal([&] { ReadTableStream(hdf5, "-", {}); }),
-              "-: a BIOM 2.1 (HDF5) table must be given as a named file");
+              "-: a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
 }
 
 } // namespace
