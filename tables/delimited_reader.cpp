@@ -2,15 +2,22 @@
 // non-zero counts, one line at a time.
 #include "tables/delimited_reader.h"
 
+#include "tables/count_text.h"
 #include "tables/delimited_fields.h"
 #include "tables/line_reader.h"
 #include "tables/table_faults.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace moskelt::tables {
 namespace {
+
+bool IsCount(std::string_view cell) noexcept
+{
+    return ReadCount(cell).Fault == CountFault::None;
+}
 
 class DelimitedReader {
 public:
@@ -70,9 +77,14 @@ private:
             if (!IsBlank(Lines.Line()) && !IsComment(Lines.Line()))
                 break;
         }
+        HeaderLine = Lines.Number();
+        // Lines that end in CR alone run together into one.
+        if (Lines.Line().find('\r') != std::string::npos)
+            FailAt(File, HeaderLine, 0,
+                   "the lines end in a carriage return alone (CR), as in old Mac files; save the table with LF or "
+                   "CR LF line ends");
         if (Delimiter == 0)
             Delimiter = DetectDelimiter(Lines.Line());
-        HeaderLine = Lines.Number();
         const SplitFault fault = SplitCells(Lines.Line(), Delimiter, Cells);
         if (fault.Column != 0)
             FailAt(File, HeaderLine, fault.Column, fault.What);
@@ -81,6 +93,15 @@ private:
                    std::string("the header row names no ") + (Columns() ? "samples" : "types")
                        + " (is the delimiter right?)");
         Header.assign(Cells.begin(), Cells.end());
+        // A header names its samples or types; one of numbers alone is the
+        // first line of a list of types, whose first type would be lost.
+        if (std::all_of(Cells.begin(), Cells.end(), IsCount))
+            FailAt(File, HeaderLine, 0,
+                   std::string("the header row is all numbers, as the first line of a list of types (type,isolates) "
+                               "is: to read the file as such a list, give it a name that does not end in .csv or "
+                               ".tsv and leave out --table; to read it as a table, give it a header row that names "
+                               "the ")
+                       + (Columns() ? "samples" : "types"));
 
         if (Columns()) {
             NameRegister names;

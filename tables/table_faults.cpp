@@ -2,6 +2,7 @@
 #include "tables/table_faults.h"
 
 #include "tables/count_text.h"
+#include "tables/visible_text.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ std::string Shortened(std::string_view text)
 {
     // A line of a broken file can be megabytes long; the start says enough.
     constexpr std::size_t Longest = 60;
-    std::string shortened(text.substr(0, Longest));
+    std::string shortened = WithVisibleControls(text.substr(0, Longest));
     if (text.size() > Longest)
         shortened += "...";
     return shortened;

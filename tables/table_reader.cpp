@@ -6,6 +6,7 @@
 #include "tables/delimited_reader.h"
 #include "tables/shared_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,14 @@ std::string ReadStart(std::istream& in)
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return start;
+}
+
+// A table without a single isolate has nothing to draw from.
+CommunityTable WithIsolates(CommunityTable table, const std::string& file)
+{
+    if (std::all_of(table.Samples.begin(), table.Samples.end(), [](const Sample& sample) { return sample.Total == 0; }))
+        throw TableError(file + ": the table holds no isolates: every count of every sample is 0");
+    return table;
 }
 
 CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
@@ -143,9 +152,9 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
     const TableKind kind = DetectAndRewind(in, path);
     if (kind == TableKind::BiomHdf5) {
         in.close();
-        return ReadBiomHdf5InProcess(path, path, biom);
+        return WithIsolates(ReadBiomHdf5InProcess(path, path, biom), path);
     }
-    return ReadTextTable(kind, in, path, options);
+    return WithIsolates(ReadTextTable(kind, in, path, options), path);
 }
 
 CommunityTable ReadTableStream(std::istream& in, const std::string& file, const TableReadOptions& options)
@@ -153,7 +162,7 @@ CommunityTable ReadTableStream(std::istream& in, const std::string& file, const 
     const TableKind kind = DetectAndRewind(in, file);
     if (kind == TableKind::BiomHdf5)
         throw TableError(file + ": a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
-    return ReadTextTable(kind, in, file, options);
+    return WithIsolates(ReadTextTable(kind, in, file, options), file);
 }
 
 CommunityTable ReadTableInput(const InputRead& read, const std::string& file, const TableReadOptions& options,

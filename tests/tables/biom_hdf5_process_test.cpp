@@ -74,5 +74,29 @@ TEST(BiomHdf5Process, AHelperThatFailsEndsWithAMessage)
                   + ", which cannot be run: No such file or directory");
 }
 
+// Files on which the HDF5 library crashes or hangs (see the fixtures' README):
+// the helper ends, the program that asked gets a message naming the file.
+TEST(BiomHdf5Process, ADamagedFileThatBreaksTheLibraryEndsWithAMessage)
+{
+    const struct {
+        const char* Name;
+        const char* Start;
+    } cases[] = {
+        {"crash-1.biom", "t.biom: the HDF5 library crashed while reading the table (signal 11"},
+        {"crash-2.biom", "t.biom: the HDF5 library crashed while reading the table (signal 11"},
+        {"crash-3.biom", "t.biom: the HDF5 library crashed while reading the table (signal 11"},
+        {"hang.biom", "t.biom: the HDF5 library gave no sign of progress for 3 s"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(MOSKELT_TABLE_FIXTURES "/damaged-hdf5/") + c.Name;
+        const std::string message = Refusal([&] { ReadBiomHdf5InProcess(path, "t.biom", {MOSKELT_BIOM_READER, 3s}); });
+        // Another version of the library may refuse the file in its own words instead.
+        EXPECT_TRUE(message.starts_with(c.Start) || message.starts_with("t.biom: /")) << c.Name << ": " << message;
+    }
+    const CommunityTable original =
+        ReadBiomHdf5InProcess(MOSKELT_TABLE_FIXTURES "/damaged-hdf5/original.biom", "t.biom", {MOSKELT_BIOM_READER, 3s});
+    EXPECT_EQ(Summary(original), "A: 12 2 5 | B: 3 1 7 | C:");
+}
+
 } // namespace
 } // namespace moskelt::tables
