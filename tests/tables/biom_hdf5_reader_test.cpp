@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.biom: /: the table is empty: the shape attribute gives no types"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The fuzzer reads files made in memory; they read as the same file on disk.
+TEST(BiomHdf5Read, AFileInMemoryReadsAsOnDisk)
+{
+    EXPECT_EQ(Summary(ReadBiomHdf5Image(test::Biom2Image(Community()), "t.biom")), "A: 5 2 12 | B: 3 1 7 | C:");
+    EXPECT_EQ(Refusal([] { ReadBiomHdf5Image("OTU,A\nt1,1\n", "t.biom"); }), "t.biom: /: the file cannot be opened as HDF5");
+}
+
 TEST(BiomHdf5Refusal, SaysWhatIsMissingOrNotHdf5)
 {
     const std::string text = test::TempPath("not-hdf5.biom");
