@@ -37,7 +37,7 @@ Biom2Arrays Decode(FuzzedDataProvider& input)
     for (std::size_t k = 0; k < entries; ++k) {
         arrays.Indices.push_back(input.ConsumeIntegralInRange<std::int64_t>(-1, 7));
         arrays.Data.push_back(input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
-                                                  : input.ConsumeIntegralInRange<std::int64_t>(0, 20));
+                                                  : static_cast<double>(input.ConsumeIntegralInRange<int>(0, 20)));
     }
     if (input.ConsumeBool())
         arrays.Indices.push_back(0);
@@ -58,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0; // arrays the HDF5 library will not write
     }
-    try {
-        fuzz::CheckTable(ReadBiomHdf5Image(image, "fuzz.biom"));
-    } catch (const TableError& error) {
-        if (!std::string(error.what()).starts_with("fuzz.biom: "))
-            fuzz::Fail("a refusal that does not name the file");
-    }
+    fuzz::CheckReading("fuzz.biom", [&] { return ReadBiomHdf5Image(image, "fuzz.biom"); });
     return 0;
 }
