@@ -1,6 +1,9 @@
 // Declaring and reading the community-table options.
 #include "cli/table_options.h"
 
+#include "tables/table_reader.h"
+
+#include <QFile>
 #include <QStringList>
 
 namespace moskelt::cli {
@@ -37,7 +40,9 @@ std::variant<TableOptions, QString> TableCommandLine::read(const QCommandLinePar
                                                            const QString& listPath) const
 {
     TableOptions options;
-    options.enabled = parser.isSet(table_) || namesATable(listPath);
+    // A typed list saved as .csv is the list it is, not a table whose header is its first type.
+    options.enabled = parser.isSet(table_)
+                      || (namesATable(listPath) && !tables::StartsAsTypedList(QFile::encodeName(listPath).toStdString()));
     if (!options.enabled) {
         for (const QCommandLineOption* option : {&sample_, &samples_, &samplesIn_, &delimiter_, &threads_})
             if (parser.isSet(*option))

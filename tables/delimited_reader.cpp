@@ -14,9 +14,11 @@
 namespace moskelt::tables {
 namespace {
 
-bool IsCount(std::string_view cell) noexcept
+bool AllCounts(const std::vector<std::string_view>& cells)
 {
-    return ReadCount(cell).Fault == CountFault::None;
+    return cells.size() >= 2
+           && std::all_of(cells.begin(), cells.end(),
+                          [](std::string_view cell) { return ReadCount(cell).Fault == CountFault::None; });
 }
 
 class DelimitedReader {
@@ -93,15 +95,12 @@ private:
                    std::string("the header row names no ") + (Columns() ? "samples" : "types")
                        + " (is the delimiter right?)");
         Header.assign(Cells.begin(), Cells.end());
-        // A header names its samples or types; one of numbers alone is the
-        // first line of a list of types, whose first type would be lost.
-        if (std::all_of(Cells.begin(), Cells.end(), IsCount))
+        if (AllCounts(Cells))
             FailAt(File, HeaderLine, 0,
                    std::string("the header row is all numbers, as the first line of a list of types (type,isolates) "
-                               "is: to read the file as such a list, give it a name that does not end in .csv or "
-                               ".tsv and leave out --table; to read it as a table, give it a header row that names "
-                               "the ")
-                       + (Columns() ? "samples" : "types"));
+                               "is: leave out --table to read the file as such a list, or give it a header row that "
+                               "names the ")
+                       + (Columns() ? "samples" : "types") + " to read it as a table");
 
         if (Columns()) {
             NameRegister names;
@@ -165,6 +164,13 @@ private:
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options)
 {
     return DelimitedReader(in, file, options).Read();
+}
+
+bool IsTypedListLine(std::string_view line)
+{
+    std::string copy(line);
+    std::vector<std::string_view> cells;
+    return SplitCells(copy, DetectDelimiter(copy), cells).Column == 0 && AllCounts(cells);
 }
 
 } // namespace moskelt::tables

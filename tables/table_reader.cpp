@@ -165,6 +165,21 @@ CommunityTable ReadTableStream(std::istream& in, const std::string& file, const 
     return WithIsolates(ReadTextTable(kind, in, file, options), file);
 }
 
+bool StartsAsTypedList(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes = ReadStart(in);
+    std::string_view start = bytes;
+    if (DetectTableKind(start) != TableKind::Delimited)
+        return false;
+    if (start.starts_with(ByteOrderMark))
+        start.remove_prefix(ByteOrderMark.size());
+    return IsTypedListLine(FirstLine(start));
+}
+
 CommunityTable ReadTableInput(const InputRead& read, const std::string& file, const TableReadOptions& options,
                               std::size_t limit)
 {

@@ -25,6 +25,11 @@ TableKind DetectTableKind(std::string_view start) noexcept;
 CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options,
                              const BiomReaderProcess& biom = {});
 
+// Whether the regular file at path is a typed list rather than a table: its
+// first line that is not blank is delimited text of numbers alone ("1,12").
+// A list saved under a table's name is read as the list it is.
+bool StartsAsTypedList(const std::string& path);
+
 // The most a table read from a pipe may hold: it is kept in memory, since a
 // BIOM file may have to be read twice.
 inline constexpr std::size_t MaxPipedTableBytes = std::size_t{1} << 30;

@@ -124,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "table with LF or CR LF line ends"},
         RefusalCase{"TypedListSavedAsATable", "1,12\n2,15\n3,2\n4,26\n", Columns,
                     "t.csv: line 1: the header row is all numbers, as the first line of a list of types "
-                    "(type,isolates) is: to read the file as such a list, give it a name that does not end in .csv "
-                    "or .tsv and leave out --table; to read it as a table, give it a header row that names the samples"},
+                    "(type,isolates) is: leave out --table to read the file as such a list, or give it a header row "
+                    "that names the samples to read it as a table"},
         RefusalCase{"TypedListWithSamplesInRows", "1;12\n2;15\n", Rows,
                     "t.csv: line 1: the header row is all numbers, as the first line of a list of types "
-                    "(type,isolates) is: to read the file as such a list, give it a name that does not end in .csv "
-                    "or .tsv and leave out --table; to read it as a table, give it a header row that names the types"},
+                    "(type,isolates) is: leave out --table to read the file as such a list, or give it a header row "
+                    "that names the types to read it as a table"},
         RefusalCase{"NulInACell", std::string("OTU,A\nt1,1\0\n", 12), Columns,
                     "t.csv: line 2, column 2: '1\\0' is not a count (sample 'A')"},
         RefusalCase{"ControlCharactersInAName", "OTU,A\x1B[7m\x07,A\x1B[7m\x07\nt1,1,2\n", Columns,

@@ -160,5 +160,25 @@ TEST(TableFile, APipeIsReadAsStandardInputIs)
               "large as a file");
 }
 
+TEST(TableFile, ATypedListIsToldFromATable)
+{
+    const struct {
+        const char* Behaviour;
+        std::string Text;
+        bool Expected;
+    } cases[] = {
+        {"typed list", "1,12\n2,15\n", true},
+        {"after a byte-order mark and a blank line, with semicolons", "\xEF\xBB\xBF\n1;12\n", true},
+        {"counts in other spellings", "1, 1.2e1\n", true},
+        {"a table's header", "OTU,A,B\nt1,1,2\n", false},
+        {"a header of numbers under an empty corner", ",1,2\nt1,1,2\n", false},
+        {"one number", "12\n", false},
+        {"JSON", "[1, 2]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartsAsTypedList(WriteTemp("first-line.csv", c.Text)), c.Expected) << c.Behaviour;
+    EXPECT_FALSE(StartsAsTypedList(test::TempPath("missing.csv")));
+}
+
 } // namespace
 } // namespace moskelt::tables
