@@ -10,6 +10,7 @@
 #include "analysis/simulation.h"
 #include "cli/interrupt_flag.h"
 #include "cli/list_source.h"
+#include "cli/visible_text.h"
 #include "engine/parse_int_text.h"
 #include "tables/ordered_pool.h"
 #include "tables/sample_seed.h"
@@ -27,9 +28,10 @@
 namespace moskelt::cli {
 namespace {
 
+// Sample names are the file's: their control characters are shown, not acted on.
 void note(const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName, withVisibleControls(text).c_str());
 }
 
 // The table's name in messages: the path as given, or "-" for standard input.

@@ -204,6 +204,17 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
     EXPECT_EQ(pastTheEnd.out, CurveHeader);
 }
 
+// A name's escape sequence must not act on the terminal: notes show it as text.
+TEST(TableMode, NotesShowControlCharactersOfNamesVisibly)
+{
+    const QByteArray table = "OTU,\"E\x1B]0;x\x07\",\"D\x1B[2J\"\nt1,0,2\nt2,0,2\n";
+    const CurveOutcome outcome = runCurve({"--table", "--estimate"}, table);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("sample 'E\\x1B]0;x\\x07' (position 1) has no isolates")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("note: sample 'D\\x1B[2J': ")) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains('\x1B'));
+}
+
 TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;
