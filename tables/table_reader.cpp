@@ -77,8 +77,7 @@ CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string
 void RefuseUnreadable(std::string_view start, const std::string& file)
 {
     if (start.starts_with("\x1F\x8B"))
-        throw TableError(file + ": the file is compressed with gzip; unpack it first (gunzip), or give it as <(zcat "
-                         + file + ")");
+        throw TableError(file + ": the file is compressed with gzip; unpack it first (gunzip)");
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
         throw TableError(file + ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as "
                                 "UTF-8 (a spreadsheet's \"CSV UTF-8\")");

@@ -118,7 +118,7 @@ TEST(TableFile, SaysWhatAFileIsWhenItIsNoTable)
     const std::string array = WriteTemp("array.csv", "[{\"id\": 1}]");
     const std::string empty = WriteTemp("empty.csv", "OTU,A,B\nt1,0,0\nt2,0,0\n");
     EXPECT_EQ(Refusal([&] { ReadTableFile(gzip, {}); }),
-              gzip + ": the file is compressed with gzip; unpack it first (gunzip), or give it as <(zcat " + gzip + ")");
+              gzip + ": the file is compressed with gzip; unpack it first (gunzip)");
     EXPECT_EQ(Refusal([&] { ReadTableFile(utf16, {}); }),
               utf16 + ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 (a "
                       "spreadsheet's \"CSV UTF-8\")");
