@@ -10,7 +10,6 @@
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/sample_run.h"
-#include "cli/table_module.h"
 
 #include "analysis/list_reading.h"
 #include "engine/calc_curve.h"
@@ -18,6 +17,8 @@
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
 #include "tables/ordered_pool.h"
+#include "tables/table_reader.h"
+#include "tables/sample_selection.h"
 
 #include <cstdio>
 #include <numeric>
@@ -59,26 +60,33 @@ std::uint32_t seedOf(const std::string& seedText)
     return static_cast<std::uint32_t>(ParseIntText(seedText));
 }
 
-// The table at path; standard input is held in memory to be read, since a
-// BIOM file may have to be read twice.
+// The table at path; standard input and pipes are held in memory, up to a
+// bound, since a BIOM file may have to be read twice.
 tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
                                  bool standardInputClosed)
 {
     if (path != "-")
-        return tableFunctions().readFile(path, options);
+        return tables::ReadTableFile(path, options);
     ListSource source(path, standardInputClosed);
-    std::string text;
-    char buffer[1 << 16];
-    while (const std::size_t got = source.read(buffer, sizeof buffer))
-        text.append(buffer, got);
-    return tableFunctions().readText(std::move(text), path, options);
+    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
+                                  path, options);
+}
+
+tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
+                                   const std::string& name)
+{
+    if (!options.sampleNames.empty())
+        return tables::SamplesNamed(table, options.sampleNames, name);
+    if (options.positions)
+        return tables::SamplesInRange(table, *options.positions);
+    return tables::AllSamples(table);
 }
 
 void runTable(const CurveOptions& options, const std::string& seedText, const ClosedStandardDescriptors& closed)
 {
     const std::string& name = options.listPath;
     const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
-    const tables::SampleChoice choice = tableFunctions().chooseSamples(table, options.table, name);
+    const tables::SampleChoice choice = chooseSamples(table, options.table, name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
     const unsigned threads = options.table.threads != 0 ? options.table.threads : tables::AllCores();
     const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept};

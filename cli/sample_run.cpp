@@ -3,6 +3,7 @@
 
 #include "cli/curve_options.h"
 #include "cli/interrupt_flag.h"
+#include "cli/visible_text.h"
 
 #include "analysis/abundance.h"
 #include "analysis/list_reading.h"
@@ -17,9 +18,10 @@
 
 namespace moskelt::cli {
 
+// Sample names are the file's: their control characters are shown, not acted on.
 void note(const std::string& text)
 {
-    const std::string line = std::string(ProgramName) + ": " + text + "\n";
+    const std::string line = std::string(ProgramName) + ": " + withVisibleControls(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -1,6 +1,8 @@
 // Declaring and reading the community-table options.
 #include "cli/table_options.h"
 
+#include "tables/table_reader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -54,7 +56,8 @@ bool namesATable(std::string_view path)
 
 bool readsATable(const ParsedArguments& given, std::string_view listPath)
 {
-    return given.isSet("table") || namesATable(listPath);
+    // A typed list saved as .csv is the list it is, not a table whose header is its first type.
+    return given.isSet("table") || (namesATable(listPath) && !tables::StartsAsTypedList(std::string(listPath)));
 }
 
 std::span<const OptionSpec> tableOptionSpecs()

@@ -1,37 +1,14 @@
-// Writes control characters as escapes.
+// Control characters as escapes, the same way in every message of the
+// program: the tables' messages are made visible where they are made.
 #include "cli/visible_text.h"
 
-#include <cstdio>
+#include "tables/visible_text.h"
 
 namespace moskelt::cli {
 
 std::string withVisibleControls(std::string_view text)
 {
-    std::string visible;
-    visible.reserve(text.size());
-    char escape[8];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        switch (byte) {
-        case '\0': visible += "\\0"; continue;
-        case '\t': visible += "\\t"; continue;
-        case '\n': visible += "\\n"; continue;
-        case '\r': visible += "\\r"; continue;
-        default: break;
-        }
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            visible += escape;
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04X", next);
-            visible += escape;
-            ++i;
-        } else {
-            visible += static_cast<char>(byte);
-        }
-    }
-    return visible;
+    return tables::WithVisibleControls(text);
 }
 
 } // namespace moskelt::cli

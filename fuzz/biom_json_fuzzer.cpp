@@ -12,11 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace moskelt::tables;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    try {
-        fuzz::CheckTable(ReadBiomJson(in, "fuzz.biom"));
-    } catch (const TableError& error) {
-        if (!std::string(error.what()).starts_with("fuzz.biom: "))
-            fuzz::Fail("a refusal that does not name the file");
-    }
+    fuzz::CheckReading("fuzz.biom", [&] { return ReadBiomJson(in, "fuzz.biom"); });
     return 0;
 }

@@ -45,4 +45,17 @@ inline void CheckTable(const CommunityTable& table)
     }
 }
 
+// Runs read, which reads a table named file: a refusal must name the file,
+// a table must satisfy every invariant.
+template <typename Read>
+void CheckReading(const std::string& file, Read read)
+{
+    try {
+        CheckTable(read());
+    } catch (const TableError& error) {
+        if (!std::string(error.what()).starts_with(file + ": "))
+            Fail("a refusal that does not name the file");
+    }
+}
+
 } // namespace moskelt::tables::fuzz

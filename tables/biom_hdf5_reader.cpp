@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace moskelt::tables {
@@ -21,13 +22,31 @@ constexpr const char* Data = "/sample/matrix/data";
 constexpr const char* Indices = "/sample/matrix/indices";
 constexpr const char* Indptr = "/sample/matrix/indptr";
 
-// Elements read at a time from the matrix.
+// Elements read at a time from the matrix, and ids read at a time.
 constexpr hsize_t BlockElements = hsize_t{1} << 18;
+constexpr hsize_t IdBlockElements = hsize_t{1} << 14;
+// A sample id is a name; a fixed-length id wider than this is a damaged file.
+constexpr std::size_t MaxIdBytes = std::size_t{1} << 16;
+// Numbers are read as 64-bit values; a wider type in the file is refused
+// rather than handed to the library's conversions.
+constexpr std::size_t MaxNumberBytes = 8;
+
+// A whole number of an index dataset, as the file's type says: negative
+// values of a signed type stay negative, large ones of an unsigned type stay large.
+struct IndexValue {
+    std::uint64_t Value = 0;
+    bool Negative = false;
+
+    std::string Text() const
+    {
+        return Negative ? std::to_string(static_cast<std::int64_t>(Value)) : std::to_string(Value);
+    }
+};
 
 class Hdf5Reader {
 public:
-    Hdf5Reader(const std::string& path, const std::string& file)
-        : File(file), Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT))
+    Hdf5Reader(hid_t handle, const std::string& file, const ReadProgress& progress)
+        : File(file), Progress(progress), Handle(handle)
     {
         if (!Handle.Valid())
             FailAtPath(File, "/", "the file cannot be opened as HDF5");
@@ -36,37 +55,43 @@ public:
     CommunityTable Read()
     {
         CommunityTable table;
-        const std::vector<std::string> names = ReadStrings(SampleIds);
+        const Hdf5Dataset ids = Open(SampleIds);
         const std::vector<std::uint64_t> shape = ReadShape();
-        if (shape[1] != names.size())
+        const hsize_t samples = Length(ids, SampleIds);
+        if (shape[1] != samples)
             FailAtPath(File, "/", "the shape attribute says " + std::to_string(shape[1]) + " samples, " + SampleIds
-                                      + " lists " + std::to_string(names.size()));
-        if (names.empty())
+                                      + " lists " + std::to_string(samples));
+        if (samples == 0)
             FailAtPath(File, SampleIds, "the table is empty: it has no samples");
         if (shape[0] == 0)
             FailAtPath(File, "/", "the table is empty: the shape attribute gives no types");
         table.TypeCount = static_cast<std::size_t>(shape[0]);
 
-        NameRegister register_;
-        table.Samples.resize(names.size());
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i].empty())
-                FailAtPath(File, Indexed(SampleIds, i), "the sample has no name");
-            if (const auto earlier = register_.Add(names[i], i))
-                FailAtPath(File, Indexed(SampleIds, i),
-                           "sample name " + Quoted(names[i]) + " is given twice (first at [" + std::to_string(*earlier)
-                               + "])");
-            table.Samples[i].Name = names[i];
-        }
-        ReadMatrix(table);
+        Matrix matrix{Open(Data), Open(Indices), Open(Indptr)};
+        CheckDeclaredSizes(matrix, samples);
+        ReadSampleIds(ids, samples, table);
+        ReadMatrix(matrix, table);
         FitToCounts(table);
         return table;
     }
 
 private:
-    QuietHdf5Errors Quiet; // first, so that it is quiet before the file is opened
+    struct Matrix {
+        Hdf5Dataset Data;
+        Hdf5Dataset Indices;
+        Hdf5Dataset Indptr;
+        hsize_t Entries = 0;
+    };
+
     const std::string& File;
+    const ReadProgress& Progress;
     Hdf5File Handle;
+
+    void Advance() const
+    {
+        if (Progress)
+            Progress();
+    }
 
     // Opens a dataset, saying which part of its path is missing.
     Hdf5Dataset Open(const std::string& path) const
@@ -98,53 +123,102 @@ private:
     void ReadBlock(const Hdf5Dataset& dataset, const std::string& path, hid_t memoryType, hsize_t offset,
                    hsize_t count, void* buffer) const
     {
-        const Hdf5Space fileSpace(H5Dget_space(dataset.Get()));
-        const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
         if (count == 0)
             return;
+        const Hdf5Space fileSpace(H5Dget_space(dataset.Get()));
+        const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
         if (H5Sselect_hyperslab(fileSpace.Get(), H5S_SELECT_SET, &offset, nullptr, &count, nullptr) < 0
             || H5Dread(dataset.Get(), memoryType, memorySpace.Get(), fileSpace.Get(), H5P_DEFAULT, buffer) < 0)
             FailAtPath(File, path, "cannot be read");
     }
 
-    std::vector<std::string> ReadStrings(const std::string& path) const
+    // Numbers of the class wanted, at most 8 bytes wide.
+    void CheckNumbers(const Hdf5Dataset& dataset, const std::string& path, bool countsToo) const
     {
-        const Hdf5Dataset dataset = Open(path);
-        const hsize_t length = Length(dataset, path);
+        const Hdf5Type type(H5Dget_type(dataset.Get()));
+        const H5T_class_t typeClass = H5Tget_class(type.Get());
+        if (typeClass != H5T_INTEGER && !(countsToo && typeClass == H5T_FLOAT))
+            FailAtPath(File, path, countsToo ? "holds no numbers" : "holds no whole numbers");
+        if (const std::size_t size = H5Tget_size(type.Get()); size > MaxNumberBytes)
+            FailAtPath(File, path, "holds numbers " + std::to_string(size) + " bytes wide; at most "
+                                       + std::to_string(MaxNumberBytes) + " are read");
+    }
+
+    // The sizes the matrix declares, against each other and the samples,
+    // before any of it is read.
+    void CheckDeclaredSizes(Matrix& matrix, hsize_t samples) const
+    {
+        CheckNumbers(matrix.Data, Data, true);
+        CheckNumbers(matrix.Indices, Indices, false);
+        CheckNumbers(matrix.Indptr, Indptr, false);
+        matrix.Entries = Length(matrix.Data, Data);
+        if (const hsize_t rows = Length(matrix.Indices, Indices); rows != matrix.Entries)
+            FailAtPath(File, Indices, "has " + std::to_string(rows) + " elements, " + Data + " "
+                                          + std::to_string(matrix.Entries));
+        if (const hsize_t starts = Length(matrix.Indptr, Indptr); starts != samples + 1)
+            FailAtPath(File, Indptr, "has " + std::to_string(starts) + " elements, not one more than the "
+                                         + std::to_string(samples) + " samples");
+    }
+
+    // The ids block by block, each checked before the next block is read, so
+    // that ids a file declares but never wrote cost no memory.
+    void ReadSampleIds(const Hdf5Dataset& dataset, hsize_t length, CommunityTable& table) const
+    {
         const Hdf5Type fileType(H5Dget_type(dataset.Get()));
         if (H5Tget_class(fileType.Get()) != H5T_STRING)
-            FailAtPath(File, path, "holds no text");
+            FailAtPath(File, SampleIds, "holds no text");
         // Read in the file's character set: the library does not convert between them.
         const Hdf5Type memoryType(H5Tcopy(H5T_C_S1));
         H5Tset_cset(memoryType.Get(), H5Tget_cset(fileType.Get()));
-        std::vector<std::string> strings(static_cast<std::size_t>(length));
-        if (H5Tis_variable_str(fileType.Get()) > 0) {
+        const bool variable = H5Tis_variable_str(fileType.Get()) > 0;
+        const std::size_t size = variable ? 0 : H5Tget_size(fileType.Get());
+        if (size > MaxIdBytes)
+            FailAtPath(File, SampleIds, "the ids are stored " + std::to_string(size) + " bytes wide; at most "
+                                            + std::to_string(MaxIdBytes) + " are read");
+        if (variable) {
             H5Tset_size(memoryType.Get(), H5T_VARIABLE);
-            std::vector<char*> texts(strings.size(), nullptr);
-            const Hdf5Space space(H5Dget_space(dataset.Get()));
-            if (H5Dread(dataset.Get(), memoryType.Get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) < 0)
-                FailAtPath(File, path, "cannot be read");
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                strings[i] = texts[i] != nullptr ? texts[i] : "";
-            H5Dvlen_reclaim(memoryType.Get(), space.Get(), H5P_DEFAULT, texts.data());
         } else {
-            const std::size_t size = H5Tget_size(fileType.Get());
             H5Tset_size(memoryType.Get(), size);
             // Keeping the file's padding keeps every byte: a null-terminated
             // copy would give up the last one to the terminator.
             H5Tset_strpad(memoryType.Get(), H5Tget_strpad(fileType.Get()));
-            std::vector<char> bytes(size * strings.size());
-            if (!bytes.empty()
-                && H5Dread(dataset.Get(), memoryType.Get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0)
-                FailAtPath(File, path, "cannot be read");
-            for (std::size_t i = 0; i < strings.size(); ++i) {
-                const char* text = bytes.data() + i * size;
-                strings[i].assign(text, strnlen(text, size));
-                // Space-padded strings keep their padding in the file.
-                strings[i].erase(strings[i].find_last_not_of(' ') + 1);
-            }
         }
-        return strings;
+        NameRegister names;
+        std::vector<char*> texts;
+        std::vector<char> bytes;
+        for (hsize_t offset = 0; offset < length; offset += IdBlockElements) {
+            const hsize_t count = std::min(IdBlockElements, length - offset);
+            if (variable) {
+                texts.assign(static_cast<std::size_t>(count), nullptr);
+                ReadBlock(dataset, SampleIds, memoryType.Get(), offset, count, texts.data());
+                const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
+                for (std::size_t i = 0; i < texts.size(); ++i)
+                    AddSample(table, names, texts[i] != nullptr ? std::string(texts[i]) : std::string());
+                H5Dvlen_reclaim(memoryType.Get(), memorySpace.Get(), H5P_DEFAULT, texts.data());
+            } else {
+                bytes.assign(static_cast<std::size_t>(count) * size, '\0');
+                ReadBlock(dataset, SampleIds, memoryType.Get(), offset, count, bytes.data());
+                for (std::size_t i = 0; i < count; ++i) {
+                    const char* text = bytes.data() + i * size;
+                    std::string name(text, strnlen(text, size));
+                    // Space-padded strings keep their padding in the file.
+                    name.erase(name.find_last_not_of(' ') + 1);
+                    AddSample(table, names, std::move(name));
+                }
+            }
+            Advance();
+        }
+    }
+
+    void AddSample(CommunityTable& table, NameRegister& names, std::string name) const
+    {
+        const std::size_t index = table.Samples.size();
+        if (name.empty())
+            FailAtPath(File, Indexed(SampleIds, index), "the sample has no name");
+        if (const auto earlier = names.Add(name, index))
+            FailAtPath(File, Indexed(SampleIds, index),
+                       "sample name " + Quoted(name) + " is given twice (first at [" + std::to_string(*earlier) + "])");
+        table.Samples.emplace_back().Name = std::move(name);
     }
 
     // The root's shape attribute: types, samples.
@@ -156,25 +230,25 @@ private:
         const Hdf5Space space(H5Aget_space(attribute.Get()));
         const Hdf5Type type(H5Aget_type(attribute.Get()));
         std::vector<std::int64_t> shape(2, -1);
-        if (H5Tget_class(type.Get()) != H5T_INTEGER || H5Sget_simple_extent_npoints(space.Get()) != 2
+        if (H5Tget_class(type.Get()) != H5T_INTEGER || H5Tget_size(type.Get()) > MaxNumberBytes
+            || H5Sget_simple_extent_npoints(space.Get()) != 2
             || H5Aread(attribute.Get(), H5T_NATIVE_INT64, shape.data()) < 0 || shape[0] < 0 || shape[1] < 0)
             FailAtPath(File, "/", "the shape attribute is not two whole numbers, types and samples");
         return {static_cast<std::uint64_t>(shape[0]), static_cast<std::uint64_t>(shape[1])};
     }
 
-    std::vector<std::int64_t> ReadIndexes(const Hdf5Dataset& dataset, const std::string& path, hsize_t offset,
-                                          hsize_t count) const
-    {
-        std::vector<std::int64_t> values(static_cast<std::size_t>(count));
-        ReadBlock(dataset, path, H5T_NATIVE_INT64, offset, count, values.data());
-        return values;
-    }
-
-    void CheckIntegers(const Hdf5Dataset& dataset, const std::string& path) const
+    // The values of an index dataset from offset, read in the file's signedness.
+    std::vector<IndexValue> ReadIndexes(const Hdf5Dataset& dataset, const std::string& path, hsize_t offset,
+                                        hsize_t count) const
     {
         const Hdf5Type type(H5Dget_type(dataset.Get()));
-        if (H5Tget_class(type.Get()) != H5T_INTEGER)
-            FailAtPath(File, path, "holds no whole numbers");
+        const bool isSigned = H5Tget_sign(type.Get()) != H5T_SGN_NONE;
+        std::vector<std::uint64_t> raw(static_cast<std::size_t>(count));
+        ReadBlock(dataset, path, isSigned ? H5T_NATIVE_INT64 : H5T_NATIVE_UINT64, offset, count, raw.data());
+        std::vector<IndexValue> values(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            values[i] = {raw[i], isSigned && static_cast<std::int64_t>(raw[i]) < 0};
+        return values;
     }
 
     // The counts of a block, each checked to be a whole number from 0, as the
@@ -184,13 +258,10 @@ private:
         CountBlock(const Hdf5Reader& reader, const Hdf5Dataset& dataset) : Reader(reader), Dataset(dataset)
         {
             const Hdf5Type type(H5Dget_type(dataset.Get()));
-            const H5T_class_t typeClass = H5Tget_class(type.Get());
-            if (typeClass == H5T_FLOAT)
+            if (H5Tget_class(type.Get()) == H5T_FLOAT)
                 Kind = Float;
-            else if (typeClass == H5T_INTEGER)
-                Kind = H5Tget_sign(type.Get()) == H5T_SGN_NONE ? Unsigned : Signed;
             else
-                FailAtPath(Reader.File, Data, "holds no numbers");
+                Kind = H5Tget_sign(type.Get()) == H5T_SGN_NONE ? Unsigned : Signed;
         }
 
         void Read(hsize_t offset, hsize_t count)
@@ -237,50 +308,52 @@ private:
         std::vector<std::uint64_t> Raw; // 8 bytes per element, whichever kind they are
     };
 
-    void ReadMatrix(CommunityTable& table) const
+    // Where each sample's counts start; a sample holds at most one count per type.
+    std::vector<std::uint64_t> ReadStarts(const Matrix& matrix, const CommunityTable& table) const
     {
-        const Hdf5Dataset data = Open(Data);
-        const Hdf5Dataset indices = Open(Indices);
-        const Hdf5Dataset indptrSet = Open(Indptr);
-        CheckIntegers(indices, Indices);
-        CheckIntegers(indptrSet, Indptr);
-        const hsize_t entries = Length(data, Data);
-        if (Length(indices, Indices) != entries)
-            FailAtPath(File, Indices, "has " + std::to_string(Length(indices, Indices)) + " elements, " + Data
-                                          + " " + std::to_string(entries));
         const std::size_t samples = table.Samples.size();
-        if (Length(indptrSet, Indptr) != samples + 1)
-            FailAtPath(File, Indptr, "has " + std::to_string(Length(indptrSet, Indptr)) + " elements, not one more than the "
-                                         + std::to_string(samples) + " samples");
-        const std::vector<std::int64_t> indptr = ReadIndexes(indptrSet, Indptr, 0, samples + 1);
+        const std::vector<IndexValue> indptr = ReadIndexes(matrix.Indptr, Indptr, 0, samples + 1);
+        std::vector<std::uint64_t> starts(indptr.size());
         for (std::size_t s = 0; s <= samples; ++s) {
-            const bool fits = s == 0 ? indptr[0] == 0
-                                     : indptr[s] >= indptr[s - 1] && static_cast<std::uint64_t>(indptr[s]) <= entries;
-            if (!fits || (s == samples && static_cast<std::uint64_t>(indptr[s]) != entries))
+            const IndexValue start = indptr[s];
+            const bool fits = !start.Negative
+                              && (s == 0 ? start.Value == 0 : start.Value >= starts[s - 1] && start.Value <= matrix.Entries)
+                              && (s < samples || start.Value == matrix.Entries);
+            if (!fits)
                 FailAtPath(File, Indexed(Indptr, s),
-                           std::to_string(indptr[s]) + " does not start sample " + std::to_string(s)
-                               + " within the " + std::to_string(entries) + " counts");
+                           start.Text() + " does not start sample " + std::to_string(s) + " within the "
+                               + std::to_string(matrix.Entries) + " counts");
+            starts[s] = start.Value;
+            if (s > 0 && starts[s] - starts[s - 1] > table.TypeCount)
+                FailAtPath(File, Indexed(Indptr, s),
+                           "sample " + Quoted(table.Samples[s - 1].Name) + " has " + std::to_string(starts[s] - starts[s - 1])
+                               + " counts, more than the " + std::to_string(table.TypeCount) + " types");
         }
+        return starts;
+    }
 
+    void ReadMatrix(const Matrix& matrix, CommunityTable& table) const
+    {
+        const std::vector<std::uint64_t> starts = ReadStarts(matrix, table);
         const std::uint64_t types = table.TypeCount;
-        CountBlock counts(*this, data);
+        CountBlock counts(*this, matrix.Data);
         std::size_t sample = 0;
-        std::vector<std::int64_t> rowsOfSample; // to find a row given twice
-        for (hsize_t offset = 0; offset < entries; offset += BlockElements) {
-            const hsize_t count = std::min(BlockElements, entries - offset);
+        SampleRows rowsOfSample;
+        for (hsize_t offset = 0; offset < matrix.Entries; offset += BlockElements) {
+            const hsize_t count = std::min(BlockElements, matrix.Entries - offset);
             counts.Read(offset, count);
-            const std::vector<std::int64_t> rows = ReadIndexes(indices, Indices, offset, count);
+            const std::vector<IndexValue> rows = ReadIndexes(matrix.Indices, Indices, offset, count);
             for (std::size_t i = 0; i < count; ++i) {
                 const std::uint64_t element = offset + i;
-                while (element >= static_cast<std::uint64_t>(indptr[sample + 1])) {
-                    CheckRowsOnce(rowsOfSample, table.Samples[sample]);
+                while (element >= starts[sample + 1]) {
+                    rowsOfSample.Finish(*this, table.Samples[sample]);
                     ++sample;
                 }
-                if (rows[i] < 0 || static_cast<std::uint64_t>(rows[i]) >= types)
+                if (rows[i].Negative || rows[i].Value >= types)
                     FailAtPath(File, Indexed(Indices, element),
-                               "row " + std::to_string(rows[i]) + " is not one of the " + std::to_string(types)
+                               "row " + rows[i].Text() + " is not one of the " + std::to_string(types)
                                    + " types (sample " + Quoted(table.Samples[sample].Name) + ")");
-                rowsOfSample.push_back(rows[i]);
+                rowsOfSample.Add(*this, rows[i].Value, table.Samples[sample]);
                 CountFault fault{};
                 std::string text;
                 const std::uint64_t value = counts.Count(i, fault, text);
@@ -292,27 +365,66 @@ private:
                                "the isolates of sample " + Quoted(table.Samples[sample].Name)
                                    + " add up to more than 18446744073709551615");
             }
+            Advance();
         }
-        if (sample < samples)
-            CheckRowsOnce(rowsOfSample, table.Samples[sample]);
+        if (sample < table.Samples.size())
+            rowsOfSample.Finish(*this, table.Samples[sample]);
     }
 
-    // A row may hold one count per sample.
-    void CheckRowsOnce(std::vector<std::int64_t>& rows, const Sample& sample) const
+    // The rows of one sample, each to be given once. Rows in order, as BIOM's
+    // own tools write them, show a repeat at once; others are sorted at the
+    // sample's end.
+    class SampleRows {
+    public:
+        void Add(const Hdf5Reader& reader, std::uint64_t row, const Sample& sample)
+        {
+            if (!Rows.empty() && row <= Rows.back()) {
+                if (row == Rows.back())
+                    reader.RowGivenTwice(row, sample);
+                InOrder = false;
+            }
+            Rows.push_back(row);
+        }
+
+        void Finish(const Hdf5Reader& reader, const Sample& sample)
+        {
+            if (!InOrder) {
+                std::sort(Rows.begin(), Rows.end());
+                if (const auto repeated = std::adjacent_find(Rows.begin(), Rows.end()); repeated != Rows.end())
+                    reader.RowGivenTwice(*repeated, sample);
+            }
+            Rows.clear();
+            InOrder = true;
+        }
+
+    private:
+        std::vector<std::uint64_t> Rows;
+        bool InOrder = true;
+    };
+
+    [[noreturn]] void RowGivenTwice(std::uint64_t row, const Sample& sample) const
     {
-        std::sort(rows.begin(), rows.end());
-        if (const auto repeated = std::adjacent_find(rows.begin(), rows.end()); repeated != rows.end())
-            FailAtPath(File, Indices, "row " + std::to_string(*repeated) + " is given twice for sample "
-                                          + Quoted(sample.Name));
-        rows.clear();
+        FailAtPath(File, Indices, "row " + std::to_string(row) + " is given twice for sample " + Quoted(sample.Name));
     }
 };
 
 } // namespace
 
-CommunityTable ReadBiomHdf5(const std::string& path, const std::string& file)
+CommunityTable ReadBiomHdf5(const std::string& path, const std::string& file, const ReadProgress& progress)
 {
-    return Hdf5Reader(path, file).Read();
+    const QuietHdf5Errors quiet;
+    return Hdf5Reader(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), file, progress).Read();
+}
+
+CommunityTable ReadBiomHdf5Image(std::string_view image, const std::string& file)
+{
+    const QuietHdf5Errors quiet;
+    // The core driver reads from memory; without a backing store nothing is written.
+    const Hdf5PropertyList access(H5Pcreate(H5P_FILE_ACCESS));
+    if (H5Pset_fapl_core(access.Get(), 1 << 16, 0) < 0
+        || H5Pset_file_image(access.Get(), const_cast<char*>(image.data()), image.size()) < 0)
+        FailAtPath(file, "/", "the file cannot be opened as HDF5");
+    return Hdf5Reader(H5Fopen(file.c_str(), H5F_ACC_RDONLY, access.Get()), file, {}).Read();
 }
 
 } // namespace moskelt::tables

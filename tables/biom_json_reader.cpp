@@ -26,7 +26,15 @@ struct Frame {
     Role What = Role::Other;
     std::string Key;        // in an object: the key of the value that comes next
     std::size_t Values = 0; // in an array: how many values it holds so far
+    // In the table's own objects: the keys so far and the line of each, to refuse a repeat.
+    std::vector<std::pair<std::string, std::size_t>> Keys;
 };
+
+// Whether the keys of such an object say what the table is: these may not repeat.
+bool KeysMatter(Role role) noexcept
+{
+    return role == Role::Root || role == Role::Column || role == Role::Row;
+}
 
 // What the matrix says about itself; "data" is read once all of it is known.
 struct MatrixLayout {
@@ -59,8 +67,9 @@ public:
             Sample& sample = Table.Samples[column];
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0 && cells[i].first == cells[i - 1].first)
-                    throw TableError(File + ": \"data\": row " + std::to_string(cells[i].first) + ", column "
-                                     + std::to_string(column) + " is given twice");
+                    throw TableError(File + ": \"data\": row " + std::to_string(cells[i].first + 1) + ", column "
+                                     + std::to_string(column + 1) + " (sample " + Quoted(sample.Name)
+                                     + ") is given twice");
                 if (!AddCount(sample, cells[i].second))
                     throw TableError(File + ": \"data\": the isolates of sample " + Quoted(sample.Name)
                                      + " add up to more than 18446744073709551615");
@@ -79,7 +88,18 @@ public:
     bool binary(Json::binary_t&) { return Scalar("binary"); }
     bool key(Json::string_t& key)
     {
-        Stack.back().Key = std::move(key);
+        if (OtherDepth > 0)
+            return true;
+        Frame& top = Stack.back();
+        if (KeysMatter(top.What)) {
+            const std::size_t line = Input.Taken().Line;
+            for (const auto& [seen, firstLine] : top.Keys)
+                if (seen == key)
+                    Fail("the key \"" + Shortened(key) + "\" is given twice (first in line " + std::to_string(firstLine)
+                         + ")");
+            top.Keys.emplace_back(key, line);
+        }
+        top.Key = std::move(key);
         return true;
     }
     bool start_object(std::size_t) { return Open(false); }
@@ -92,6 +112,14 @@ public:
         // "[json.exception.parse_error.101] parse error at line 7, column 22: syntax error ...".
         const std::string what = error.what();
         TextPlace place = Input.Taken();
+        // A number too large for the parser is repeated whole in its text.
+        const std::string overflow = "number overflow parsing '";
+        if (const std::size_t at = what.find(overflow); at != std::string::npos) {
+            const std::size_t start = at + overflow.size();
+            FailAt(File, place.Line, place.Column,
+                   "the number " + Shortened(std::string_view(what).substr(start, what.size() - start - 1))
+                       + " is too large to read");
+        }
         std::string reason = what;
         if (const std::size_t at = what.find(" at line "); at != std::string::npos) {
             unsigned long line = 0;
@@ -110,7 +138,8 @@ private:
     CommunityTable& Table;
     MatrixLayout& Layout;
     const bool DataPass; // the second reading: only "data" is read
-    std::vector<Frame> Stack;
+    std::vector<Frame> Stack;    // the containers that matter to the table
+    std::size_t OtherDepth = 0; // containers nested in one that does not, above the top of Stack
     bool DataDone = false;
     bool Postponed = false;
     NameRegister SampleNames;
@@ -183,22 +212,36 @@ private:
         return Role::Data;
     }
 
+    // Containers that do not matter to the table (metadata, however deep) are
+    // only counted, so that nesting costs no memory per level.
     bool Open(bool array)
     {
+        if (OtherDepth > 0) {
+            ++OtherDepth;
+            return true;
+        }
         Frame* parent = Top();
         const Role role = parent != nullptr && parent->What == Role::Other ? Role::Other : ChildRole(array);
         if (parent != nullptr)
             ++parent->Values;
+        if (role == Role::Other && parent != nullptr) {
+            OtherDepth = 1;
+            return true;
+        }
         if (role == Role::Column)
             Table.Samples.emplace_back();
         else if (role == Role::Row)
             ++Layout.Rows;
-        Stack.push_back(Frame{role, {}, 0});
+        Stack.push_back(Frame{role, {}, 0, {}});
         return true;
     }
 
     bool Close()
     {
+        if (OtherDepth > 0) {
+            --OtherDepth;
+            return true;
+        }
         const Frame frame = std::move(Stack.back());
         Stack.pop_back();
         switch (frame.What) {
@@ -242,7 +285,7 @@ private:
             Entry.clear();
         } else {
             if (values != Table.Samples.size())
-                Fail("row " + std::to_string(DataRows) + " of \"data\" is " + std::to_string(values)
+                Fail("row " + std::to_string(DataRows + 1) + " of \"data\" is " + std::to_string(values)
                      + " long, \"shape\" gives " + std::to_string(Table.Samples.size()) + " columns");
             ++DataRows;
         }
@@ -252,7 +295,7 @@ private:
     {
         if (Stack.empty())
             Fail("not a BIOM table: the JSON is " + what + ", not an object");
-        if (Frame* top = Top(); top->What != Role::Other) {
+        if (Frame* top = Top(); OtherDepth == 0 && top->What != Role::Other) {
             ++top->Values;
             if (top->What == Role::Shape || top->What == Role::Entry)
                 Fail(what + " where a number belongs");
@@ -267,7 +310,7 @@ private:
         Frame* top = Top();
         if (top == nullptr)
             return Scalar("the text " + Quoted(value));
-        if (top->What == Role::Other)
+        if (OtherDepth > 0 || top->What == Role::Other)
             return true;
         if (top->What == Role::Root && !DataPass) {
             if (top->Key == "matrix_type") {
@@ -297,8 +340,10 @@ private:
         // took: it had to see what follows the number.
         constexpr std::size_t back = 1;
         Frame* top = Top();
+        if (OtherDepth > 0)
+            return true;
         if (top == nullptr || (top->What != Role::Shape && top->What != Role::Entry))
-            return Scalar("the number " + text);
+            return Scalar("the number " + Shortened(text));
         const std::size_t index = top->Values++;
         const CountReading reading = ReadCellCount(text);
         if (reading.Fault != CountFault::None)
@@ -311,7 +356,7 @@ private:
             SparseValue(index, reading.Value, back);
         } else {
             if (index >= Table.Samples.size())
-                Fail("row " + std::to_string(DataRows) + " of \"data\" is longer than the "
+                Fail("row " + std::to_string(DataRows + 1) + " of \"data\" is longer than the "
                          + std::to_string(Table.Samples.size()) + " columns",
                      back);
             if (reading.Value != 0 && !AddCount(Table.Samples[index], reading.Value))
@@ -327,12 +372,12 @@ private:
         if (index >= 3)
             Fail("a sparse entry holds more than 3 numbers (row, column, count)", back);
         if (index == 0 && value >= Layout.Shape[0])
-            Fail("row " + std::to_string(value) + " is past the " + std::to_string(Layout.Shape[0])
-                     + " rows that \"shape\" gives",
+            Fail("row index " + std::to_string(value) + " is past the " + std::to_string(Layout.Shape[0])
+                     + " rows that \"shape\" gives (indexes count from 0)",
                  back);
         if (index == 1 && value >= Table.Samples.size())
-            Fail("column " + std::to_string(value) + " is past the " + std::to_string(Table.Samples.size())
-                     + " columns",
+            Fail("column index " + std::to_string(value) + " is past the " + std::to_string(Table.Samples.size())
+                     + " columns (indexes count from 0)",
                  back);
         Entry.push_back(value);
     }

@@ -2,15 +2,24 @@
 // non-zero counts, one line at a time.
 #include "tables/delimited_reader.h"
 
+#include "tables/cell_count.h"
 #include "tables/delimited_fields.h"
 #include "tables/table_line_reader.h"
 #include "tables/table_faults.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace moskelt::tables {
 namespace {
+
+bool AllCounts(const std::vector<std::string_view>& cells)
+{
+    return cells.size() >= 2
+           && std::all_of(cells.begin(), cells.end(),
+                          [](std::string_view cell) { return ReadCellCount(cell).Fault == CountFault::None; });
+}
 
 class DelimitedReader {
 public:
@@ -70,9 +79,14 @@ private:
             if (!IsBlank(Lines.Line()) && !IsComment(Lines.Line()))
                 break;
         }
+        HeaderLine = Lines.Number();
+        // Lines that end in CR alone run together into one.
+        if (Lines.Line().find('\r') != std::string::npos)
+            FailAt(File, HeaderLine, 0,
+                   "the lines end in a carriage return alone (CR), as in old Mac files; save the table with LF or "
+                   "CR LF line ends");
         if (Delimiter == 0)
             Delimiter = DetectDelimiter(Lines.Line());
-        HeaderLine = Lines.Number();
         const SplitFault fault = SplitCells(Lines.Line(), Delimiter, Cells);
         if (fault.Column != 0)
             FailAt(File, HeaderLine, fault.Column, fault.What);
@@ -81,6 +95,12 @@ private:
                    std::string("the header row names no ") + (Columns() ? "samples" : "types")
                        + " (is the delimiter right?)");
         Header.assign(Cells.begin(), Cells.end());
+        if (AllCounts(Cells))
+            FailAt(File, HeaderLine, 0,
+                   std::string("the header row is all numbers, as the first line of a list of types (type,isolates) "
+                               "is: leave out --table to read the file as such a list, or give it a header row that "
+                               "names the ")
+                       + (Columns() ? "samples" : "types") + " to read it as a table");
 
         if (Columns()) {
             NameRegister names;
@@ -144,6 +164,13 @@ private:
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options)
 {
     return DelimitedReader(in, file, options).Read();
+}
+
+bool IsTypedListLine(std::string_view line)
+{
+    std::string copy(line);
+    std::vector<std::string_view> cells;
+    return SplitCells(copy, DetectDelimiter(copy), cells).Column == 0 && AllCounts(cells);
 }
 
 } // namespace moskelt::tables

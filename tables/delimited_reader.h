@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace moskelt::tables {
 
@@ -14,5 +15,10 @@ namespace moskelt::tables {
 // before the header that start with '#' and hold no delimiter are comments;
 // blank lines are passed over. file names the input in messages.
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options);
+
+// Whether a header line holds numbers alone, as the first line of a typed
+// list ("1,12") does: a table's header names its samples or types. Such a
+// header is refused, since its first type would be lost.
+bool IsTypedListLine(std::string_view line);
 
 } // namespace moskelt::tables

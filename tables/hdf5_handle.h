@@ -35,6 +35,7 @@ using Hdf5Dataset = Hdf5Handle<H5Dclose>;
 using Hdf5Space = Hdf5Handle<H5Sclose>;
 using Hdf5Type = Hdf5Handle<H5Tclose>;
 using Hdf5Attribute = Hdf5Handle<H5Aclose>;
+using Hdf5PropertyList = Hdf5Handle<H5Pclose>;
 
 // The library prints every failed call's error stack to standard error; a
 // reader reports failures in its own words, so the printing is off while the

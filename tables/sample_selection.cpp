@@ -5,16 +5,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 
 namespace moskelt::tables {
 namespace {
 
+// A position; one past the largest number is past every table's last sample.
 std::optional<std::size_t> ReadPosition(std::string_view text) noexcept
 {
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value == 0)
+    if (text.empty() || end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<std::size_t>::max();
+    if (error != std::errc{} || value == 0)
         return std::nullopt;
     return value;
 }
@@ -45,6 +51,9 @@ std::optional<PositionRange> ParsePositionRange(std::string_view text) noexcept
     const auto to = ReadPosition(text.substr(dash + 1));
     if (!to || *to < *from)
         return std::nullopt;
+    // The end of any table, which the range runs to.
+    if (*to == std::numeric_limits<std::size_t>::max())
+        return PositionRange{*from, 0};
     return PositionRange{*from, *to};
 }
 

@@ -2,6 +2,7 @@
 #include "tables/table_faults.h"
 
 #include "tables/cell_count.h"
+#include "tables/visible_text.h"
 
 #include <algorithm>
 
@@ -20,13 +21,21 @@ void FailAtPath(const std::string& file, const std::string& path, const std::str
     throw TableError(file + ": " + path + ": " + what);
 }
 
-std::string Quoted(std::string_view name)
+std::string Shortened(std::string_view text)
 {
     // A line of a broken file can be megabytes long; the start says enough.
     constexpr std::size_t Longest = 60;
+    std::string shortened = WithVisibleControls(text.substr(0, Longest));
+    if (text.size() > Longest)
+        shortened += "...";
+    return shortened;
+}
+
+std::string Quoted(std::string_view name)
+{
     std::string quoted(1, '\'');
-    quoted += name.substr(0, Longest);
-    quoted += name.size() > Longest ? "...'" : "'";
+    quoted += Shortened(name);
+    quoted += '\'';
     return quoted;
 }
 

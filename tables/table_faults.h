@@ -19,6 +19,10 @@ namespace moskelt::tables {
 // "study.biom: /sample/ids: what", for a place inside an HDF5 file.
 [[noreturn]] void FailAtPath(const std::string& file, const std::string& path, const std::string& what);
 
+// A text for a message, cut short with "..." when long, as a long line is,
+// its control characters made visible (visible_text.h).
+std::string Shortened(std::string_view text);
+
 // 'name' quoted for a message, cut short when long.
 std::string Quoted(std::string_view name);
 

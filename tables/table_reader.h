@@ -2,8 +2,11 @@
 // the content rather than from the file name.
 #pragma once
 
+#include "tables/biom_hdf5_process.h"
 #include "tables/community_table.h"
 
+#include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -16,8 +19,28 @@ enum class TableKind { Delimited, Shared, BiomJson, BiomHdf5 };
 // JSON object, then a .shared header line; anything else is delimited text.
 TableKind DetectTableKind(std::string_view start) noexcept;
 
-// Reads the file at path, which also names it in messages.
-CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options);
+// Reads the file at path, which also names it in messages. A pipe (a FIFO,
+// /dev/stdin, a shell's <(...)) is read once, as standard input is. A BIOM 2.1
+// (HDF5) table is read by the helper process that biom names.
+CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options,
+                             const BiomReaderProcess& biom = {});
+
+// Whether the regular file at path is a typed list rather than a table: its
+// first line that is not blank is delimited text of numbers alone ("1,12").
+// A list saved under a table's name is read as the list it is.
+bool StartsAsTypedList(const std::string& path);
+
+// The most a table read from a pipe may hold: it is kept in memory, since a
+// BIOM file may have to be read twice.
+inline constexpr std::size_t MaxPipedTableBytes = std::size_t{1} << 30;
+
+// Reads up to size bytes into buffer and returns how many, 0 at the end.
+using InputRead = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Reads a table from input that can be read only once, such as standard
+// input; more than limit bytes are refused with a message naming the limit.
+CommunityTable ReadTableInput(const InputRead& read, const std::string& file, const TableReadOptions& options,
+                              std::size_t limit = MaxPipedTableBytes);
 
 // Reads a table that is not a named file, such as standard input held in
 // memory; in must be able to seek back to where it starts. An HDF5 table is

@@ -84,6 +84,34 @@ TEST(TableMode, ReadsATableByItsEndingOrByTheOption)
     EXPECT_EQ(asList.err, "moskelt-curve: 'OTU' ist kein g\xC3\xBCltiger Integerwert.\n");
 }
 
+// A typed list is comma-separated itself: saved as .csv it is still read as a
+// list, its first line a type like the others; asked for as a table, it is
+// refused saying how to ask for a list.
+TEST(TableMode, ATypedListSavedAsCsvIsReadAsAList)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray list = "1,12\n2,15\n3,2\n4,26\n";
+    for (const char* name : {"soil.csv", "soil.txt"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list);
+    }
+    const QString csv = folder.filePath(QStringLiteral("soil.csv"));
+    for (const QStringList& mode : {QStringList{}, QStringList{"--exact"}, QStringList{"--estimate"}}) {
+        const CurveOutcome asCsv = runCurve(mode + QStringList{csv});
+        const CurveOutcome asTxt = runCurve(mode + QStringList{folder.filePath(QStringLiteral("soil.txt"))});
+        EXPECT_EQ(asCsv.exitCode, 0) << asCsv.err.toStdString();
+        EXPECT_EQ(asCsv.out, asTxt.out) << mode.join(' ').toStdString();
+    }
+    const CurveOutcome asTable = runCurve({"--exact", "--table", csv});
+    EXPECT_EQ(asTable.exitCode, 1);
+    EXPECT_EQ(asTable.err, "moskelt-curve: " + csv.toUtf8()
+                               + ": line 1: the header row is all numbers, as the first line of a list of types "
+                                 "(type,isolates) is: leave out --table to read the file as such a list, or give it a "
+                                 "header row that names the samples to read it as a table.\n");
+}
+
 TEST(TableMode, ASampleGivesTheSameNumbersAloneInASubsetInTheTableAndAsAList)
 {
     const QByteArray listB = "1,1\n2,2\n4,4\n"; // sample B as a typed list
@@ -174,6 +202,17 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
     const CurveOutcome pastTheEnd = runCurve({"--exact", "--samples", "5-", Study});
     EXPECT_EQ(pastTheEnd.exitCode, 0);
     EXPECT_EQ(pastTheEnd.out, CurveHeader);
+}
+
+// A name's escape sequence must not act on the terminal: notes show it as text.
+TEST(TableMode, NotesShowControlCharactersOfNamesVisibly)
+{
+    const QByteArray table = "OTU,\"E\x1B]0;x\x07\",\"D\x1B[2J\"\nt1,0,2\nt2,0,2\n";
+    const CurveOutcome outcome = runCurve({"--table", "--estimate"}, table);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("sample 'E\\x1B]0;x\\x07' (position 1) has no isolates")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("note: sample 'D\\x1B[2J': ")) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains('\x1B'));
 }
 
 TEST(TableMode, RefusesWithThePlaceAndWritesNothing)

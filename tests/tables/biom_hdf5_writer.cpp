@@ -110,12 +110,45 @@ Biom2Arrays FromDense(const std::vector<std::string>& types, const std::vector<s
     return arrays;
 }
 
+namespace {
+
+void WriteBiom2To(const Hdf5File& file, const Biom2Arrays& arrays);
+
+} // namespace
+
 void WriteBiom2(const std::string& path, const Biom2Arrays& arrays)
 {
     const QuietHdf5Errors quiet;
     const Hdf5File file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.Valid())
         throw std::runtime_error("cannot create " + path);
+    WriteBiom2To(file, arrays);
+}
+
+std::string Biom2Image(const Biom2Arrays& arrays)
+{
+    const QuietHdf5Errors quiet;
+    // The core driver without a backing store keeps the file in memory only.
+    const Hdf5PropertyList access(H5Pcreate(H5P_FILE_ACCESS));
+    Check(H5Pset_fapl_core(access.Get(), 1 << 16, 0), "the file access list");
+    const Hdf5File file(H5Fcreate("image.biom", H5F_ACC_TRUNC, H5P_DEFAULT, access.Get()));
+    if (!file.Valid())
+        throw std::runtime_error("cannot create a file in memory");
+    WriteBiom2To(file, arrays);
+    Check(H5Fflush(file.Get(), H5F_SCOPE_GLOBAL), "flush");
+    const ssize_t size = H5Fget_file_image(file.Get(), nullptr, 0);
+    if (size < 0)
+        throw std::runtime_error("writing the test file failed: its image");
+    std::string image(static_cast<std::size_t>(size), '\0');
+    if (H5Fget_file_image(file.Get(), image.data(), image.size()) != size)
+        throw std::runtime_error("writing the test file failed: its image");
+    return image;
+}
+
+namespace {
+
+void WriteBiom2To(const Hdf5File& file, const Biom2Arrays& arrays)
+{
     WriteTextAttribute(file.Get(), "id", "test table");
     WriteTextAttribute(file.Get(), "type", "OTU table");
     WriteTextAttribute(file.Get(), "format-url", "http://biom-format.org");
@@ -150,5 +183,7 @@ void WriteBiom2(const std::string& path, const Biom2Arrays& arrays)
     WriteAxis(file.Get(), "observation", arrays.ObservationIds, rowIndptr, rowIndices, rowData, arrays);
     WriteAxis(file.Get(), "sample", arrays.SampleIds, arrays.Indptr, arrays.Indices, arrays.Data, arrays);
 }
+
+} // namespace
 
 } // namespace moskelt::tables::test

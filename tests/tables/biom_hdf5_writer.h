@@ -27,4 +27,7 @@ Biom2Arrays FromDense(const std::vector<std::string>& types, const std::vector<s
 
 void WriteBiom2(const std::string& path, const Biom2Arrays& arrays);
 
+// The bytes of the file WriteBiom2 would write, made in memory.
+std::string Biom2Image(const Biom2Arrays& arrays);
+
 } // namespace moskelt::tables::test

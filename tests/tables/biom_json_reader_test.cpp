@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ObjectForARow", With(&Document::Data, "[{}, [0, 2], [5, 0]]"),
                     "t.biom: line 7, column 11: \"data\" holds an object where an array of numbers belongs"},
         RefusalCase{"RowTooShort", With(&Document::Data, "[[1], [0, 2], [5, 0]]"),
-                    "t.biom: line 7, column 13: row 0 of \"data\" is 1 long, \"shape\" gives 2 columns"},
+                    "t.biom: line 7, column 13: row 1 of \"data\" is 1 long, \"shape\" gives 2 columns"},
         RefusalCase{"RowTooLong", With(&Document::Data, "[[1, 0, 3], [0, 2], [5, 0]]"),
-                    "t.biom: line 7, column 18: row 0 of \"data\" is longer than the 2 columns"},
+                    "t.biom: line 7, column 18: row 1 of \"data\" is longer than the 2 columns"},
         RefusalCase{"FewerRowsThanTheShape", With(&Document::Data, "[[1, 0], [0, 2]]"),
                     "t.biom: line 7, column 25: \"data\" has 2 rows, \"shape\" says 3"},
         RefusalCase{"RowsListDisagrees", With(&Document::Rows, R"([{"id": "t1"}, {"id": "t2"}])"),
@@ -184,11 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SparseEntryOfTwo", Sparse("[[0, 0, 1], [1, 1]]"),
                     "t.biom: line 7, column 27: a sparse entry holds 2 numbers, not 3 (row, column, count)"},
         RefusalCase{"SparseRowPastTheShape", Sparse("[[3, 0, 1]]"),
-                    "t.biom: line 7, column 12: row 3 is past the 3 rows that \"shape\" gives"},
+                    "t.biom: line 7, column 12: row index 3 is past the 3 rows that \"shape\" gives (indexes count from 0)"},
         RefusalCase{"SparseColumnPastTheColumns", Sparse("[[0, 2, 1]]"),
-                    "t.biom: line 7, column 15: column 2 is past the 2 columns"},
+                    "t.biom: line 7, column 15: column index 2 is past the 2 columns (indexes count from 0)"},
         RefusalCase{"SparseCellTwice", Sparse("[[0, 0, 1], [1, 1, 1], [0, 0, 2]]"),
-                    "t.biom: \"data\": row 0, column 0 is given twice"},
+                    "t.biom: \"data\": row 1, column 1 (sample 'A') is given twice"},
+        RefusalCase{"DataTwice", With(&Document::Shape, "[3, 2], \"data\": [[0, 0], [0, 0], [0, 0]]"),
+                    "t.biom: line 7, column 7: the key \"data\" is given twice (first in line 4)"},
+        RefusalCase{"ColumnsTwice", With(&Document::Rows, R"([{"id": "t1"}, {"id": "t2"}, {"id": "t3"}], "columns": [])"),
+                    "t.biom: line 6, column 10: the key \"columns\" is given twice (first in line 5)"},
+        RefusalCase{"IdTwiceInAColumn", With(&Document::Columns, R"([{"id": "A", "id": "X"}, {"id": "B"}])"),
+                    "t.biom: line 6, column 29: the key \"id\" is given twice (first in line 6)"},
         RefusalCase{"NotJson", With(&Document::Data, "[[1, 0], [0 2]]"),
                     "t.biom: line 7, column 22: not valid JSON: syntax error while parsing array - unexpected number "
                     "literal; expected ']'"}),
@@ -209,6 +215,24 @@ TEST(BiomJsonRefusal, OnlyAnObjectCanBeATable)
         std::istringstream in(c.Text);
         EXPECT_EQ(Refusal([&] { ReadBiomJson(in, "t.biom"); }), c.Message);
     }
+}
+
+// Nesting costs a few bits per level, not a frame, and a number of millions
+// of digits is cut short in its message as a long line is.
+TEST(BiomJsonRefusal, DeepNestingAndLongNumbersStaySmall)
+{
+    constexpr std::size_t Levels = 2'000'000;
+    Document deep;
+    deep.Columns = R"([{"id": "A", "metadata": )" + std::string(Levels, '[') + std::string(Levels, ']')
+                   + R"(}, {"id": "B"}])";
+    EXPECT_EQ(Summary(Read(deep)), "A: 1 5 | B: 2");
+
+    const std::string digits(1'000'000, '7');
+    std::istringstream number(digits);
+    EXPECT_EQ(Refusal([&] { ReadBiomJson(number, "t.biom"); }),
+              "t.biom: line 1, column 1000000: the number " + digits.substr(0, 60) + "... is too large to read");
+    EXPECT_EQ(Refusal([&] { Read(With(&Document::Data, "[[1, 0], [0, " + digits + "], [5, 0]]")); }),
+              "t.biom: line 7, column 1000023: the number " + digits.substr(0, 60) + "... is too large to read");
 }
 
 } // namespace

@@ -119,6 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"QuoteNotClosed", "OTU,\"A,B\nt1,1\n", Columns,
                     "t.csv: line 1, column 2: a quote is not closed on this line"},
         RefusalCase{"TextAfterTheQuote", "OTU,\"A\"x,B\n", Columns, "t.csv: line 1, column 2: text follows the closing quote"},
+        RefusalCase{"LinesEndInCrAlone", "OTU,A\rt1,1\rt2,2\r", Columns,
+                    "t.csv: line 1: the lines end in a carriage return alone (CR), as in old Mac files; save the "
+                    "table with LF or CR LF line ends"},
+        RefusalCase{"TypedListSavedAsATable", "1,12\n2,15\n3,2\n4,26\n", Columns,
+                    "t.csv: line 1: the header row is all numbers, as the first line of a list of types "
+                    "(type,isolates) is: leave out --table to read the file as such a list, or give it a header row "
+                    "that names the samples to read it as a table"},
+        RefusalCase{"TypedListWithSamplesInRows", "1;12\n2;15\n", Rows,
+                    "t.csv: line 1: the header row is all numbers, as the first line of a list of types "
+                    "(type,isolates) is: leave out --table to read the file as such a list, or give it a header row "
+                    "that names the types to read it as a table"},
+        RefusalCase{"NulInACell", std::string("OTU,A\nt1,1\0\n", 12), Columns,
+                    "t.csv: line 2, column 2: '1\\0' is not a count (sample 'A')"},
+        RefusalCase{"ControlCharactersInAName", "OTU,A\x1B[7m\x07,A\x1B[7m\x07\nt1,1,2\n", Columns,
+                    "t.csv: line 1, column 3: sample name 'A\\x1B[7m\\x07' is given twice (first in column 2)"},
         RefusalCase{"TotalPastTheLargestCount", "OTU,A\nt1,18446744073709551615\nt2,1\n", Columns,
                     "t.csv: line 3, column 2: the isolates of sample 'A' add up to more than 18446744073709551615"}),
     [](const auto& info) { return std::string(info.param.Name); });

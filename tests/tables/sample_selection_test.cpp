@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -42,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"EndsBeforeItStarts", "7-3", std::nullopt},
                     RangeCase{"OpenStart", "-3", std::nullopt}, RangeCase{"Words", "a-b", std::nullopt},
                     RangeCase{"ThreeParts", "1-2-3", std::nullopt}, RangeCase{"Space", " 1-2", std::nullopt},
-                    RangeCase{"Negative", "-1-2", std::nullopt}),
+                    RangeCase{"Negative", "-1-2", std::nullopt},
+                    RangeCase{"EndPastTwoToThe64", "2-99999999999999999999", PositionRange{2, 0}},
+                    RangeCase{"StartPastTwoToThe64", "99999999999999999999-",
+                              PositionRange{std::numeric_limits<std::size_t>::max(), 0}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Five samples; the third holds no isolates.

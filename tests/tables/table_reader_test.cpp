@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace moskelt::tables {
 namespace {
@@ -74,7 +78,7 @@ TEST(TableFile, OneCommunityReadsTheSameInEveryFormat)
         {CopyAs("qiime-export.tsv", "text-named.biom"), {}},
     };
     for (const auto& c : cases) {
-        const CommunityTable table = ReadTableFile(c.Path, c.Options);
+        const CommunityTable table = ReadTableFile(c.Path, c.Options, {MOSKELT_BIOM_READER});
         EXPECT_EQ(Summary(table), "A: 5 2 12 | B: 3 1 7 | C:") << c.Path;
         EXPECT_EQ(table.TypeCount, 5u) << c.Path;
     }
@@ -97,7 +101,83 @@ TEST(TableFile, RefusesWhatCannotBeRead)
     EXPECT_EQ(Refusal([&] { ReadTableFile(missing, {}); }), missing + ": cannot be read: No such file or directory");
     EXPECT_EQ(Refusal([&] { ReadTableFile(folder, {}); }), folder + ": cannot be read: it is a folder");
     EXPECT_EQ(Refusal([&] { ReadTableStream(hdf5, "-", {}); }),
-              "-: a BIOM 2.1 (HDF5) table must be given as a named file");
+              "-: a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
+}
+
+std::string WriteTemp(const char* name, const std::string& bytes)
+{
+    const std::string path = test::TempPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(TableFile, SaysWhatAFileIsWhenItIsNoTable)
+{
+    const std::string gzip = WriteTemp("packed.biom", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10));
+    const std::string utf16 = WriteTemp("u16.tsv", std::string("\xFF\xFEO\0T\0U\0\t\0A\0", 12));
+    const std::string array = WriteTemp("array.csv", "[{\"id\": 1}]");
+    const std::string empty = WriteTemp("empty.csv", "OTU,A,B\nt1,0,0\nt2,0,0\n");
+    EXPECT_EQ(Refusal([&] { ReadTableFile(gzip, {}); }),
+              gzip + ": the file is compressed with gzip; unpack it first (gunzip)");
+    EXPECT_EQ(Refusal([&] { ReadTableFile(utf16, {}); }),
+              utf16 + ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8 (a "
+                      "spreadsheet's \"CSV UTF-8\")");
+    EXPECT_EQ(Refusal([&] { ReadTableFile(array, {}); }),
+              array + ": line 1, column 1: not a BIOM table: the JSON is an array, not an object");
+    EXPECT_EQ(Refusal([&] { ReadTableFile(empty, {}); }),
+              empty + ": the table holds no isolates: every count of every sample is 0");
+}
+
+// HDF5 finds its signature after a user block of 512 bytes or more.
+TEST(TableFile, AnHdf5FileWithAUserBlockIsBiom)
+{
+    const std::string plain = test::TempPath("plain.biom");
+    test::WriteBiom2(plain, test::FromDense({"OTU1", "OTU2"}, {"A", "B"}, {{5, 0}, {2, 3}}));
+    std::ifstream in(plain, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string blocked = WriteTemp("user-block.biom", std::string(512, '#') + bytes.str());
+    EXPECT_EQ(Summary(ReadTableFile(blocked, {}, {MOSKELT_BIOM_READER})), "A: 5 2 | B: 3");
+}
+
+// A named pipe is read once, as standard input is, and never past the bound.
+TEST(TableFile, APipeIsReadAsStandardInputIs)
+{
+    const std::string fifo = test::TempPath("table.fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "OTU,A,B\nt1,5,0\nt2,2,3\n"; });
+    const std::string read = Summary(ReadTableFile(fifo, {}));
+    writer.join();
+    EXPECT_EQ(read, "A: 5 2 | B: 3");
+
+    const auto endless = [](char* buffer, std::size_t size) {
+        std::fill_n(buffer, size, 'x');
+        return size;
+    };
+    EXPECT_EQ(Refusal([&] { ReadTableInput(endless, "-", {}, std::size_t{1} << 20); }),
+              "-: the input holds more than 1 MiB, the most a table read from a pipe may hold; give a table that "
+              "large as a file");
+}
+
+TEST(TableFile, ATypedListIsToldFromATable)
+{
+    const struct {
+        const char* Behaviour;
+        std::string Text;
+        bool Expected;
+    } cases[] = {
+        {"typed list", "1,12\n2,15\n", true},
+        {"after a byte-order mark and a blank line, with semicolons", "\xEF\xBB\xBF\n1;12\n", true},
+        {"counts in other spellings", "1, 1.2e1\n", true},
+        {"a table's header", "OTU,A,B\nt1,1,2\n", false},
+        {"a header of numbers under an empty corner", ",1,2\nt1,1,2\n", false},
+        {"one number", "12\n", false},
+        {"JSON", "[1, 2]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartsAsTypedList(WriteTemp("first-line.csv", c.Text)), c.Expected) << c.Behaviour;
+    EXPECT_FALSE(StartsAsTypedList(test::TempPath("missing.csv")));
 }
 
 } // namespace

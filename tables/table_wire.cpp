@@ -1,0 +1,132 @@
+// The helper's hand-over form: length-prefixed, checked against what arrived.
+#include "tables/table_wire.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace moskelt::tables {
+namespace {
+
+constexpr std::string_view TableMark = "moskelt table 1\n";
+constexpr std::string_view RefusalMark = "moskelt refusal 1\n";
+
+void PutNumber(std::string& out, std::uint64_t value)
+{
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out.append(bytes, sizeof bytes);
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    PutNumber(out, text.size());
+    out += text;
+}
+
+class WireReader {
+public:
+    WireReader(std::string_view bytes, const std::string& file) : Rest(bytes), File(file) {}
+
+    std::uint64_t Number()
+    {
+        std::uint64_t value = 0;
+        if (Rest.size() < sizeof value)
+            Broken();
+        std::memcpy(&value, Rest.data(), sizeof value);
+        Rest.remove_prefix(sizeof value);
+        return value;
+    }
+
+    // A length that the bytes left can hold, each element taking at least size bytes.
+    std::size_t Length(std::size_t size)
+    {
+        const std::uint64_t length = Number();
+        if (length > Rest.size() / size)
+            Broken();
+        return static_cast<std::size_t>(length);
+    }
+
+    std::string Text()
+    {
+        const std::size_t length = Length(1);
+        std::string text(Rest.substr(0, length));
+        Rest.remove_prefix(length);
+        return text;
+    }
+
+    bool AtEnd() const noexcept { return Rest.empty(); }
+
+    [[noreturn]] void Broken() const
+    {
+        throw TableError(File + ": the BIOM 2.1 reader handed back something that is no table");
+    }
+
+private:
+    std::string_view Rest;
+    const std::string& File;
+};
+
+} // namespace
+
+std::string TableToWire(const CommunityTable& table)
+{
+    std::string out(TableMark);
+    PutNumber(out, table.TypeCount);
+    PutNumber(out, table.Samples.size());
+    for (const Sample& sample : table.Samples) {
+        PutText(out, sample.Name);
+        PutNumber(out, sample.Counts.size());
+        for (const std::uint64_t count : sample.Counts)
+            PutNumber(out, count);
+    }
+    PutNumber(out, table.Notes.size());
+    for (const std::string& note : table.Notes)
+        PutText(out, note);
+    return out;
+}
+
+std::string RefusalToWire(std::string_view message)
+{
+    std::string out(RefusalMark);
+    PutText(out, message);
+    return out;
+}
+
+CommunityTable TableFromWire(std::string_view bytes, const std::string& file)
+{
+    const bool refusal = bytes.starts_with(RefusalMark);
+    WireReader in(bytes.substr(std::min(bytes.size(), refusal ? RefusalMark.size() : TableMark.size())), file);
+    if (refusal) {
+        std::string message = in.Text();
+        if (!in.AtEnd())
+            in.Broken();
+        throw TableError(message);
+    }
+    if (!bytes.starts_with(TableMark))
+        in.Broken();
+    CommunityTable table;
+    table.TypeCount = static_cast<std::size_t>(in.Number());
+    // A sample takes at least its name's length and its count's length.
+    table.Samples.resize(in.Length(16));
+    for (Sample& sample : table.Samples) {
+        sample.Name = in.Text();
+        sample.Counts.resize(in.Length(8));
+        if (sample.Counts.size() > table.TypeCount)
+            in.Broken();
+        for (std::uint64_t& count : sample.Counts) {
+            count = in.Number();
+            if (count == 0 || count > UINT64_MAX - sample.Total)
+                in.Broken();
+            sample.Total += count;
+        }
+    }
+    table.Notes.resize(in.Length(8));
+    for (std::string& note : table.Notes)
+        note = in.Text();
+    if (!in.AtEnd())
+        in.Broken();
+    return table;
+}
+
+} // namespace moskelt::tables
