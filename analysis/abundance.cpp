@@ -1,6 +1,8 @@
 // Summarising counts into frequency classes.
 #include "analysis/abundance.h"
 
+#include "analysis/stop_request.h"
+
 #include <algorithm>
 #include <string>
 
@@ -18,7 +20,9 @@ AbundanceSummary Summarize(std::span<const std::uint64_t> counts)
     std::vector<std::uint64_t> seen;
     seen.reserve(counts.size());
     AbundanceSummary summary;
+    StopPoll poll;
     for (const std::uint64_t count : counts) {
+        poll.Step();
         if (count == 0)
             continue;
         if (count > MaxIsolates - summary.Isolates)
@@ -29,6 +33,7 @@ AbundanceSummary Summarize(std::span<const std::uint64_t> counts)
     std::sort(seen.begin(), seen.end());
     summary.TypesSeen = seen.size();
     for (const std::uint64_t count : seen) {
+        poll.Step();
         if (summary.Classes.empty() || summary.Classes.back().Count != count)
             summary.Classes.push_back(FrequencyClass{count, 0});
         ++summary.Classes.back().Types;

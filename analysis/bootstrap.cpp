@@ -3,6 +3,7 @@
 
 #include "analysis/extrapolation.h"
 #include "analysis/random_variates.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ std::vector<Group> EstimatedAssemblage(const AbundanceSummary& summary)
 constexpr std::uint64_t SureMean = 64;
 
 // Spreads isolates over `types` equally likely types.
-void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen)
+void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen, StopPoll& poll)
 {
     if (isolates == 0)
         return;
@@ -90,6 +91,7 @@ void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, See
         std::uint64_t twice = 0;
         std::uint64_t more = 0;
         for (std::uint64_t i = 0; i < isolates; ++i) {
+            poll.Step();
             const std::uint64_t u = variates.Below(types);
             if (u < once) {
                 --once;
@@ -108,6 +110,7 @@ void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, See
     }
     std::uint64_t left = isolates;
     for (std::uint64_t t = 0; t < types; ++t) {
+        poll.Step();
         const std::uint64_t here =
             t + 1 == types ? left : variates.Binomial(left, 1.0 / static_cast<double>(types - t));
         left -= here;
@@ -115,7 +118,7 @@ void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, See
     }
 }
 
-Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& variates)
+Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& variates, StopPoll& poll)
 {
     Seen seen;
     std::uint64_t left = isolates;
@@ -127,7 +130,7 @@ Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& 
             taken = variates.Binomial(left, static_cast<double>(std::min(chance, 1.0L)));
         }
         left -= taken;
-        Spread(taken, g.Types, variates, seen);
+        Spread(taken, g.Types, variates, seen, poll);
     }
     return seen;
 }
@@ -145,8 +148,10 @@ std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, st
     // Welford's running mean and sum of squared deviations, per extra.
     std::vector<double> mean(extras.size(), 0.0);
     std::vector<double> squares(extras.size(), 0.0);
+    StopPoll poll;
     for (std::uint32_t b = 0; b < samples; ++b) {
-        const Seen seen = Sample(groups, summary.Isolates, variates);
+        ThrowIfStopRequested();
+        const Seen seen = Sample(groups, summary.Isolates, variates, poll);
         const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
         for (std::size_t e = 0; e < extras.size(); ++e) {
             const double value = ExtrapolatedTypes(basis, extras[e]);

@@ -3,6 +3,7 @@
 
 #include "analysis/bootstrap.h"
 #include "analysis/extrapolation.h"
+#include "analysis/stop_request.h"
 
 #include <cmath>
 #include <string>
@@ -48,6 +49,7 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
     rows.reserve(points.size());
     std::size_t extra = 0;
     for (const std::uint64_t m : points) {
+        ThrowIfStopRequested();
         CurveRow row;
         row.M = m;
         if (m <= n) {

@@ -4,6 +4,7 @@
 
 #include "analysis/extrapolation.h"
 #include "analysis/miss_chance.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +53,11 @@ double PairCovariances(const std::vector<ClassChance>& chances, const std::vecto
                        const LogMissChances& logMiss)
 {
     double sum = 0.0;
+    StopPoll poll;
     for (std::size_t i = 0; i < chances.size(); ++i) {
         const ClassChance& first = chances[i];
         for (std::size_t j = i; j < chances.size(); ++j) {
+            poll.Step();
             const ClassChance& second = chances[j];
             const double bothLog = first.Log + second.Log;
             // The chances fall with the count, so every later pair is 0 too.
@@ -108,7 +111,9 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     const double m = static_cast<double>(sampleSize);
     ClassChance chance;
     std::size_t run = 0;
+    StopPoll poll;
     for (; i < summary_.Classes.size(); ++i) {
+        poll.Step();
         const FrequencyClass& c = summary_.Classes[i];
         if (c.Count > n - sampleSize)
             break; // every sample of m holds a type this large

@@ -1,5 +1,6 @@
 // moskelt-curve: the window's calculation from the command line, for batch
 // work and scripts; its output is byte for byte what the window would save.
+#include "analysis/stop_request.h"
 #include "cli/curve_options.h"
 #include "cli/curve_pictures.h"
 #include "cli/curve_run_host.h"
@@ -151,6 +152,7 @@ int main(int argc, char* argv[])
     const ClosedStandardDescriptors closed = reopenClosedStandardDescriptors();
     // From the start, so that Ctrl-C at any point ends the run cleanly.
     catchInterrupts();
+    analysis::InstallStopCheck(&interruptRequested);
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
 
@@ -172,6 +174,8 @@ int main(int argc, char* argv[])
     try {
         return run(parsed.options, closed);
     } catch (const Interrupted&) {
+        return ExitInterrupted;
+    } catch (const analysis::StopRequested&) {
         return ExitInterrupted;
     } catch (const ListReadError& error) {
         printError(error.what());

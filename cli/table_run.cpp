@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <sstream>
@@ -167,6 +168,9 @@ private:
         for (const tables::Sample& sample : table_.Samples)
             largest = std::max(largest, sample.Total);
         const std::uint64_t extra = options_.statistics.mode == StatisticsMode::Exact ? options_.statistics.extrapolate : 0;
+        if (extra > UINT64_MAX - largest)
+            throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " isolates past the "
+                                     + std::to_string(largest) + " of the table's largest sample pass 2^64");
         for (const std::uint64_t draw : options_.statistics.points.Listed)
             if (draw > largest + extra)
                 throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
@@ -180,12 +184,13 @@ private:
         if (extra > 0) {
             for (const std::size_t index : choice_.Indexes) {
                 const tables::Sample& sample = table_.Samples[index];
-                if (extra > sample.Total * analysis::MaxExtrapolationFactor)
+                // extra > Total * factor, without the product passing 2^64.
+                if ((extra - 1) / analysis::MaxExtrapolationFactor >= sample.Total)
                     throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " is more than "
                                              + std::to_string(analysis::MaxExtrapolationFactor) + " times the "
                                              + std::to_string(sample.Total) + " isolates of sample "
                                              + quoted(sample.Name));
-                if (extra > sample.Total * analysis::ReliableExtrapolationFactor)
+                if ((extra - 1) / analysis::ReliableExtrapolationFactor >= sample.Total)
                     ++extrapolatedFar_;
             }
         }
