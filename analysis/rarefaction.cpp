@@ -160,13 +160,27 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     found.Add(typesFrom_[i]);
     foundSquares += typesFrom_[i];
 
+    // What m isolates of this sample can show: at least 1 type (and all but
+    // the n - m types the rest could hold alone), at most m and the types
+    // seen. The sums round past these bounds by a few units in the last place
+    // (E[S_1] to 0.99999999999999989); held within them, the curve is exact
+    // where it is certain.
+    const std::uint64_t seen = summary_.TypesSeen;
+    const std::uint64_t left = n - sampleSize;
+    const double fewest =
+        sampleSize == 0 ? 0.0 : static_cast<double>(std::max<std::uint64_t>(1, seen > left ? seen - left : 0));
+    const double most = static_cast<double>(std::min(sampleSize, seen));
     RarefactionPoint point;
-    point.Types = found.Value();
-    if (variance == Variance::Unconditional)
+    point.Types = std::clamp(found.Value(), fewest, most);
+    if (variance == Variance::Unconditional) {
         point.Variance =
             estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
-    else
-        point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
+    } else {
+        // A count held within [fewest, most] varies at most by (mean - fewest)
+        // (most - mean) (Bhatia and Davis 2000): 0 where the count is certain.
+        point.Variance = std::min(heckSelf + PairCovariances(chances, counts, logMiss),
+                                  (point.Types - fewest) * (most - point.Types));
+    }
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
     point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)
