@@ -142,8 +142,9 @@ public:
                     output.curves.push_back({sample.Name, std::move(result.curve)});
             });
         if (extrapolatedFar_ > 0)
-            note("warning: " + (extrapolatedFar_ == 1 ? std::string("1 sample is") : std::to_string(extrapolatedFar_) + " samples are")
-                 + " extrapolated more than twice its isolates; the prediction's bias grows large there");
+            note("warning: " + (extrapolatedFar_ == 1 ? std::string("1 sample is extrapolated more than twice its isolates")
+                                                      : std::to_string(extrapolatedFar_) + " samples are extrapolated more than twice their isolates")
+                 + "; the prediction's bias grows large there");
         return output;
     }
 

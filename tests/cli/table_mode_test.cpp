@@ -178,6 +178,25 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
     EXPECT_EQ(pastTheEnd.out, CurveHeader);
 }
 
+TEST(TableMode, WarnsOnceOfSamplesExtrapolatedFar)
+{
+    struct Case {
+        const char* extrapolate;
+        QByteArray warning;
+    };
+    const Case cases[] = {
+        {"20", "moskelt-curve: warning: 1 sample is extrapolated more than twice its isolates; "
+               "the prediction's bias grows large there\n"},
+        {"50", "moskelt-curve: warning: 2 samples are extrapolated more than twice their isolates; "
+               "the prediction's bias grows large there\n"},
+    };
+    for (const Case& c : cases) {
+        const CurveOutcome outcome = runCurve({"--extrapolate", c.extrapolate, "--points", "1", Study});
+        EXPECT_EQ(outcome.exitCode, 0) << c.extrapolate;
+        EXPECT_TRUE(outcome.err.endsWith(c.warning)) << outcome.err.toStdString();
+    }
+}
+
 // Steps over a largest sample near 2^64 end there, instead of wrapping.
 TEST(TableMode, StepsEndAtALargestSampleNearTheEndOf64Bits)
 {
