@@ -20,7 +20,7 @@ void SetBand(CurveRow& row, double se)
         return;
     const double m = static_cast<double>(row.M);
     row.Se = se;
-    row.Lower = std::max(*row.Types - 1.96 * se, std::min(1.0, m));
+    row.Lower = std::max(*row.Types - 1.96 * se, 1.0); // m >= 1 here
     row.Upper = std::min(*row.Types + 1.96 * se, m);
 }
 
