@@ -1,6 +1,8 @@
 // Summarising counts into frequency classes.
 #include "analysis/abundance.h"
 
+#include "analysis/stop_request.h"
+
 #include <algorithm>
 #include <string>
 
@@ -13,12 +15,38 @@ std::uint64_t AbundanceSummary::TypesSeenTimes(std::uint64_t count) const noexce
     return place != Classes.end() && place->Count == count ? place->Types : 0;
 }
 
+namespace {
+
+// std::sort in blocks, then the blocks merged, with a stop check between the
+// steps: one sort of 10^7 counts would not heed a stop for about a second.
+void SortHeedingStops(std::vector<std::uint64_t>& values)
+{
+    constexpr std::size_t Block = std::size_t{1} << 18;
+    const auto at = [&values](std::size_t place) {
+        return values.begin() + static_cast<std::ptrdiff_t>(std::min(place, values.size()));
+    };
+    for (std::size_t start = 0; start < values.size(); start += Block) {
+        ThrowIfStopRequested();
+        std::sort(at(start), at(start + Block));
+    }
+    for (std::size_t width = Block; width < values.size(); width *= 2) {
+        for (std::size_t start = 0; start + width < values.size(); start += 2 * width) {
+            ThrowIfStopRequested();
+            std::inplace_merge(at(start), at(start + width), at(start + 2 * width));
+        }
+    }
+}
+
+} // namespace
+
 AbundanceSummary Summarize(std::span<const std::uint64_t> counts)
 {
     std::vector<std::uint64_t> seen;
     seen.reserve(counts.size());
     AbundanceSummary summary;
+    StopPoll poll;
     for (const std::uint64_t count : counts) {
+        poll.Step();
         if (count == 0)
             continue;
         if (count > MaxIsolates - summary.Isolates)
@@ -26,9 +54,10 @@ AbundanceSummary Summarize(std::span<const std::uint64_t> counts)
         summary.Isolates += count;
         seen.push_back(count);
     }
-    std::sort(seen.begin(), seen.end());
+    SortHeedingStops(seen);
     summary.TypesSeen = seen.size();
     for (const std::uint64_t count : seen) {
+        poll.Step();
         if (summary.Classes.empty() || summary.Classes.back().Count != count)
             summary.Classes.push_back(FrequencyClass{count, 0});
         ++summary.Classes.back().Types;

@@ -2,7 +2,9 @@
 #include "analysis/bootstrap.h"
 
 #include "analysis/extrapolation.h"
+#include "analysis/rarefaction.h"
 #include "analysis/random_variates.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +21,23 @@ struct Group {
     long double Rest = 0.0L; // the chance of this group and all after it
 };
 
-// What a sample shows: the types seen, once and twice.
+// What a sample shows: the types seen, once and twice, and, when Classes is
+// set, how many types it holds of each count (in no order, counts repeated).
 struct Seen {
     std::uint64_t Types = 0;
     std::uint64_t Once = 0;
     std::uint64_t Twice = 0;
+    std::vector<FrequencyClass>* Classes = nullptr;
 
-    void Add(std::uint64_t isolates)
+    void Add(std::uint64_t isolates, std::uint64_t types = 1)
     {
-        Types += isolates > 0;
-        Once += isolates == 1;
-        Twice += isolates == 2;
+        if (isolates == 0)
+            return;
+        Types += types;
+        Once += isolates == 1 ? types : 0;
+        Twice += isolates == 2 ? types : 0;
+        if (Classes != nullptr)
+            Classes->push_back(FrequencyClass{isolates, types});
     }
 };
 
@@ -76,38 +84,44 @@ std::vector<Group> EstimatedAssemblage(const AbundanceSummary& summary)
 constexpr std::uint64_t SureMean = 64;
 
 // Spreads isolates over `types` equally likely types.
-void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen)
+void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, Seen& seen, StopPoll& poll)
 {
     if (isolates == 0)
         return;
-    if (isolates / SureMean >= types) {
+    if (isolates / SureMean >= types && seen.Classes == nullptr) {
         seen.Types += types;
         return;
     }
     if (isolates <= types) {
-        // Isolate by isolate: each lands on a type with 1, 2, 3 or more, or none yet.
-        std::uint64_t once = 0;
-        std::uint64_t twice = 0;
-        std::uint64_t more = 0;
+        // Isolate by isolate: each lands on a type with 1, 2, ... isolates
+        // (holding[c] types hold c; u picks among them in that order), or on
+        // one with none yet.
+        std::vector<std::uint64_t> holding(3, 0);
+        std::uint64_t touched = 0;
         for (std::uint64_t i = 0; i < isolates; ++i) {
+            poll.Step();
             const std::uint64_t u = variates.Below(types);
-            if (u < once) {
-                --once;
-                ++twice;
-            } else if (u < once + twice) {
-                --twice;
-                ++more;
-            } else if (u >= once + twice + more) {
-                ++once;
+            if (u >= touched) {
+                ++holding[1];
+                ++touched;
+                continue;
             }
+            std::uint64_t c = 1;
+            std::uint64_t below = holding[1];
+            while (u >= below)
+                below += holding[++c];
+            --holding[c];
+            if (c + 1 == holding.size())
+                holding.push_back(0);
+            ++holding[c + 1];
         }
-        seen.Types += once + twice + more;
-        seen.Once += once;
-        seen.Twice += twice;
+        for (std::uint64_t c = 1; c < holding.size(); ++c)
+            seen.Add(c, holding[c]);
         return;
     }
     std::uint64_t left = isolates;
     for (std::uint64_t t = 0; t < types; ++t) {
+        poll.Step();
         const std::uint64_t here =
             t + 1 == types ? left : variates.Binomial(left, 1.0 / static_cast<double>(types - t));
         left -= here;
@@ -115,9 +129,9 @@ void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, See
     }
 }
 
-Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& variates)
+// Adds a sample of `isolates` drawn from the groups to seen.
+Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& variates, StopPoll& poll, Seen seen)
 {
-    Seen seen;
     std::uint64_t left = isolates;
     for (std::size_t i = 0; i < groups.size() && left > 0; ++i) {
         const Group& g = groups[i];
@@ -127,37 +141,90 @@ Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& 
             taken = variates.Binomial(left, static_cast<double>(std::min(chance, 1.0L)));
         }
         left -= taken;
-        Spread(taken, g.Types, variates, seen);
+        Spread(taken, g.Types, variates, seen, poll);
     }
     return seen;
 }
 
+// A bootstrap sample's counts as the rarefaction takes them.
+AbundanceSummary SummaryOf(std::vector<FrequencyClass>& classes, std::uint64_t isolates)
+{
+    std::sort(classes.begin(), classes.end(),
+              [](const FrequencyClass& a, const FrequencyClass& b) { return a.Count < b.Count; });
+    AbundanceSummary summary;
+    summary.Isolates = isolates;
+    for (const FrequencyClass& c : classes) {
+        if (summary.Classes.empty() || summary.Classes.back().Count != c.Count)
+            summary.Classes.push_back(FrequencyClass{c.Count, 0});
+        summary.Classes.back().Types += c.Types;
+        summary.TypesSeen += c.Types;
+    }
+    return summary;
+}
+
+// Welford's running mean and sum of squared deviations, per value.
+class RunningSpread {
+public:
+    explicit RunningSpread(std::size_t values) : mean_(values, 0.0), squares_(values, 0.0) {}
+
+    void See(std::size_t value, double x)
+    {
+        const double delta = x - mean_[value];
+        mean_[value] += delta / static_cast<double>(seen_ + 1);
+        squares_[value] += delta * (x - mean_[value]);
+    }
+    void NextSample() { ++seen_; }
+    double Sd(std::size_t value) const { return std::sqrt(squares_[value] / static_cast<double>(seen_ - 1)); }
+
+private:
+    std::vector<double> mean_;
+    std::vector<double> squares_;
+    std::uint32_t seen_ = 0;
+};
+
 } // namespace
+
+CurveBootstrapSd BootstrapCurveSd(const AbundanceSummary& summary, std::span<const std::uint64_t> sizes,
+                                  std::span<const std::uint64_t> extras, std::uint32_t samples, std::uint64_t seed)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    CurveBootstrapSd sd{std::vector<double>(sizes.size(), none), std::vector<double>(extras.size(), none)};
+    if (samples < 2 || summary.Isolates == 0 || (sizes.empty() && extras.empty()))
+        return sd;
+    const std::vector<Group> groups = EstimatedAssemblage(summary);
+    Variates variates(seed);
+    RunningSpread spread(sizes.size() + extras.size());
+    std::vector<FrequencyClass> classes;
+    StopPoll poll;
+    for (std::uint32_t b = 0; b < samples; ++b) {
+        ThrowIfStopRequested();
+        classes.clear();
+        Seen seen;
+        // Without sizes only the three numbers matter, and large groups are counted without drawing.
+        if (!sizes.empty())
+            seen.Classes = &classes;
+        seen = Sample(groups, summary.Isolates, variates, poll, seen);
+        if (!sizes.empty()) {
+            const Rarefaction curve(SummaryOf(classes, summary.Isolates));
+            for (std::size_t s = 0; s < sizes.size(); ++s)
+                spread.See(s, curve.At(sizes[s], Variance::Unconditional).Types);
+        }
+        const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
+        for (std::size_t e = 0; e < extras.size(); ++e)
+            spread.See(sizes.size() + e, ExtrapolatedTypes(basis, extras[e]));
+        spread.NextSample();
+    }
+    for (std::size_t s = 0; s < sizes.size(); ++s)
+        sd.Sizes[s] = spread.Sd(s);
+    for (std::size_t e = 0; e < extras.size(); ++e)
+        sd.Extras[e] = spread.Sd(sizes.size() + e);
+    return sd;
+}
 
 std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
                                              std::uint32_t samples, std::uint64_t seed)
 {
-    std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
-    if (samples < 2 || summary.Isolates == 0 || extras.empty())
-        return sd;
-    const std::vector<Group> groups = EstimatedAssemblage(summary);
-    Variates variates(seed);
-    // Welford's running mean and sum of squared deviations, per extra.
-    std::vector<double> mean(extras.size(), 0.0);
-    std::vector<double> squares(extras.size(), 0.0);
-    for (std::uint32_t b = 0; b < samples; ++b) {
-        const Seen seen = Sample(groups, summary.Isolates, variates);
-        const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
-        for (std::size_t e = 0; e < extras.size(); ++e) {
-            const double value = ExtrapolatedTypes(basis, extras[e]);
-            const double delta = value - mean[e];
-            mean[e] += delta / static_cast<double>(b + 1);
-            squares[e] += delta * (value - mean[e]);
-        }
-    }
-    for (std::size_t e = 0; e < extras.size(); ++e)
-        sd[e] = std::sqrt(squares[e] / static_cast<double>(samples - 1));
-    return sd;
+    return BootstrapCurveSd(summary, {}, extras, samples, seed).Extras;
 }
 
 } // namespace moskelt::analysis

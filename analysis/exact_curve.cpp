@@ -3,7 +3,9 @@
 
 #include "analysis/bootstrap.h"
 #include "analysis/extrapolation.h"
+#include "analysis/stop_request.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,13 +13,15 @@ namespace moskelt::analysis {
 
 namespace {
 
+// The band, held within what m draws can show: at least 1 type, at most m.
 void SetBand(CurveRow& row, double se)
 {
     if (std::isnan(se))
         return;
+    const double m = static_cast<double>(row.M);
     row.Se = se;
-    row.Lower = *row.Types - 1.96 * se;
-    row.Upper = *row.Types + 1.96 * se;
+    row.Lower = std::max(*row.Types - 1.96 * se, 1.0); // m >= 1 here
+    row.Upper = std::min(*row.Types + 1.96 * se, m);
 }
 
 } // namespace
@@ -28,6 +32,7 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
     const Rarefaction curve(Summarize(counts));
     const AbundanceSummary& summary = curve.Summary();
     const std::uint64_t n = summary.Isolates;
+    std::vector<std::uint64_t> sizes;
     std::vector<std::uint64_t> extras;
     for (const std::uint64_t m : points) {
         if (m == 0)
@@ -39,15 +44,25 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
                                 std::to_string(n * MaxExtrapolationFactor) + ") can be extrapolated");
         if (m > n)
             extras.push_back(m - n);
+        else
+            sizes.push_back(m);
     }
-    const std::vector<double> bootstrapSd =
-        BootstrapExtrapolationSd(summary, extras, options.BootstrapSamples, options.Seed);
+    // A curve that runs past n has the bootstrap band on both sides of n, so
+    // that the band runs on there; the conditional band, 0 at n, is kept up to n.
+    const bool bootstrapBand =
+        !extras.empty() && options.Kind == Variance::Unconditional && options.BootstrapSamples >= 2;
+    if (!bootstrapBand)
+        sizes.clear();
+    const CurveBootstrapSd bootstrapSd =
+        BootstrapCurveSd(summary, sizes, extras, options.BootstrapSamples, options.Seed);
 
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary);
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
+    std::size_t size = 0;
     std::size_t extra = 0;
     for (const std::uint64_t m : points) {
+        ThrowIfStopRequested();
         CurveRow row;
         row.M = m;
         if (m <= n) {
@@ -55,12 +70,12 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
             row.Method = m == n ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = point.Types;
             row.Coverage = point.Coverage;
-            SetBand(row, std::sqrt(point.Variance));
+            SetBand(row, bootstrapBand ? bootstrapSd.Sizes[size++] : std::sqrt(point.Variance));
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, m - n);
             row.Coverage = ExtrapolatedCoverage(basis, m - n);
-            SetBand(row, bootstrapSd[extra++]);
+            SetBand(row, bootstrapSd.Extras[extra++]);
         }
         rows.push_back(row);
     }

@@ -25,13 +25,16 @@ struct ExactOptions {
 
 // One row per point, in the order given. A point m <= n (the isolates) is
 // interpolated (observed at m = n): Types = E[S_m], Se = sqrt(variance),
-// Lower/Upper = Types -+ 1.96 Se, Coverage = the sample coverage. A point
-// past n is extrapolated: Types = S(n + m*), Se = the bootstrap SD (empty
-// with fewer than 2 samples), the band from it, Coverage = C(n + m*).
+// Coverage = the sample coverage. A point past n is extrapolated: Types =
+// S(n + m*), Se = the bootstrap SD (empty with fewer than 2 samples),
+// Coverage = C(n + m*). When any point lies past n, the variance is
+// Unconditional and there are 2 bootstrap samples or more, the points up to
+// n take the bootstrap SD too (see BootstrapCurveSd), so that the band has
+// no jump at n. Lower/Upper = Types -+ 1.96 Se, held within 1 and m types.
 // Sd/Min/Max stay empty. Costs O(distinct counts) per point (see Variance
 // for the conditional one) plus the bootstrap, memory O(types + points).
 // Raises AnalysisError for a point of 0, a point past n * MaxExtrapolationFactor,
-// or counts adding up to more than MaxIsolates.
+// or counts adding up to more than MaxIsolates; StopRequested on request.
 std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                  const ExactOptions& options = {});
 

@@ -2,6 +2,7 @@
 #include "analysis/list_reading.h"
 
 #include "analysis/count_text.h"
+#include "analysis/stop_request.h"
 #include "engine/calc_curve.h"
 #include "engine/parse_int_text.h"
 #include "engine/utf8_text.h"
@@ -23,7 +24,9 @@ std::vector<std::uint64_t> ReadAbundanceList(std::span<const std::string_view> l
 {
     std::vector<std::uint64_t> counts;
     std::uint64_t total = 0;
+    StopPoll poll;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        poll.Step();
         const std::string_view line = FirstCharacters(lines[i], MaxLineCharacters);
         if (!ContinuesList(line))
             break;

@@ -78,8 +78,12 @@ std::vector<std::uint64_t> ExpandPoints(const PointSpec& wanted, std::uint64_t i
         break;
     case PointSpec::Kind::Every:
         CheckCount(last / number);
-        for (std::uint64_t m = number; m <= last; m += number)
+        // Stops before m + number could pass 2^64 and wrap.
+        for (std::uint64_t m = number; m <= last; m += number) {
             points.push_back(m);
+            if (last - m < number)
+                break;
+        }
         break;
     case PointSpec::Kind::LogSpaced:
         if (last == 0 || number < 2)

@@ -4,6 +4,7 @@
 
 #include "analysis/extrapolation.h"
 #include "analysis/miss_chance.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +53,11 @@ double PairCovariances(const std::vector<ClassChance>& chances, const std::vecto
                        const LogMissChances& logMiss)
 {
     double sum = 0.0;
+    StopPoll poll;
     for (std::size_t i = 0; i < chances.size(); ++i) {
         const ClassChance& first = chances[i];
         for (std::size_t j = i; j < chances.size(); ++j) {
+            poll.Step();
             const ClassChance& second = chances[j];
             const double bothLog = first.Log + second.Log;
             // The chances fall with the count, so every later pair is 0 too.
@@ -108,7 +111,9 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     const double m = static_cast<double>(sampleSize);
     ClassChance chance;
     std::size_t run = 0;
+    StopPoll poll;
     for (; i < summary_.Classes.size(); ++i) {
+        poll.Step();
         const FrequencyClass& c = summary_.Classes[i];
         if (c.Count > n - sampleSize)
             break; // every sample of m holds a type this large
@@ -155,13 +160,27 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     found.Add(typesFrom_[i]);
     foundSquares += typesFrom_[i];
 
+    // What m isolates of this sample can show: at least 1 type (and all but
+    // the n - m types the rest could hold alone), at most m and the types
+    // seen. The sums round past these bounds by a few units in the last place
+    // (E[S_1] to 0.99999999999999989); held within them, the curve is exact
+    // where it is certain.
+    const std::uint64_t seen = summary_.TypesSeen;
+    const std::uint64_t left = n - sampleSize;
+    const double fewest =
+        sampleSize == 0 ? 0.0 : static_cast<double>(std::max<std::uint64_t>(1, seen > left ? seen - left : 0));
+    const double most = static_cast<double>(std::min(sampleSize, seen));
     RarefactionPoint point;
-    point.Types = found.Value();
-    if (variance == Variance::Unconditional)
+    point.Types = std::clamp(found.Value(), fewest, most);
+    if (variance == Variance::Unconditional) {
         point.Variance =
             estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
-    else
-        point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
+    } else {
+        // A count held within [fewest, most] varies at most by (mean - fewest)
+        // (most - mean) (Bhatia and Davis 2000): 0 where the count is certain.
+        point.Variance = std::min(heckSelf + PairCovariances(chances, counts, logMiss),
+                                  (point.Types - fewest) * (most - point.Types));
+    }
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
     point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)

@@ -27,7 +27,7 @@ enum class Variance {
 };
 
 struct RarefactionPoint {
-    double Types = 0.0;    // E[S_m] = S_obs - sum_k f_k a_km
+    double Types = 0.0;    // E[S_m] = S_obs - sum_k f_k a_km, held within what m isolates can show
     double Variance = 0.0; // never negative
     // The sample coverage of m isolates: for m < n, 1 - sum_i (X_i/n) C(n-X_i, m) / C(n-1, m);
     // at m = n the estimate 1 - (f1/n) B (see extrapolation.h).

@@ -2,6 +2,7 @@
 #include "analysis/simulation.h"
 
 #include "analysis/abundance.h"
+#include "analysis/stop_request.h"
 #include "engine/seeded_generator.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     const auto range = static_cast<std::uint32_t>(counts.size() + 1);
     std::vector<std::uint64_t> remaining(counts.size() + 1);
     std::vector<std::uint8_t> seen(counts.size() + 1);
+    StopPoll poll;
     for (std::size_t r = 0; r < repetitions; ++r) {
         std::copy(counts.begin(), counts.end(), remaining.begin());
         std::fill(seen.begin(), seen.end(), 0);
@@ -61,6 +63,7 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
         std::uint64_t draws = 0;
         std::uint32_t types = 0;
         while (draws < isolates) {
+            poll.Step();
             const std::uint32_t pick = generator.NextBelow(range);
             if (remaining[pick] == 0)
                 continue; // void, but the generator has stepped
@@ -80,7 +83,7 @@ constexpr std::uint64_t PrefetchFromBytes = std::uint64_t{1} << 20;
 
 template <typename Index, bool Prefetch>
 void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, SeededGenerator& generator,
-                        PointRecorder& recorder)
+                        PointRecorder& recorder, StopPoll& poll)
 {
     SeededGenerator ahead = generator;
     if constexpr (Prefetch) {
@@ -89,6 +92,7 @@ void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* se
     }
     std::uint32_t types = 0;
     for (std::uint64_t i = isolates; i-- > 0;) {
+        poll.Step();
         if constexpr (Prefetch) {
             if (i >= PrefetchDistance)
                 __builtin_prefetch(isolate + ahead.NextBelow(static_cast<std::uint32_t>(i - PrefetchDistance + 1)), 1);
@@ -111,6 +115,7 @@ void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates,
 {
     std::vector<Index> order(isolates);
     std::vector<std::uint8_t> seen(seenCounts.size());
+    StopPoll poll;
     for (std::size_t r = 0; r < repetitions; ++r) {
         Index* place = order.data();
         for (std::size_t t = 0; t < seenCounts.size(); ++t)
@@ -118,9 +123,9 @@ void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates,
         std::fill(seen.begin(), seen.end(), 0);
         PointRecorder recorder(points, found.Repetition(r));
         if (isolates * sizeof(Index) >= PrefetchFromBytes)
-            ShuffleFromTheBack<Index, true>(order.data(), isolates, seen.data(), generator, recorder);
+            ShuffleFromTheBack<Index, true>(order.data(), isolates, seen.data(), generator, recorder, poll);
         else
-            ShuffleFromTheBack<Index, false>(order.data(), isolates, seen.data(), generator, recorder);
+            ShuffleFromTheBack<Index, false>(order.data(), isolates, seen.data(), generator, recorder, poll);
     }
 }
 
@@ -272,6 +277,7 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     rows.reserve(points.size());
     PointValues values;
     for (std::size_t p = 0; p < points.size(); ++p) {
+        ThrowIfStopRequested();
         for (std::size_t r = 0; r < repetitions; ++r)
             gathered[r] = found.Repetition(r)[p];
         values.Take(gathered);

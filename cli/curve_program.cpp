@@ -8,6 +8,7 @@
 #include "cli/run_errors.h"
 #include "cli/visible_text.h"
 
+#include "analysis/stop_request.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
 
@@ -56,6 +57,8 @@ int runCurveProgram(std::span<const std::string> arguments, const ClosedStandard
         runCurve(parsed.options, closed);
         return 0;
     } catch (const Interrupted&) {
+        return ExitInterrupted;
+    } catch (const analysis::StopRequested&) {
         return ExitInterrupted;
     } catch (const ListReadError& error) {
         printError(error.what());

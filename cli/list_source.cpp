@@ -47,11 +47,12 @@ std::size_t ListSource::read(char* buffer, std::size_t size)
 {
     for (;;) {
         const ssize_t count = ::read(descriptor_, buffer, size);
+        // Ctrl-C ends a wait for input (the read returns with EINTR) and the
+        // reading of a list of millions of lines alike.
+        if (interruptRequested())
+            throw Interrupted{};
         if (count >= 0)
             return static_cast<std::size_t>(count);
-        // Ctrl-C while the program waits for input ends the wait.
-        if (errno == EINTR && interruptRequested())
-            throw Interrupted{};
         if (errno != EINTR)
             throwCannotRead(reasonOf(errno));
     }

@@ -1,5 +1,6 @@
 // moskelt-curve: the window's calculation from the command line, for batch
 // work and scripts; its output is byte for byte what the window would save.
+#include "analysis/stop_request.h"
 #include "cli/curve_program.h"
 #include "cli/interrupt_flag.h"
 #include "cli/standard_descriptors.h"
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
     const ClosedStandardDescriptors closed = reopenClosedStandardDescriptors();
     // From the start, so that Ctrl-C at any point ends the run cleanly.
     catchInterrupts();
+    // The statistics ask the same flag in their long loops.
+    moskelt::analysis::InstallStopCheck(&interruptRequested);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return runCurveProgram(arguments, closed);
 }

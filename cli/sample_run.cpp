@@ -12,6 +12,7 @@
 #include "tables/sample_seed.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -92,8 +93,9 @@ public:
             });
         if (!settings_.plainList && farSamples_ > 0)
             note("warning: "
-                 + (farSamples_ == 1 ? std::string("1 sample is") : std::to_string(farSamples_) + " samples are")
-                 + " extrapolated more than twice its isolates; the prediction's bias grows large there");
+                 + (farSamples_ == 1 ? std::string("1 sample is extrapolated more than twice its isolates")
+                                     : std::to_string(farSamples_) + " samples are extrapolated more than twice their isolates")
+                 + "; the prediction's bias grows large there");
         return output;
     }
 
@@ -126,6 +128,9 @@ private:
         std::uint64_t largest = 0;
         for (const tables::Sample& sample : table_.Samples)
             largest = std::max(largest, sample.Total);
+        if (extra_ > UINT64_MAX - largest)
+            throw std::runtime_error("--extrapolate: " + std::to_string(extra_) + " isolates past the "
+                                     + std::to_string(largest) + " of the table's largest sample pass 2^64");
         // A plain list's own words come from the expansion below.
         if (!settings_.plainList)
             for (const std::uint64_t draw : settings_.options.points.Listed)
@@ -149,14 +154,15 @@ private:
             return;
         for (const std::size_t index : chosen_) {
             const tables::Sample& sample = table_.Samples[index];
-            if (extra_ > sample.Total * analysis::MaxExtrapolationFactor)
+            // extra > Total * factor, without the product passing 2^64.
+            if ((extra_ - 1) / analysis::MaxExtrapolationFactor >= sample.Total)
                 throw std::runtime_error(
                     "--extrapolate: " + std::to_string(extra_) + " is more than "
                     + std::to_string(analysis::MaxExtrapolationFactor) + " times "
                     + (settings_.plainList ? "the list's " + std::to_string(sample.Total) + " isolates"
                                            : "the " + std::to_string(sample.Total) + " isolates of sample "
                                                  + quoted(sample.Name)));
-            if (extra_ > sample.Total * analysis::ReliableExtrapolationFactor)
+            if ((extra_ - 1) / analysis::ReliableExtrapolationFactor >= sample.Total)
                 ++farSamples_;
         }
     }

@@ -78,6 +78,40 @@ QValueAxis* valueAxis(const AxisSpec& spec, double largest)
     return axis;
 }
 
+QString hexOf(char16_t code, int digits)
+{
+    return QString::number(code, 16).toUpper().rightJustified(digits, u'0');
+}
+
+// A series name as its legend entry shows it. The legend reads its entries
+// as rich text, so a name is escaped to show as typed ("A<b>x</b>" stays
+// that, "<NA>" does not vanish). Control characters, which XML cannot hold
+// and a picture could not show, are written as the messages write them:
+// \t, \n, \r, \0, \xHH and, for U+0080 to U+009F, \uHHHH.
+QString legendText(const QString& name)
+{
+    QString visible;
+    visible.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code == u'\t')
+            visible += QLatin1String("\\t");
+        else if (code == u'\n')
+            visible += QLatin1String("\\n");
+        else if (code == u'\r')
+            visible += QLatin1String("\\r");
+        else if (code == 0)
+            visible += QLatin1String("\\0");
+        else if (code < 0x20 || code == 0x7F)
+            visible += QLatin1String("\\x") + hexOf(code, 2);
+        else if (code >= 0x80 && code <= 0x9F)
+            visible += QLatin1String("\\u") + hexOf(code, 4);
+        else
+            visible += c;
+    }
+    return visible.toHtmlEscaped();
+}
+
 QList<QPointF> toList(const std::vector<QPointF>& points)
 {
     return QList<QPointF>(points.begin(), points.end());
@@ -148,7 +182,7 @@ void CurveChart::addBand(const PlotSeries& series, const QColor& color)
     auto* lower = new QLineSeries(band);
     band->setUpperSeries(upper);
     band->setLowerSeries(lower);
-    band->setName(series.bandName);
+    band->setName(legendText(series.bandName));
     QColor tint = color;
     tint.setAlpha(BandAlpha);
     band->setBrush(tint);
@@ -194,7 +228,7 @@ void CurveChart::addLine(const PlotSeries& series, const QColor& color)
 QXYSeries* CurveChart::addLinePart(const QString& name, std::vector<QPointF> points, const QPen& pen)
 {
     auto* line = new QLineSeries;
-    line->setName(name);
+    line->setName(legendText(name));
     line->setPen(pen);
     // A line of one point draws no stroke; its point shows instead.
     line->setPointsVisible(points.size() == 1);
@@ -209,7 +243,7 @@ void CurveChart::addMarkers(const PlotSeries& series, const QColor& color)
     if (points.empty())
         return;
     auto* markers = new QScatterSeries;
-    markers->setName(series.markersName);
+    markers->setName(legendText(series.markersName));
     markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     markers->setMarkerSize(MarkerSize);
     markers->setColor(color);

@@ -26,9 +26,21 @@ ChartData emptyCurveChart(const QString& note)
     return chart;
 }
 
+// "1 isolate", "2 isolates".
+QString countOf(long long count, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+QString isolatesText(std::uint64_t isolates)
+{
+    return countOf(static_cast<long long>(isolates), QStringLiteral("isolate"), QStringLiteral("isolates"));
+}
+
 QString observedTotalName(std::uint64_t isolates, double types)
 {
-    return QStringLiteral("observed total: %1 isolates, %2 types").arg(isolates).arg(std::llround(types));
+    return QStringLiteral("observed total: %1, %2")
+        .arg(isolatesText(isolates), countOf(std::llround(types), QStringLiteral("type"), QStringLiteral("types")));
 }
 
 // How a curve of rows is drawn: its line, its band, and which part is dashed.
@@ -109,8 +121,8 @@ PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QStrin
             coverage.dashedFrom = static_cast<double>(observed->M);
         coverage.markers = {QPointF(static_cast<double>(observed->M), *observed->Coverage)};
         if (nameObserved)
-            coverage.markersName = QStringLiteral("observed: %1 isolates, coverage %2")
-                                       .arg(observed->M)
+            coverage.markersName = QStringLiteral("observed: %1, coverage %2")
+                                       .arg(isolatesText(observed->M))
                                        .arg(*observed->Coverage, 0, 'f', 3);
     }
     return coverage;
@@ -131,6 +143,11 @@ QString classicalModelName()
 QString nothingToDrawYet()
 {
     return QStringLiteral("Nothing to draw yet: type a list and press Calculate.");
+}
+
+QString lastCalculationFailed()
+{
+    return QStringLiteral("The last calculation failed: nothing to draw.");
 }
 
 QString noIsolatesToDraw()

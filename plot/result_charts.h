@@ -22,6 +22,8 @@ QString classicalModelName(); // every isolate alike: classical rarefaction
 
 // What the Curve window says before there is anything to draw.
 QString nothingToDrawYet();
+// What the Curve window says when the last calculation failed and left nothing.
+QString lastCalculationFailed();
 // What a chart of a list without isolates says.
 QString noIsolatesToDraw();
 

@@ -82,16 +82,18 @@ void TForm1::calculate()
     curveWindow_->setChart(moskelt::plot::calculatingChart());
     // Finished or failed, the box shows what the calculation left in its list,
     // and the Curve window draws what the box shows.
-    const auto finished = qScopeGuard([this] {
+    bool failed = true;
+    const auto finished = qScopeGuard([this, &failed] {
         calculating_ = false;
         curveHost_->showResults();
-        drawResultCurve();
+        drawResultCurve(failed);
     });
     moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
                        tables_);
+    failed = false;
 }
 
-void TForm1::drawResultCurve()
+void TForm1::drawResultCurve(bool failed)
 {
     const std::vector<moskelt::ResultLine>& lines = curveHost_->shownLines();
     // Beside the result, the classical expectation for the list the box's
@@ -105,7 +107,8 @@ void TForm1::drawResultCurve()
             classical.clear();
         }
     }
-    curveWindow_->setChart(moskelt::plot::resultCurveChart(lines, classical));
+    curveWindow_->setChart(moskelt::plot::resultCurveChart(
+        lines, classical, failed ? moskelt::plot::lastCalculationFailed() : moskelt::plot::nothingToDrawYet()));
 }
 
 void TForm1::BnRandClick()

@@ -106,8 +106,9 @@ private:
     void connectCommands();
     bool runCommand(const std::function<void()>& command);
     void calculate();
-    // The Curve window draws what the result box shows.
-    void drawResultCurve();
+    // The Curve window draws what the result box shows, or says that nothing
+    // is there because the calculation failed.
+    void drawResultCurve(bool failed);
     void saveResultList();
     void showSeed(std::uint32_t seed);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ TEST(Points, ExpandAsTheSpecSays)
         {"every 4th, then the sample and the end", "step:4", 10, 10, {4, 8, 10}},
         {"every 4th past the sample", "step:4", 10, 13, {4, 8, 10, 12, 13}},
         {"a step past the end", "step:50", 10, 10, {10}},
+        {"steps up to the 64-bit end", "step:6148914691236517205", UINT64_MAX, UINT64_MAX,
+         {6148914691236517205, 12297829382473034410u, UINT64_MAX}},
+        {"a step that would pass the 64-bit end", "step:9223372036854775808", UINT64_MAX - 1, UINT64_MAX,
+         {9223372036854775808u, UINT64_MAX - 1, UINT64_MAX}},
         {"log-spaced, ends included", "log:3", 100, 100, {1, 10, 100}},
         {"log-spaced, repeats at the low end dropped", "log:5", 10, 10, {1, 2, 3, 6, 10}},
         {"log-spaced with the sample inside", "log:3", 50, 10000, {1, 50, 100, 10000}},

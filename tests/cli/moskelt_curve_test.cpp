@@ -238,6 +238,17 @@ TEST(MoskeltCurve, WritesOverAnExistingOutputFile)
               QStringList{"result"});
 }
 
+// The first line a run started with --randomize writes to standard error,
+// or what came before it stopped writing.
+QByteArray seedLineOf(QProcess& process)
+{
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray seedLine;
+    while (!seedLine.contains('\n') && process.waitForReadyRead(10000))
+        seedLine += process.readAllStandardError();
+    return seedLine;
+}
+
 TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
 {
     QTemporaryDir folder;
@@ -250,13 +261,7 @@ TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
     process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {"--randomize", "-r", "3", "-o", output});
     ASSERT_TRUE(process.waitForStarted());
     // The seed line is the sign that the program has its handler in place.
-    process.setReadChannel(QProcess::StandardError);
-    QByteArray seedLine;
-    while (!seedLine.contains('\n')) {
-        ASSERT_TRUE(process.waitForReadyRead(10000)) << "no seed line";
-        seedLine += process.readAllStandardError();
-    }
-    ASSERT_TRUE(seedLine.startsWith("seed: ")) << seedLine.toStdString();
+    ASSERT_TRUE(seedLineOf(process).startsWith("seed: "));
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     process.write(contentsOf(listPath("thousand-types.txt")));
     process.closeWriteChannel();
@@ -267,6 +272,39 @@ TEST(MoskeltCurve, AnInterruptedRunExits130AndWritesNothing)
     EXPECT_EQ(contentsOf(output), "earlier\r\n");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"result.csv"});
+}
+
+// Ctrl-C inside a statistics computation that would run for years, on a list
+// and inside one sample of a table: exit 130, the earlier output left as it was.
+TEST(MoskeltCurve, CtrlCEndsAStatisticsComputation)
+{
+    const QStringList cases[] = {
+        {"--model", "types", listPath("one-huge-type.txt")},
+        {"--model", "types", QStringLiteral(MOSKELT_CURVE_TABLES "/one-huge-sample.csv")},
+    };
+    for (const QStringList& arguments : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString output = folder.filePath("result.csv");
+        putFile(output, "earlier\r\n");
+        QProcess process;
+        process.start(QStringLiteral(MOSKELT_CURVE_BINARY), QStringList{"--randomize", "-o", output} + arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        // The seed line is the sign that the handler is in place; the run
+        // cannot end by itself, so the signal finds it reading or computing.
+        ASSERT_TRUE(seedLineOf(process).startsWith("seed: "));
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const bool ended = process.waitForFinished(10000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << arguments.join(' ').toStdString();
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130) << arguments.join(' ').toStdString();
+        EXPECT_EQ(contentsOf(output), "earlier\r\n");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"result.csv"});
+    }
 }
 
 // The output named by a descriptor is written through it, where it stands:

@@ -30,6 +30,8 @@ QString tablePath(const char* name)
     return QStringLiteral(MOSKELT_CURVE_TABLES "/") + QString::fromLatin1(name);
 }
 const QString Study = tablePath("study.csv");
+// near-2-64.csv: sample A of 2^64 - 16 isolates, B of 3.
+const QString NearTheEnd = tablePath("near-2-64.csv");
 
 QByteArray contentsOf(const QString& path)
 {
@@ -215,6 +217,33 @@ TEST(TableMode, NotesShowControlCharactersOfNamesVisibly)
     EXPECT_FALSE(outcome.err.contains('\x1B'));
 }
 
+TEST(TableMode, WarnsOnceOfSamplesExtrapolatedFar)
+{
+    struct Case {
+        const char* extrapolate;
+        QByteArray warning;
+    };
+    const Case cases[] = {
+        {"20", "moskelt-curve: warning: 1 sample is extrapolated more than twice its isolates; "
+               "the prediction's bias grows large there\n"},
+        {"50", "moskelt-curve: warning: 2 samples are extrapolated more than twice their isolates; "
+               "the prediction's bias grows large there\n"},
+    };
+    for (const Case& c : cases) {
+        const CurveOutcome outcome = runCurve({"--extrapolate", c.extrapolate, "--points", "1", Study});
+        EXPECT_EQ(outcome.exitCode, 0) << c.extrapolate;
+        EXPECT_TRUE(outcome.err.endsWith(c.warning)) << outcome.err.toStdString();
+    }
+}
+
+// Steps over a largest sample near 2^64 end there, instead of wrapping.
+TEST(TableMode, StepsEndAtALargestSampleNearTheEndOf64Bits)
+{
+    const CurveOutcome outcome = runCurve({"--exact", "--sample", "B", "--points", "step:9223372036854775808", NearTheEnd});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(pointsOf(outcome.out, "B"), "3,observed");
+}
+
 TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;
@@ -236,6 +265,8 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
          "--points: the draw 36 is past the 35 isolates of the table's largest sample."},
         {"extrapolating a sample past ten times", {"--extrapolate", "71", "--points", "1", Study},
          "--extrapolate: 71 is more than 10 times the 7 isolates of sample 'B'"},
+        {"extrapolating past the 64-bit end of the largest sample", {"--extrapolate", "20", "--sample", "B", NearTheEnd},
+         "--extrapolate: 20 isolates past the 18446744073709551600 of the table's largest sample pass 2^64."},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});

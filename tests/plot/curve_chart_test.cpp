@@ -92,6 +92,7 @@ private slots:
     void picturesAreValidFiles_data();
     void picturesAreValidFiles();
     void emptyChartGivesAPictureWithItsNote();
+    void legendNamesArePlainText();
 };
 
 void CurveChartTest::eachPartOfASeriesIsDrawn()
@@ -294,6 +295,21 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     CurveChartTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// Sample names are names, not markup: tags show as typed, and control
+// characters, which XML cannot hold, show as escapes in a picture that stays
+// well-formed.
+void CurveChartTest::legendNamesArePlainText()
+{
+    ChartData data = twoCurves();
+    data.series[0].name = QStringLiteral("A<b>x</b> & co");
+    data.series[1].name = QStringLiteral("<NA>");
+    data.series[1].bandName = QString::fromUtf8("tab\there, bell\x07, C1 \u0085");
+    const QStringList shown{"A<b>x</b> & co", "observed total", "tab\\there, bell\\x07, C1 \\u0085", "<NA>"};
+    const QByteArray svg = renderPicture(data, PictureFormat::Svg, QSize(800, 600));
+    const QString problem = svgProblem(svg, QSize(800, 600), shown);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 #include "curve_chart_test.moc"

@@ -58,6 +58,7 @@ private slots:
     void statisticsCurvesShowTheirSource();
     void coverageIsDrawnFromItsColumn();
     void classicalCurveIsTheExpectationAtEvenDraws();
+    void oneIsolateAndOneTypeAreSingular();
 };
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
@@ -195,4 +196,16 @@ void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
 }
 
 QTEST_APPLESS_MAIN(ResultChartsTest)
+void ResultChartsTest::oneIsolateAndOneTypeAreSingular()
+{
+    const std::vector<moskelt::ResultLine> one{{1, 1}};
+    QCOMPARE(resultCurveChart(one).series[0].markersName, QStringLiteral("observed total: 1 isolate, 1 type"));
+    const std::vector<moskelt::ResultLine> two{{1, 1}, {2, 1}};
+    QCOMPARE(resultCurveChart(two).series[0].markersName, QStringLiteral("observed total: 2 isolates, 1 type"));
+    const std::vector<CurveRow> rows{row(1, CurveMethod::Observed, 1, 1, 1)};
+    std::vector<CurveRow> covered = rows;
+    covered[0].Coverage = 0.5;
+    QCOMPARE(coverageChart(covered).series[0].markersName, QStringLiteral("observed: 1 isolate, coverage 0.500"));
+}
+
 #include "result_charts_test.moc"

@@ -123,6 +123,7 @@ QByteArray fileBytes(const QString& path)
 }
 
 const QString nothingToDraw = QStringLiteral("Nothing to draw yet: type a list and press Calculate.");
+const QString calculationFailed = QStringLiteral("The last calculation failed: nothing to draw.");
 
 } // namespace
 
@@ -220,21 +221,25 @@ void CurveWindowTest::followsEveryCalculate_data()
     QTest::addColumn<QString>("repetitions");
     QTest::addColumn<QList<QPointF>>("curve");
     QTest::addColumn<QList<QPointF>>("classical");
+    QTest::addColumn<QString>("note"); // shown without a curve
 
     // The classical expectation worked by hand: E[S_m] = S - sum_i C(n - X_i, m) / C(n, m).
     // Two types of one isolate: 1, 2. Counts 3, 2, 1 (n = 6): 1, 26/15, 9/4, 13/5, 17/6, 3.
     const QList<QPointF> first{{1, 1}, {2, 2}};
     const QList<QPointF> sixIsolates{{1, 1}, {2, 26.0 / 15}, {3, 2.25}, {4, 2.6}, {5, 17.0 / 6}, {6, 3}};
     QTest::newRow("another list") << QStringList{"1,3", "2,2", "3,1"} << "1"
-                                  << QList<QPointF>{{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}} << sixIsolates;
+                                  << QList<QPointF>{{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}} << sixIsolates
+                                  << QString();
     QTest::newRow("the means of two repetitions")
         << QStringList{"1,3", "2,2", "3,1"} << "2" << QList<QPointF>{{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}
-        << sixIsolates;
-    QTest::newRow("a bad line empties the box and the chart")
-        << QStringList{"1,1", "2,x"} << "1" << QList<QPointF>{} << QList<QPointF>{};
-    QTest::newRow("an empty list empties them") << QStringList{""} << "1" << QList<QPointF>{} << QList<QPointF>{};
-    QTest::newRow("bad repetitions leave the box and the curves") << QStringList{"1,3"} << "x" << first << first;
-    QTest::newRow("no repetitions leave them") << QStringList{"1,3"} << "0" << first << first;
+        << sixIsolates << QString();
+    QTest::newRow("a bad line empties the box and the chart, and says the calculation failed")
+        << QStringList{"1,1", "2,x"} << "1" << QList<QPointF>{} << QList<QPointF>{} << calculationFailed;
+    QTest::newRow("an empty list empties them") << QStringList{""} << "1" << QList<QPointF>{} << QList<QPointF>{}
+                                                << nothingToDraw;
+    QTest::newRow("bad repetitions leave the box and the curves")
+        << QStringList{"1,3"} << "x" << first << first << QString();
+    QTest::newRow("no repetitions leave them") << QStringList{"1,3"} << "0" << first << first << QString();
 }
 
 void CurveWindowTest::followsEveryCalculate()
@@ -243,6 +248,7 @@ void CurveWindowTest::followsEveryCalculate()
     QFETCH(QString, repetitions);
     QFETCH(QList<QPointF>, curve);
     QFETCH(QList<QPointF>, classical);
+    QFETCH(QString, note);
 
     MainWindowFixture window;
     CurveWindow& shown = *window.form->curveWindow();
@@ -270,7 +276,7 @@ void CurveWindowTest::followsEveryCalculate()
     QCOMPARE(drawnCurve(shown), curve);
     QCOMPARE(drawnCurve(shown), resultBoxPoints(window));
     QCOMPARE(classicalCurve(shown), classical);
-    QCOMPARE(emptyNoteShown(shown), curve.isEmpty() ? nothingToDraw : QString());
+    QCOMPARE(emptyNoteShown(shown), note);
     const moskelt::plot::CurveChart& chart = *shown.chart();
     QCOMPARE(chart.axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Isolates drawn"));
     QCOMPARE(chart.axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Types found"));

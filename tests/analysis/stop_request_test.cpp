@@ -1,0 +1,102 @@
+// A stop request ends every long computation of analysis/ with StopRequested,
+// also one whose loop would otherwise run for years.
+#include "analysis/abundance.h"
+#include "analysis/estimators.h"
+#include "analysis/exact_curve.h"
+#include "analysis/list_reading.h"
+#include "analysis/simulation.h"
+#include "analysis/stop_request.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace moskelt::analysis {
+namespace {
+
+// The check says "go on" until it has been asked stopAtCall times.
+std::atomic<int> callsSoFar{0};
+std::atomic<int> stopAtCall{0};
+
+bool CountingCheck() noexcept
+{
+    return ++callsSoFar >= stopAtCall;
+}
+
+class StopRequest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallStopCheck(&CountingCheck); }
+    void TearDown() override { InstallStopCheck(nullptr); }
+
+    static void StopAtCall(int call)
+    {
+        callsSoFar = 0;
+        stopAtCall = call;
+    }
+};
+
+std::vector<std::uint64_t> Ascending(std::uint64_t types)
+{
+    std::vector<std::uint64_t> counts;
+    for (std::uint64_t k = 1; k <= types; ++k)
+        counts.push_back(k);
+    return counts;
+}
+
+TEST_F(StopRequest, EndsEveryLongComputation)
+{
+    const std::vector<std::uint64_t> huge{MaxIsolates};
+    const std::vector<std::uint64_t> many = Ascending(3000); // 4.5 million isolates, 3000 distinct counts
+    const std::uint64_t manyIsolates = 3000 * 3001 / 2;
+    std::vector<std::uint64_t> rare(20000, 1);
+    rare.push_back(2);
+    std::vector<std::string> lineTexts;
+    for (int i = 1; i <= 200000; ++i)
+        lineTexts.push_back(std::to_string(i) + ",3");
+    const std::vector<std::string_view> lines(lineTexts.begin(), lineTexts.end());
+
+    struct Case {
+        const char* behaviour;
+        int stopAtCall; // later than the first shows the loop asks again and again
+        std::function<void()> computation;
+    };
+    const Case cases[] = {
+        {"the types model on 2^53 isolates", 3,
+         [&] { SimulateCurve(huge, std::vector<std::uint64_t>{MaxIsolates}, {DrawModel::Types, 1, 0}); }},
+        {"the classical model", 2,
+         [&] { SimulateCurve(many, std::vector<std::uint64_t>{manyIsolates}, {DrawModel::Isolates, 5, 0}); }},
+        {"the conditional variance at one point", 2,
+         [&] { ExactCurve(many, std::vector<std::uint64_t>{manyIsolates / 2}, {Variance::Conditional, 0, 0}); }},
+        {"the bootstrap of the extrapolation", 2,
+         [&] { ExactCurve(rare, std::vector<std::uint64_t>{40000}, {Variance::Unconditional, 1000, 0}); }},
+        {"the estimators", 1, [&] { EstimateRichness(Ascending(200000)); }},
+        {"the list reading", 1, [&] { ReadAbundanceList(lines); }},
+    };
+    for (const Case& c : cases) {
+        StopAtCall(c.stopAtCall);
+        EXPECT_THROW(c.computation(), StopRequested) << c.behaviour;
+        EXPECT_EQ(callsSoFar.load(), c.stopAtCall) << c.behaviour;
+    }
+}
+
+TEST_F(StopRequest, LeavesAComputationAloneWhileNoneIsMade)
+{
+    StopAtCall(1 << 30);
+    const std::vector<std::uint64_t> rows =
+        [] {
+            std::vector<std::uint64_t> ms;
+            for (const CurveRow& row : SimulateCurve(Ascending(300), std::vector<std::uint64_t>{45150},
+                                                     {DrawModel::Types, 3, 7}))
+                ms.push_back(row.M);
+            return ms;
+        }();
+    EXPECT_EQ(rows, std::vector<std::uint64_t>{45150});
+    EXPECT_GT(callsSoFar.load(), 0);
+}
+
+} // namespace
+} // namespace moskelt::analysis
