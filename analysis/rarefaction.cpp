@@ -21,8 +21,10 @@ namespace {
 constexpr double NegligibleLog = -746.0;
 // Consecutive counts taken by recurrence before the chances are computed afresh.
 constexpr std::size_t RecurrenceRun = 32;
-// Heck's variance steps its chances count by count across gaps up to this long.
-constexpr std::uint64_t ChanceStepLimit = 4096;
+// Heck's variance steps its chances count by count across gaps up to this
+// long; a longer gap takes the logarithm of the ratio (a few units in the last
+// place of the gap in error) in one go.
+constexpr std::uint64_t ChanceStepLimit = 256;
 
 // A sum that carries what each addition rounds away (Neumaier), so that
 // thousands of classes add up to the last digit: E[S_1] comes out as 1.

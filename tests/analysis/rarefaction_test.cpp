@@ -122,7 +122,7 @@ double PairByPairVariance(const std::vector<std::uint64_t>& counts, std::uint64_
 
 TEST(Rarefaction, ConditionalVarianceIsThePairByPairSum)
 {
-    // Gaps between counts (and their sums) past 4096 take the ratio of the
+    // Gaps between counts (and their sums) past 256 take the ratio of the
     // chances from its logarithm instead of stepping count by count.
     const std::vector<std::uint64_t> counts{1, 1, 2, 3, 3, 5, 8, 13, 400, 400, 9000, 20000};
     const Rarefaction curve = CurveOf(counts);
