@@ -200,6 +200,12 @@ HillProfile::HillProfile(AbundanceSummary summary) : curve_(std::move(summary))
         pairs_ += f * k * (k - 1.0);
         squares_ += f * k * k;
     }
+    // What every extrapolated value of order 1 needs.
+    const std::uint64_t n = Summary().Isolates;
+    if (n > 1) {
+        entropyAsymptote_ = *Asymptotic(1);
+        entropyBeforeN_ = Interpolated(1, n - 1);
+    }
 }
 
 double HillProfile::Observed(unsigned order) const
@@ -279,8 +285,8 @@ double HillProfile::Extrapolated(unsigned order, double extra) const
     const double observed = Observed(1);
     if (extra == 0.0 || summary.Isolates == 1)
         return observed;
-    const double asymptotic = *Asymptotic(1);
-    const double before = Interpolated(1, summary.Isolates - 1);
+    const double asymptotic = entropyAsymptote_;
+    const double before = entropyBeforeN_;
     if (asymptotic <= before || asymptotic <= observed)
         return observed;
     const double b = std::clamp((observed - before) / (asymptotic - before), 0.0, 1.0);
