@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace moskelt::analysis {
 
@@ -23,6 +24,32 @@ double XLogX(double x) noexcept
 {
     return x > 0.0 ? x * std::log(x) : 0.0;
 }
+
+// y ln y for whole y, from a table for the small ones that the sums over a
+// count's likely sizes take again and again.
+class WholeXLogX {
+public:
+    WholeXLogX() : table_(Table()) {}
+
+    double operator()(std::uint64_t y) const noexcept
+    {
+        return y < table_.size() ? table_[y] : XLogX(static_cast<double>(y));
+    }
+
+private:
+    static const std::vector<double>& Table()
+    {
+        static const std::vector<double> table = [] {
+            std::vector<double> values(std::size_t{1} << 16);
+            for (std::size_t y = 0; y < values.size(); ++y)
+                values[y] = XLogX(static_cast<double>(y));
+            return values;
+        }();
+        return table;
+    }
+
+    const std::vector<double>& table_;
+};
 
 // E[ln(1 + Z)] for Z hypergeometric (population N, successes K, draws d),
 // by Taylor's series about its mean to the fourth central moment.
@@ -152,13 +179,14 @@ double ExpectedCountLogCount(std::uint64_t isolates, std::uint64_t count, std::u
     const auto ratio = [&](double y) { return (k - y) * (m - y) / ((y + 1.0) * (rest + y + 1.0)); };
     auto mode = static_cast<std::uint64_t>(std::floor((m + 1.0) * (k + 1.0) / (n + 2.0)));
     mode = std::clamp(mode, low, high);
+    const WholeXLogX xLogX;
     double weights = 1.0;
-    double sum = XLogX(static_cast<double>(mode));
+    double sum = xLogX(mode);
     double w = 1.0;
     for (std::uint64_t y = mode; y < high; ++y) {
         w *= ratio(static_cast<double>(y));
         weights += w;
-        sum += w * XLogX(static_cast<double>(y + 1));
+        sum += w * xLogX(y + 1);
         if (w < NegligibleWeight)
             break;
     }
@@ -166,7 +194,7 @@ double ExpectedCountLogCount(std::uint64_t isolates, std::uint64_t count, std::u
     for (std::uint64_t y = mode; y > low; --y) {
         w /= ratio(static_cast<double>(y - 1));
         weights += w;
-        sum += w * XLogX(static_cast<double>(y - 1));
+        sum += w * xLogX(y - 1);
         if (w < NegligibleWeight)
             break;
     }
