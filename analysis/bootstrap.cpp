@@ -12,12 +12,7 @@ namespace moskelt::analysis {
 
 namespace {
 
-// Types of one chance in the estimated assemblage.
-struct Group {
-    std::uint64_t Types = 0;
-    double Chance = 0.0;     // of one type
-    long double Rest = 0.0L; // the chance of this group and all after it
-};
+using Group = AssemblageGroup;
 
 // What a sample shows: the types seen, once and twice.
 struct Seen {
@@ -32,44 +27,6 @@ struct Seen {
         Twice += isolates == 2;
     }
 };
-
-std::vector<Group> EstimatedAssemblage(const AbundanceSummary& summary)
-{
-    const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary);
-    const double n = static_cast<double>(summary.Isolates);
-    const double undetected = UndetectedTypes(basis);
-    const double missing = static_cast<double>(basis.Singletons) / n * UndetectedWeight(basis); // 1 - C_n
-
-    // (1 - X/n)^n per class, and their weighted sum.
-    std::vector<double> unseenChance(summary.Classes.size());
-    double weightSum = 0.0;
-    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
-        const double share = static_cast<double>(summary.Classes[i].Count) / n;
-        unseenChance[i] = std::exp(n * std::log1p(-share));
-        weightSum += static_cast<double>(summary.Classes[i].Types) * share * unseenChance[i];
-    }
-    const double w = undetected > 0.0 && weightSum > 0.0 ? missing / weightSum : 0.0;
-
-    std::vector<Group> groups;
-    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
-        const double share = static_cast<double>(summary.Classes[i].Count) / n;
-        groups.push_back(Group{summary.Classes[i].Types, share * (1.0 - w * unseenChance[i])});
-    }
-    if (undetected > 0.0) {
-        // So many unseen types can only come from absurd lists; their count is
-        // kept within 64 bits, which leaves every draw as it would be.
-        const double ceiling = std::min(std::ceil(undetected), 0x1.0p62);
-        const auto unseen = static_cast<std::uint64_t>(ceiling);
-        groups.push_back(Group{unseen, missing / ceiling});
-    }
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.Chance < b.Chance; });
-    long double rest = 0.0L;
-    for (std::size_t i = groups.size(); i-- > 0;) {
-        rest += static_cast<long double>(groups[i].Types) * groups[i].Chance;
-        groups[i].Rest = rest;
-    }
-    return groups;
-}
 
 // With this many isolates per type or more, the chance that one of a group's
 // types shows fewer than 3 is below 10^-24 per type.
@@ -120,19 +77,62 @@ Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& 
     Seen seen;
     std::uint64_t left = isolates;
     for (std::size_t i = 0; i < groups.size() && left > 0; ++i) {
-        const Group& g = groups[i];
-        std::uint64_t taken = left;
-        if (i + 1 < groups.size()) {
-            const long double chance = static_cast<long double>(g.Types) * g.Chance / g.Rest;
-            taken = variates.Binomial(left, static_cast<double>(std::min(chance, 1.0L)));
-        }
+        const std::uint64_t taken = GroupIsolates(groups, i, left, variates);
         left -= taken;
-        Spread(taken, g.Types, variates, seen);
+        Spread(taken, groups[i].Types, variates, seen);
     }
     return seen;
 }
 
 } // namespace
+
+std::uint64_t GroupIsolates(const std::vector<AssemblageGroup>& groups, std::size_t group, std::uint64_t left,
+                            Variates& variates)
+{
+    if (group + 1 == groups.size())
+        return left;
+    const AssemblageGroup& g = groups[group];
+    const long double chance = static_cast<long double>(g.Types) * g.Chance / g.Rest;
+    return variates.Binomial(left, static_cast<double>(std::min(chance, 1.0L)));
+}
+
+std::vector<AssemblageGroup> EstimatedAssemblage(const AbundanceSummary& summary)
+{
+    const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary);
+    const double n = static_cast<double>(summary.Isolates);
+    const double undetected = UndetectedTypes(basis);
+    const double missing = static_cast<double>(basis.Singletons) / n * UndetectedWeight(basis); // 1 - C_n
+
+    // (1 - X/n)^n per class, and their weighted sum.
+    std::vector<double> unseenChance(summary.Classes.size());
+    double weightSum = 0.0;
+    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
+        const double share = static_cast<double>(summary.Classes[i].Count) / n;
+        unseenChance[i] = std::exp(n * std::log1p(-share));
+        weightSum += static_cast<double>(summary.Classes[i].Types) * share * unseenChance[i];
+    }
+    const double w = undetected > 0.0 && weightSum > 0.0 ? missing / weightSum : 0.0;
+
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
+        const double share = static_cast<double>(summary.Classes[i].Count) / n;
+        groups.push_back(Group{summary.Classes[i].Types, share * (1.0 - w * unseenChance[i])});
+    }
+    if (undetected > 0.0) {
+        // So many unseen types can only come from absurd lists; their count is
+        // kept within 64 bits, which leaves every draw as it would be.
+        const double ceiling = std::min(std::ceil(undetected), 0x1.0p62);
+        const auto unseen = static_cast<std::uint64_t>(ceiling);
+        groups.push_back(Group{unseen, missing / ceiling});
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.Chance < b.Chance; });
+    long double rest = 0.0L;
+    for (std::size_t i = groups.size(); i-- > 0;) {
+        rest += static_cast<long double>(groups[i].Types) * groups[i].Chance;
+        groups[i].Rest = rest;
+    }
+    return groups;
+}
 
 std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
                                              std::uint32_t samples, std::uint64_t seed)

@@ -9,6 +9,23 @@
 
 namespace moskelt::analysis {
 
+// Types of one chance in the estimated assemblage (described below).
+struct AssemblageGroup {
+    std::uint64_t Types = 0;
+    double Chance = 0.0;     // of one type
+    long double Rest = 0.0L; // the chance of this group and all after it
+};
+
+// The estimated assemblage, by ascending chance.
+std::vector<AssemblageGroup> EstimatedAssemblage(const AbundanceSummary& summary);
+
+class Variates;
+
+// The isolates of a sample that fall in group `group`, given that `left` are
+// left after the earlier groups: a binomial draw, or all that are left for the last group.
+std::uint64_t GroupIsolates(const std::vector<AssemblageGroup>& groups, std::size_t group, std::uint64_t left,
+                            Variates& variates);
+
 // The SD of S(n + m*) (see extrapolation.h) over `samples` bootstrap samples,
 // one value per extra, in the order given; NaN for every extra when samples < 2.
 //

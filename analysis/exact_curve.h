@@ -17,6 +17,10 @@ inline constexpr std::uint64_t ReliableExtrapolationFactor = 2;
 inline constexpr std::uint64_t MaxExtrapolationFactor = 10;
 inline constexpr std::uint32_t DefaultBootstrapSamples = 200;
 
+// Raises AnalysisError for a point of 0 or past n * MaxExtrapolationFactor
+// on a list of n isolates.
+void CheckCurvePoint(std::uint64_t point, std::uint64_t isolates);
+
 struct ExactOptions {
     Variance Kind = Variance::Unconditional; // of the points up to n
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band

@@ -49,21 +49,36 @@ double ObservedCoverage(const ExtrapolationBasis& basis) noexcept
 
 double ExtrapolatedTypes(const ExtrapolationBasis& basis, std::uint64_t extra) noexcept
 {
-    const double seen = static_cast<double>(basis.TypesSeen);
-    const double undetected = UndetectedTypes(basis);
-    if (undetected == 0.0 || extra == 0)
-        return seen;
-    // 1 - B^m*, exact when B^m* is near 1.
-    return seen - undetected * std::expm1(static_cast<double>(extra) * LogUndetectedWeight(basis, undetected));
+    return FractionalExtrapolatedTypes(basis, static_cast<double>(extra));
 }
 
 double ExtrapolatedCoverage(const ExtrapolationBasis& basis, std::uint64_t extra) noexcept
+{
+    return FractionalExtrapolatedCoverage(basis, static_cast<double>(extra));
+}
+
+double FractionalExtrapolatedTypes(const ExtrapolationBasis& basis, double extra) noexcept
+{
+    const double seen = static_cast<double>(basis.TypesSeen);
+    const double undetected = UndetectedTypes(basis);
+    if (undetected == 0.0 || extra == 0.0)
+        return seen;
+    // 1 - B^m*, exact when B^m* is near 1.
+    return seen - undetected * std::expm1(extra * LogUndetectedWeight(basis, undetected));
+}
+
+double FractionalExtrapolatedCoverage(const ExtrapolationBasis& basis, double extra) noexcept
 {
     if (basis.Isolates == 0 || basis.Singletons == 0)
         return 1.0;
     const double logWeight = LogUndetectedWeight(basis, UndetectedTypes(basis));
     const double share = static_cast<double>(basis.Singletons) / static_cast<double>(basis.Isolates);
-    return 1.0 - share * std::exp((static_cast<double>(extra) + 1.0) * logWeight);
+    return 1.0 - share * std::exp((extra + 1.0) * logWeight);
+}
+
+double LogUndetectedWeight(const ExtrapolationBasis& basis) noexcept
+{
+    return LogUndetectedWeight(basis, UndetectedTypes(basis));
 }
 
 } // namespace moskelt::analysis

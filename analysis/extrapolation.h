@@ -38,4 +38,11 @@ double ExtrapolatedTypes(const ExtrapolationBasis& basis, std::uint64_t extra) n
 // C(n + m*) = 1 - (f1 / n) B^(m* + 1); 1 for an empty list.
 double ExtrapolatedCoverage(const ExtrapolationBasis& basis, std::uint64_t extra) noexcept;
 
+// The same two for a fractional m* >= 0: the size at which a coverage is reached need not be whole.
+double FractionalExtrapolatedTypes(const ExtrapolationBasis& basis, double extra) noexcept;
+double FractionalExtrapolatedCoverage(const ExtrapolationBasis& basis, double extra) noexcept;
+
+// log B, exact near B = 1; 0 when f1 = 0 and -infinity when B = 0.
+double LogUndetectedWeight(const ExtrapolationBasis& basis) noexcept;
+
 } // namespace moskelt::analysis

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace moskelt::analysis {
@@ -19,6 +21,10 @@ namespace {
 constexpr double NegligibleLog = -746.0;
 // Consecutive counts taken by recurrence before the chances are computed afresh.
 constexpr std::size_t RecurrenceRun = 32;
+// Heck's variance steps its chances count by count across gaps up to this
+// long; a longer gap takes the logarithm of the ratio (a few units in the last
+// place of the gap in error) in one go.
+constexpr std::uint64_t ChanceStepLimit = 256;
 
 // A sum that carries what each addition rounds away (Neumaier), so that
 // thousands of classes add up to the last digit: E[S_1] comes out as 1.
@@ -38,45 +44,159 @@ private:
 };
 
 struct ClassChance {
-    double Types = 0.0; // f_k
-    double Log = 0.0;   // log a_km
-    double Miss = 0.0;  // a_km, the chance that the sample misses a type of this class
-    double Find = 0.0;  // 1 - a_km, exact when a_km is near 1
+    double Miss = 0.0; // a_km, the chance that the sample misses a type of this class
+    double Find = 0.0; // 1 - a_km, exact when a_km is near 1
 };
 
-// Heck's covariance part: 2 sum over pairs of types i < j of (a_ij - a_i a_j),
-// with a_ij the chance to miss both. Pairs are taken class by class; the
-// difference is formed as a_i a_j expm1(log(a_ij / (a_i a_j))), which keeps
-// its digits when both chances are near 1.
-double PairCovariances(const std::vector<ClassChance>& chances, const std::vector<std::uint64_t>& counts,
-                       const LogMissChances& logMiss)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < chances.size(); ++i) {
-        const ClassChance& first = chances[i];
-        for (std::size_t j = i; j < chances.size(); ++j) {
-            const ClassChance& second = chances[j];
-            const double bothLog = first.Log + second.Log;
-            // The chances fall with the count, so every later pair is 0 too.
-            if (bothLog < NegligibleLog)
-                break;
-            const double pairs = i == j ? first.Types * (first.Types - 1.0) / 2.0 : first.Types * second.Types;
-            if (pairs == 0.0)
-                continue;
-            const std::uint64_t both = counts[i] + counts[j];
-            const double pairLog = logMiss(both);
-            // A sample that must miss both types cannot: a_ij = 0.
-            const double excess = both + logMiss.SampleSize() > logMiss.Isolates()
-                                      ? pairLog
-                                      : LogPairExcess(logMiss.Isolates(), counts[i], counts[j], logMiss.SampleSize(),
-                                                      pairLog, first.Log, second.Log);
-            sum += pairs * std::exp(bothLog) * std::expm1(excess);
+// Takes a_km and 1 - a_km along ascending counts: by recurrence from the last
+// count when this one is one above it, a_(k+1)m = a_km (1 - m / (n - k)), and 1
+// - a grows by a_km m / (n - k), which saves the logarithm and the exponential;
+// otherwise, and every RecurrenceRun steps so that the rounding of the steps
+// cannot add up, afresh from the logarithm. False once the chance is 0 in
+// double precision, and from then on for every larger count.
+class ChanceWalk {
+public:
+    explicit ChanceWalk(const LogMissChances& logMiss) : logMiss_(logMiss) {}
+
+    bool Next(std::uint64_t count, const CountTerms& terms)
+    {
+        const std::uint64_t n = logMiss_.Isolates();
+        const std::uint64_t m = logMiss_.SampleSize();
+        if (count > n - m)
+            return false; // every sample of m holds a type this large
+        if (started_ && count == last_ + 1 && ++run_ < RecurrenceRun) {
+            const double rest = static_cast<double>(n - count + 1);
+            const double step = chance_.Miss * static_cast<double>(m) / rest;
+            chance_.Miss *= (rest - static_cast<double>(m)) / rest;
+            chance_.Find += step;
+            if (chance_.Miss == 0.0)
+                return false;
+        } else {
+            run_ = 0;
+            const double logChance = logMiss_(count, terms);
+            if (logChance < NegligibleLog)
+                return false;
+            // One exponential: the smaller of the two chances from it, the
+            // other by subtraction, which then loses nothing.
+            if (logChance > -std::numbers::ln2) {
+                chance_.Find = -std::expm1(logChance);
+                chance_.Miss = 1.0 - chance_.Find;
+            } else {
+                chance_.Miss = std::exp(logChance);
+                chance_.Find = 1.0 - chance_.Miss;
+            }
         }
+        started_ = true;
+        last_ = count;
+        return true;
     }
-    return 2.0 * sum;
-}
+
+    const ClassChance& Chance() const noexcept { return chance_; }
+
+private:
+    const LogMissChances& logMiss_;
+    ClassChance chance_;
+    std::uint64_t last_ = 0;
+    std::size_t run_ = 0;
+    bool started_ = false;
+};
 
 } // namespace
+
+// Pairs of types by the sum of their counts, ascending: a sample misses both
+// types of a pair with the chance it misses one type of their summed count.
+struct Rarefaction::PairSums {
+    std::vector<std::uint64_t> Sums;
+    std::vector<double> Pairs;     // pairs of types of each sum
+};
+
+const Rarefaction::PairSums& Rarefaction::PairsBySum() const
+{
+    if (pairSums_)
+        return *pairSums_;
+    std::unordered_map<std::uint64_t, double> bySum;
+    const std::vector<FrequencyClass>& classes = summary_.Classes;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const double types = static_cast<double>(classes[i].Types);
+        bySum[2 * classes[i].Count] += types * (types - 1.0) / 2.0;
+        for (std::size_t j = i + 1; j < classes.size(); ++j)
+            bySum[classes[i].Count + classes[j].Count] += types * static_cast<double>(classes[j].Types);
+    }
+    auto sums = std::make_shared<PairSums>();
+    for (const auto& [sum, pairs] : bySum)
+        sums->Sums.push_back(sum);
+    std::sort(sums->Sums.begin(), sums->Sums.end());
+    for (const std::uint64_t sum : sums->Sums) {
+        sums->Pairs.push_back(bySum[sum]);
+    }
+    pairSums_ = std::move(sums);
+    return *pairSums_;
+}
+
+// Heck's variance, sum_i a_i (1 - a_i) + 2 sum over pairs i < j of (a_ij - a_i a_j),
+// with a_ij = a(k_i + k_j), is A - A^2 + 2 sum_s P(s) a(s) in A = sum_i a_i and
+// P(s) the pairs of types of sum s, or equally (2S - 1) E - E^2 - 2 sum_s P(s)
+// (1 - a(s)) in E = S - A, the expected types. The terms cancel down to the
+// variance, so they are taken in long double and the form whose terms are the
+// smaller (about A^2 against S E) is used; the chances come from a(0) = 1 by
+// the exact recurrence a(k+1) = a(k) (n - k - m) / (n - k), whose rounding
+// stays near long double's, and only across gaps of more than
+// ChanceStepLimit counts from the logarithm of their ratio.
+double Rarefaction::ConditionalVariance(std::uint64_t sampleSize) const
+{
+    const std::uint64_t n = summary_.Isolates;
+    // a(k) and 1 - a(k) along ascending k, the second grown by its own
+    // recurrence so that it keeps its digits where a is near 1; a is 0 past
+    // n - m and once below 1e-40, which no sum of pairs can lift to a digit.
+    struct Walk {
+        std::uint64_t n;
+        std::uint64_t m;
+        std::uint64_t at = 0;
+        long double miss = 1.0L;
+        long double find = 0.0L;
+
+        void To(std::uint64_t k)
+        {
+            if (k > n - m || miss < 1e-40L) {
+                miss = 0.0L;
+                find = 1.0L;
+                return;
+            }
+            if (k - at > ChanceStepLimit) {
+                const long double logRatio = LogMissChance(n - at, k - at, m);
+                find -= miss * std::expm1(logRatio);
+                miss *= std::exp(logRatio);
+                at = k;
+            }
+            const long double sample = static_cast<long double>(m);
+            for (; at < k; ++at) {
+                const long double rest = static_cast<long double>(n - at);
+                find += miss * sample / rest;
+                miss *= (rest - sample) / rest;
+            }
+        }
+    };
+    long double missed = 0.0L; // A
+    Walk classes{n, sampleSize};
+    long double found = 0.0L;  // E
+    for (const FrequencyClass& c : summary_.Classes) {
+        classes.To(c.Count);
+        missed += static_cast<long double>(c.Types) * classes.miss;
+        found += static_cast<long double>(c.Types) * classes.find;
+    }
+    const auto types = static_cast<long double>(summary_.TypesSeen);
+    const bool byMisses = missed * missed <= types * found;
+    const PairSums& pairs = PairsBySum();
+    long double sum = 0.0L; // sum_s P(s) a(s), or sum_s P(s) (1 - a(s))
+    Walk sums{n, sampleSize};
+    for (std::size_t s = 0; s < pairs.Sums.size(); ++s) {
+        sums.To(pairs.Sums[s]);
+        sum += static_cast<long double>(pairs.Pairs[s]) * (byMisses ? sums.miss : sums.find);
+    }
+    if (byMisses)
+        return static_cast<double>(missed - missed * missed + 2.0L * sum);
+    return static_cast<double>((2.0L * types - 1.0L) * found - found * found - 2.0L * sum);
+}
 
 Rarefaction::Rarefaction(AbundanceSummary summary) : summary_(std::move(summary))
 {
@@ -98,59 +218,20 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
 
     // Classes by ascending count, so the chance to miss one only falls; from
     // the first class it cannot miss on, every type is found.
-    std::vector<ClassChance> chances;
-    std::vector<std::uint64_t> counts;
     CompensatedSum found;       // sum f_k (1 - a_km)
     double foundSquares = 0.0;  // sum f_k (1 - a_km)^2
     double coveredMisses = 0.0; // sum f_k k a_km
-    double heckSelf = 0.0;      // sum f_k a_km (1 - a_km)
     std::size_t i = 0;
-    const double m = static_cast<double>(sampleSize);
-    ClassChance chance;
-    std::size_t run = 0;
+    ChanceWalk walk(logMiss);
     for (; i < summary_.Classes.size(); ++i) {
         const FrequencyClass& c = summary_.Classes[i];
-        if (c.Count > n - sampleSize)
-            break; // every sample of m holds a type this large
-        // A count one above the last: a_(k+1)m = a_km (1 - m / (n - k)), and
-        // 1 - a grows by a_km m / (n - k), which saves the logarithm and the
-        // exponential; only Heck's pairs need the logarithm itself. Every
-        // RecurrenceRun steps the chances are taken afresh, so that the
-        // rounding of the steps cannot add up.
-        if (i > 0 && c.Count == summary_.Classes[i - 1].Count + 1 && ++run < RecurrenceRun) {
-            const double rest = static_cast<double>(n - c.Count + 1);
-            const double step = chance.Miss * m / rest;
-            chance.Miss *= (rest - m) / rest;
-            chance.Find += step;
-            if (chance.Miss == 0.0)
-                break;
-            if (variance == Variance::Conditional)
-                chance.Log = logMiss(c.Count, terms_[i]);
-        } else {
-            run = 0;
-            const double logChance = logMiss(c.Count, terms_[i]);
-            if (logChance < NegligibleLog)
-                break;
-            chance.Log = logChance;
-            // One exponential: the smaller of the two chances from it, the
-            // other by subtraction, which then loses nothing.
-            if (logChance > -std::numbers::ln2) {
-                chance.Find = -std::expm1(logChance);
-                chance.Miss = 1.0 - chance.Find;
-            } else {
-                chance.Miss = std::exp(logChance);
-                chance.Find = 1.0 - chance.Miss;
-            }
-        }
-        chance.Types = static_cast<double>(c.Types);
-        found.Add(chance.Types * chance.Find);
-        foundSquares += chance.Types * chance.Find * chance.Find;
-        coveredMisses += chance.Types * static_cast<double>(c.Count) * chance.Miss;
-        heckSelf += chance.Types * chance.Miss * chance.Find;
-        if (variance == Variance::Conditional) {
-            chances.push_back(chance);
-            counts.push_back(c.Count);
-        }
+        if (!walk.Next(c.Count, terms_[i]))
+            break;
+        const ClassChance& chance = walk.Chance();
+        const double types = static_cast<double>(c.Types);
+        found.Add(types * chance.Find);
+        foundSquares += types * chance.Find * chance.Find;
+        coveredMisses += types * static_cast<double>(c.Count) * chance.Miss;
     }
     found.Add(typesFrom_[i]);
     foundSquares += typesFrom_[i];
@@ -161,7 +242,7 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
         point.Variance =
             estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
     else
-        point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
+        point.Variance = ConditionalVariance(sampleSize);
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
     point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)

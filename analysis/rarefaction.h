@@ -7,6 +7,7 @@
 #include "analysis/miss_chance.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace moskelt::analysis {
@@ -20,9 +21,10 @@ enum class Variance {
     // Costs O(distinct counts) per point.
     Unconditional,
     // Heck et al. (1975), as vegan's rarefy(se = TRUE): the spread of
-    // subsamples of this very sample; 0 at m = n. Costs O(distinct counts^2)
-    // per point at the worst, so it is slow on lists with tens of thousands
-    // of distinct counts.
+    // subsamples of this very sample; 0 at m = n. Its pairs of types are
+    // taken by the sum of their counts, which alone sets the chance to miss
+    // both: O(distinct sums) per point, once O(distinct counts^2) to find the
+    // sums.
     Conditional,
 };
 
@@ -41,10 +43,17 @@ public:
 
     const AbundanceSummary& Summary() const noexcept { return summary_; }
 
-    // m from 0 to n (the isolates); raises AnalysisError past n.
+    // m from 0 to n (the isolates); raises AnalysisError past n. The first
+    // conditional variance finds the pair sums and keeps them, so one curve is
+    // not to be evaluated from two threads at once.
     RarefactionPoint At(std::uint64_t sampleSize, Variance variance) const;
 
 private:
+    struct PairSums;
+    const PairSums& PairsBySum() const;
+    double ConditionalVariance(std::uint64_t sampleSize) const;
+
+    mutable std::shared_ptr<const PairSums> pairSums_;
     AbundanceSummary summary_;
     std::vector<double> typesFrom_; // types in classes i and after, as double
     std::vector<CountTerms> terms_; // of each class's count

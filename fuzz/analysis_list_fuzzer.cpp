@@ -1,11 +1,14 @@
 // Fuzzes the list with 64-bit counts and what is computed from it without
 // simulating: the estimator table and the exact curve at a few points, with
-// both variances, the coverage and the extrapolation with a small bootstrap.
-// A list is either refused with a message naming its line, or every number
-// computed from it is finite and where it must be.
+// both variances, the coverage and the extrapolation with a small bootstrap,
+// and the Hill numbers of order 0, 1 and 2 by size, at coverages and
+// asymptotic, with their bands. A list is either refused with a message
+// naming its line, or every number computed from it is finite and where it must be.
 #include "analysis/abundance.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
+#include "analysis/extrapolation.h"
+#include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
 
 #include <cmath>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +84,52 @@ void CheckCurve(const std::vector<std::uint64_t>& counts, std::uint64_t isolates
     }
 }
 
+void CheckBand(const std::optional<double>& se, const std::optional<double>& lower, const std::optional<double>& upper)
+{
+    if (!se)
+        return Check(!lower && !upper, "a band without its SE");
+    Check(std::isfinite(*se) && *se >= 0.0 && std::isfinite(*lower) && std::isfinite(*upper),
+          "a Hill number's band is not finite");
+}
+
+void CheckHillRow(const HillRow& row)
+{
+    Check(row.Order <= 2 && std::isfinite(row.M) && std::isfinite(row.Coverage), "a Hill row's size or coverage");
+    if (!row.Reachable)
+        return Check(!row.Diversity && !row.Se && row.M == 0.0, "an unreached level with values");
+    Check(row.Diversity && std::isfinite(*row.Diversity) && AtMost(1.0, *row.Diversity),
+          "a Hill number not finite or below 1");
+    Check(AtMost(0.0, row.Coverage) && AtMost(row.Coverage, 1.0), "a Hill row's coverage outside 0 .. 1");
+    CheckBand(row.Se, row.Lower, row.Upper);
+}
+
+void CheckHill(const std::vector<std::uint64_t>& counts, std::uint64_t isolates, std::uint8_t seed)
+{
+    const std::vector<std::uint64_t> points{1, isolates / 2 + 1, isolates, isolates + isolates / 3 + 1,
+                                            isolates * MaxExtrapolationFactor + isolates};
+    const AbundanceSummary summary = Summarize(counts);
+    const double observed = ObservedCoverage(ExtrapolationBasis::Of(summary));
+    const std::vector<double> levels{0.05, 0.5, 0.9, 0.999999, observed < 1.0 ? observed : 0.5};
+    for (const bool zero : {false, true}) {
+        const HillOptions options{{0, 1, 2}, seed % 2 ? Variance::Conditional : Variance::Unconditional, 3, seed, zero};
+        const std::vector<HillRow> rows = HillCurve(counts, points, options);
+        Check(rows.size() == 3 * points.size(), "a Hill row per order and point");
+        for (const HillRow& row : rows)
+            CheckHillRow(row);
+        for (const HillRow& row : HillAtCoverage(counts, levels, options))
+            CheckHillRow(row);
+        for (const HillEstimate& estimate : HillEstimates(counts, options)) {
+            Check(std::isfinite(estimate.Observed) && AtMost(1.0, estimate.Observed), "an observed Hill number");
+            if (!estimate.Estimate)
+                Check(estimate.Order == 2 && !estimate.Se, "an estimate missing other than order 2's");
+            else
+                Check(std::isfinite(*estimate.Estimate) && AtMost(estimate.Observed, *estimate.Estimate),
+                      "an asymptotic Hill number not finite or below the observed");
+            CheckBand(estimate.Se, estimate.Lower, estimate.Upper);
+        }
+    }
+}
+
 } // namespace
 
 // The first byte seeds the bootstrap; the rest is the list, split at line feeds.
@@ -107,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(summary.Isolates <= MaxIsolates, "more isolates than the limit");
     const auto seen = static_cast<double>(summary.TypesSeen);
     CheckEstimators(counts, seen);
-    if (summary.Isolates > 0)
+    if (summary.Isolates > 0) {
         CheckCurve(counts, summary.Isolates, seen, data[0]);
+        CheckHill(counts, summary.Isolates, data[0]);
+    }
     return 0;
 }

@@ -93,3 +93,44 @@ TEST(Rarefaction, KeepsItsDigitsOnReadsScaleLists)
 
 } // namespace
 } // namespace moskelt::analysis
+
+namespace moskelt::analysis {
+namespace {
+
+// Heck's variance pair by pair, with every chance a product of m factors in
+// long double: the definition the sums of pairs by their summed count must meet.
+double PairByPairVariance(const std::vector<std::uint64_t>& counts, std::uint64_t m)
+{
+    std::uint64_t n = 0;
+    for (const std::uint64_t x : counts)
+        n += x;
+    const auto miss = [&](std::uint64_t k) {
+        long double chance = 1.0L;
+        for (std::uint64_t t = 0; t < m && chance > 0.0L; ++t)
+            chance *= k > n - t ? 0.0L : 1.0L - static_cast<long double>(k) / static_cast<long double>(n - t);
+        return chance;
+    };
+    long double variance = 0.0L;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const long double a = miss(counts[i]);
+        variance += a * (1.0L - a);
+        for (std::size_t j = i + 1; j < counts.size(); ++j)
+            variance += 2.0L * (miss(counts[i] + counts[j]) - a * miss(counts[j]));
+    }
+    return static_cast<double>(variance);
+}
+
+TEST(Rarefaction, ConditionalVarianceIsThePairByPairSum)
+{
+    // Gaps between counts (and their sums) past 256 take the ratio of the
+    // chances from its logarithm instead of stepping count by count.
+    const std::vector<std::uint64_t> counts{1, 1, 2, 3, 3, 5, 8, 13, 400, 400, 9000, 20000};
+    const Rarefaction curve = CurveOf(counts);
+    for (const std::uint64_t m : {1u, 2u, 17u, 500u, 5000u, 20000u, 29000u, 29835u}) {
+        const double expected = PairByPairVariance(counts, m);
+        EXPECT_NEAR(curve.At(m, Variance::Conditional).Variance, expected, 1e-12 * expected + 1e-13) << "m=" << m;
+    }
+}
+
+} // namespace
+} // namespace moskelt::analysis

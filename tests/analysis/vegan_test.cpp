@@ -3,9 +3,11 @@
 // its conditional standard error against rarefy(se = TRUE), the bias-corrected
 // Chao1 (without the small-sample factor, as vegan has it) and ACE against
 // estimateR, ACE's standard error against the delta method on the gradient of
-// estimateR's own ACE formula.
+// estimateR's own ACE formula; the observed Hill numbers of order 1 and 2
+// against diversity() (Shannon, inverse Simpson) and renyi(hill = TRUE).
 #include "analysis/abundance.h"
 #include "analysis/estimators.h"
+#include "analysis/hill.h"
 #include "analysis/list_reading.h"
 #include "analysis/rarefaction.h"
 
@@ -152,6 +154,29 @@ TEST(Vegan, EstimateRGivesOurChao1AndAce)
             << list;
         ace.See(*estimate.Value, vegansAce);
         aceSe.See(*estimate.Se, Number(row.at("se.ACE.delta")));
+    }
+}
+
+TEST(Vegan, DiversityAndRenyiGiveOurObservedHillNumbers)
+{
+    const auto rows = CsvRows("hill.csv");
+    ASSERT_GE(rows.size(), 7u);
+    Agreement shannon{"diversity: exp(shannon)"};
+    Agreement simpson{"diversity: invsimpson"};
+    Agreement renyi{"renyi(hill = TRUE): orders 0, 1, 2"};
+    for (const auto& row : rows) {
+        const std::string& list = row.at("list");
+        const HillProfile profile(Summarize(ListCounts(list)));
+        const double vegansShannon = std::exp(Number(row.at("shannon")));
+        EXPECT_NEAR(profile.Observed(1), vegansShannon, 1e-13 * vegansShannon) << list;
+        EXPECT_NEAR(profile.Observed(2), Number(row.at("invsimpson")), 1e-13 * Number(row.at("invsimpson"))) << list;
+        shannon.See(profile.Observed(1), vegansShannon);
+        simpson.See(profile.Observed(2), Number(row.at("invsimpson")));
+        for (unsigned order = 0; order <= MaxHillOrder; ++order) {
+            const double theirs = Number(row.at("hill" + std::to_string(order)));
+            EXPECT_NEAR(profile.Observed(order), theirs, 1e-13 * theirs) << list << " order " << order;
+            renyi.See(profile.Observed(order), theirs);
+        }
     }
 }
 

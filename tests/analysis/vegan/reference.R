@@ -1,8 +1,10 @@
 # Writes what vegan computes for the lists in lists/: the exact rarefaction
 # curve with its standard error (rarefy, se = TRUE) at a few sample sizes per
 # list into rarefy.csv, and the bias-corrected Chao1 and ACE with their
-# standard errors (estimateR) into estimateR.csv. The analysis tests read the
-# committed copies of both files.
+# standard errors (estimateR) into estimateR.csv, and each list's Shannon and
+# inverse Simpson diversity (diversity) with its Hill numbers of order 0, 1
+# and 2 (renyi, hill = TRUE) into hill.csv. The analysis tests read the
+# committed copies of the three files.
 #
 # estimateR's se.ACE does not come from the gradient of its own S.ACE (its
 # derivative treats the coverage as 1 - f1 / (1 - N_rare)), so estimateR.csv
@@ -10,7 +12,7 @@
 # (diag(f) - f f' / S), taken over every frequency class, on a numerical
 # gradient of the ACE formula, whose value is checked against S.ACE first.
 #
-#   Rscript reference.R OUTDIR               writes the two files to OUTDIR
+#   Rscript reference.R OUTDIR               writes the three files to OUTDIR
 #   Rscript reference.R OUTDIR COMMITTED     ... and exits 1 when they differ
 #                                            from those in COMMITTED by more
 #                                            than rounding
@@ -50,6 +52,7 @@ aceDeltaSe <- function(counts, vegansAce) {
 
 rarefied <- list()
 estimated <- list()
+hill <- list()
 for (name in sort(list.files(file.path(here, "lists"), pattern = "\\.txt$"))) {
     counts <- read.csv(file.path(here, "lists", name), header = FALSE)[[2]]
     n <- sum(counts)
@@ -66,15 +69,20 @@ for (name in sort(list.files(file.path(here, "lists"), pattern = "\\.txt$"))) {
                                     S.chao1 = digits17(e[["S.chao1"]]), se.chao1 = digits17(e[["se.chao1"]]),
                                     S.ACE = digits17(e[["S.ACE"]]), se.ACE = digits17(e[["se.ACE"]]),
                                     se.ACE.delta = digits17(aceDeltaSe(counts[counts > 0], e[["S.ACE"]])))
+    r <- renyi(counts, scales = c(0, 1, 2), hill = TRUE)
+    hill[[name]] <- data.frame(list = name, shannon = digits17(diversity(counts, "shannon")),
+                               invsimpson = digits17(diversity(counts, "invsimpson")),
+                               hill0 = digits17(r[[1]]), hill1 = digits17(r[[2]]), hill2 = digits17(r[[3]]))
 }
 out <- args[1]
 dir.create(out, showWarnings = FALSE, recursive = TRUE)
 write.csv(do.call(rbind, rarefied), file.path(out, "rarefy.csv"), row.names = FALSE, quote = FALSE)
 write.csv(do.call(rbind, estimated), file.path(out, "estimateR.csv"), row.names = FALSE, quote = FALSE)
+write.csv(do.call(rbind, hill), file.path(out, "hill.csv"), row.names = FALSE, quote = FALSE)
 
 if (length(args) == 2) {
     differ <- FALSE
-    for (file in c("rarefy.csv", "estimateR.csv")) {
+    for (file in c("rarefy.csv", "estimateR.csv", "hill.csv")) {
         fresh <- read.csv(file.path(out, file))
         committed <- read.csv(file.path(args[2], file))
         same <- all.equal(committed, fresh, tolerance = 1e-12)
