@@ -15,6 +15,7 @@
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
+#include "tables/community_table.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,9 @@ struct ModeOptions {
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
     std::uint32_t repetitions = 1; // of a simulation
+    std::vector<unsigned> orders{0}; // of the Hill numbers, in the order their rows come
+    std::vector<double> coverages;   // --at-coverage's levels; empty: auto, until settled
+    std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -78,6 +82,11 @@ struct CurveMode {
     // How far past a sample its draws run (extrapolation); nullptr: the mode
     // reports no draws at all.
     std::uint64_t (*drawsPast)(const ModeOptions& options);
+    // What depends on all of a table's samples (a plain list being a table
+    // of one), settled before any sample runs, such as the level "auto"
+    // stands for; raises std::runtime_error for options the samples refuse.
+    // nullptr: nothing does.
+    void (*settle)(std::span<const tables::Sample> samples, bool plainList, ModeOptions& options);
     // The header line, after the given leading columns.
     std::string (*header)(std::span<const std::string_view> leadingColumns);
     // The computation on one sample; nullptr for the window's calculation,
