@@ -38,9 +38,9 @@ struct ModeOptions {
     analysis::Variance variance = analysis::Variance::Unconditional;
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
-    std::uint32_t repetitions = 1; // of a simulation
-    std::vector<unsigned> orders{0}; // of the Hill numbers, in the order their rows come
-    std::vector<double> coverages;   // --at-coverage's levels; empty: auto, until settled
+    std::uint32_t repetitions = 1;    // of a simulation
+    std::vector<unsigned> orders{0};  // of the Hill numbers, in the order their rows come
+    std::vector<double> coverages;    // --at-coverage's levels; empty: auto, until settled
     std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
 };
 

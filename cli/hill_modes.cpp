@@ -205,8 +205,15 @@ void settleCoverageLevels(std::span<const tables::Sample> samples, bool plainLis
     }
     if (!reach)
         return;
-    if (options.coverages.empty())
+    if (options.coverages.empty()) {
+        // Without singletons a sample is complete: its coverage is 1 at its own size and past it.
+        if (*standard >= 1.0)
+            throw std::runtime_error(std::string("--at-coverage auto: ")
+                                     + (plainList ? "the list has no singletons, so its coverage is 1"
+                                                  : "no sample has singletons, so every coverage is 1")
+                                     + " at twice its isolates; give levels below 1");
         options.coverages.push_back(*standard);
+    }
     for (const double level : options.coverages) {
         const std::string option = "--at-coverage: " + levelText(level);
         if (level > reach->highest)
