@@ -98,19 +98,20 @@ const ModeOption Options[] = {
       "The draws to report: all, step:K, log:N or a comma-separated list (default: all up to 1000 draws, else "
       "log:200)."},
      readPoints},
-    {{"e", "estimate", "", "Write the table of richness estimators (CSV) instead of a curve."}, nullptr},
+    {{"e", "estimate", "", "Write the table of richness estimators and of the Hill numbers of order 1 and 2 (CSV) "
+                              "instead of a curve."}, nullptr},
     {{"b", "bootstrap", "B",
       "Bootstrap samples for the band of the extrapolated curve and of the Hill numbers of order 1 and 2 "
       "(default 200)."},
      readBootstrap},
-    {{"", "orders", "LIST",
+    {{"", "orders", "ORDERS",
       "The Hill numbers of these orders (0, 1, 2; default 0), one block per order: the curve with --exact (which "
       "--orders implies), or the values at --at-coverage or --at-size."},
      readOrders},
-    {{"", "at-coverage", "LIST",
+    {{"", "at-coverage", "LEVELS",
       "Write the Hill numbers at these sample coverages, or at the one that standardises the samples (auto)."},
      readCoverageLevels},
-    {{"", "at-size", "LIST",
+    {{"", "at-size", "SIZES",
       "Write the Hill numbers at these sizes (isolates), or at the one that standardises the samples (auto)."},
      readSizeLevels},
 };
