@@ -131,8 +131,10 @@ std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string
             return std::string(mode) + " takes no --" + std::string(other);
     if (given.isSet("repetitions"))
         return "-r repeats a simulation; " + std::string(mode) + " takes none";
-    if (anySet(given, {"plot", "plot-coverage"}))
-        return "--plot and --plot-coverage: " + std::string(mode) + " draws no pictures yet; plot its table instead";
+    // The coverage against isolates is the exact curve's picture.
+    if (given.isSet("plot-coverage"))
+        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
+               "drawn with --exact";
     return std::nullopt;
 }
 
@@ -188,7 +190,7 @@ const CurveMode AtCoverage{
     .header = hillCoverageHeader,
     .compute = hillCoverageRows,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillCoverages,
     .onTable = {},
 };
 
@@ -220,7 +222,7 @@ const CurveMode Orders{
     .header = hillCurveHeader,
     .compute = hillCurveRows,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillSizes,
     .onTable = {},
 };
 

@@ -12,6 +12,7 @@
 
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
+#include "analysis/hill_curve.h"
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
@@ -50,6 +51,8 @@ enum class CurvePicture {
     WindowRuns, // the window's result lines beside the classical expectation
     Exact,      // the exact curve in its band
     Simulated,  // a simulated mean in its quantile band, beside the classical expectation
+    HillSizes,     // the Hill numbers against isolates, a panel per order
+    HillCoverages, // the Hill numbers against sample coverage, a panel per order
 };
 
 // One sample as a mode computes it.
@@ -65,6 +68,7 @@ struct SampleResult {
     std::string rows;
     std::vector<std::string> notes;
     std::vector<analysis::CurveRow> curve;
+    std::vector<analysis::HillRow> hill; // the Hill numbers' rows, for their pictures
 };
 
 struct CurveMode {

@@ -275,7 +275,8 @@ SampleResult hillCurveRows(const SampleInput& sample, const ModeOptions& options
                            std::span<const std::string_view> leading)
 {
     SampleResult result;
-    for (const analysis::HillRow& row : analysis::HillCurve(sample.counts, sample.points, hillOptions(sample, options)))
+    result.hill = analysis::HillCurve(sample.counts, sample.points, hillOptions(sample, options));
+    for (const analysis::HillRow& row : result.hill)
         appendSizeRow(result.rows, row, leading);
     return result;
 }
@@ -337,6 +338,7 @@ SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& opti
     }
     for (const analysis::HillRow& row : rows)
         appendCoverageRow(result.rows, row, leading);
+    result.hill = rows;
     return result;
 }
 

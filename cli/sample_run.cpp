@@ -87,8 +87,8 @@ public:
                 for (const std::string& text : result.notes)
                     note("note: " + samplePrefix(sample) + text);
                 output.table += result.rows;
-                if (!result.curve.empty())
-                    output.curves.push_back({sample.Name, std::move(result.curve)});
+                if (!result.curve.empty() || !result.hill.empty())
+                    output.curves.push_back({sample.Name, std::move(result.curve), std::move(result.hill)});
             });
         if (!settings_.plainList && farSamples_ > 0)
             note("warning: "
@@ -191,8 +191,10 @@ private:
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(refusalPrefix(sample) + error.what());
         }
-        if (!keepCurve)
+        if (!keepCurve) {
             result.curve.clear();
+            result.hill.clear();
+        }
         return result;
     }
 };
