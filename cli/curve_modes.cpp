@@ -1,6 +1,8 @@
 // The list of modes and of the options they take.
 #include "cli/curve_modes.h"
 
+#include "cli/hill_modes.h"
+
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
 #include "analysis/csv.h"
@@ -96,15 +98,44 @@ const ModeOption Options[] = {
       "The draws to report: all, step:K, log:N or a comma-separated list (default: all up to 1000 draws, else "
       "log:200)."},
      readPoints},
-    {{"e", "estimate", "", "Write the table of richness estimators (CSV) instead of a curve."}, nullptr},
-    {{"b", "bootstrap", "B", "Bootstrap samples for the band of the extrapolated curve (default 200)."},
+    {{"e", "estimate", "", "Write the table of richness estimators and of the Hill numbers of order 1 and 2 (CSV) "
+                              "instead of a curve."}, nullptr},
+    {{"b", "bootstrap", "B",
+      "Bootstrap samples for the band of the extrapolated curve and of the Hill numbers of order 1 and 2 "
+      "(default 200)."},
      readBootstrap},
+    {{"", "orders", "ORDERS",
+      "The Hill numbers of these orders (0, 1, 2; default 0), one block per order: the curve with --exact (which "
+      "--orders implies), or the values at --at-coverage or --at-size."},
+     readOrders},
+    {{"", "at-coverage", "LEVELS",
+      "Write the Hill numbers at these sample coverages, or at the one that standardises the samples (auto)."},
+     readCoverageLevels},
+    {{"", "at-size", "SIZES",
+      "Write the Hill numbers at these sizes (isolates), or at the one that standardises the samples (auto)."},
+     readSizeLevels},
 };
 
 // The options of the curve modes, which --estimate takes none of.
 bool anyCurveOption(const ParsedArguments& given)
 {
-    return anySet(given, {"model", "exact", "variance", "extrapolate", "points", "bootstrap"});
+    return anySet(given, {"model", "exact", "variance", "extrapolate", "points", "orders", "at-coverage", "at-size"});
+}
+
+// What the Hill-number modes refuse beside them, named by the mode.
+std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string_view mode,
+                                       std::initializer_list<std::string_view> others)
+{
+    for (const std::string_view other : others)
+        if (given.isSet(other))
+            return std::string(mode) + " takes no --" + std::string(other);
+    if (given.isSet("repetitions"))
+        return "-r repeats a simulation; " + std::string(mode) + " takes none";
+    // The coverage against isolates is the exact curve's picture.
+    if (given.isSet("plot-coverage"))
+        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
+               "drawn with --exact";
+    return std::nullopt;
 }
 
 SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
@@ -123,24 +154,75 @@ const CurveMode Estimate{
     .refuses = [](const ParsedArguments& given, bool) -> std::optional<std::string> {
         if (anyCurveOption(given))
             return "--estimate writes the estimator table and takes none of --model, --exact, --variance, "
-                   "--extrapolate, --points, --bootstrap";
+                   "--extrapolate, --points, --orders, --at-coverage, --at-size";
         if (given.isSet("repetitions"))
             return "-r repeats a simulation; --exact, --extrapolate and --estimate take none";
         return std::nullopt;
     },
     .checkValues = nullptr,
     .drawsPast = nullptr,
+    .settle = nullptr,
     .header = [](std::span<const std::string_view> leading) { return analysis::EstimatorCsvHeader(leading); },
-    .compute = [](const SampleInput& sample, const ModeOptions&, std::span<const std::string_view> leading) {
+    .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.counts);
         SampleResult result;
         result.notes = std::move(estimates.Notes);
         for (const analysis::EstimatorRow& row : estimates.Rows)
             analysis::AppendEstimatorCsvRow(result.rows, row, leading);
+        appendHillEstimateRows(result.rows, sample, options, leading);
         return result;
     },
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
+    .onTable = {},
+};
+
+// --at-coverage: the Hill numbers of each order at given sample coverages.
+const CurveMode AtCoverage{
+    .name = "--at-coverage",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("at-coverage"); },
+    .refuses = [](const ParsedArguments& given, bool) {
+        return hillRefusal(given, "--at-coverage", {"at-size", "exact", "extrapolate", "points", "model", "variance"});
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .settle = settleCoverageLevels,
+    .header = hillCoverageHeader,
+    .compute = hillCoverageRows,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::HillCoverages,
+    .onTable = {},
+};
+
+// --at-size: the Hill numbers of each order at given sizes.
+const CurveMode AtSize{
+    .name = "--at-size",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("at-size"); },
+    .refuses = [](const ParsedArguments& given, bool) {
+        return hillRefusal(given, "--at-size", {"exact", "extrapolate", "points", "model"});
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .settle = settleSizeLevels,
+    .header = hillCurveHeader,
+    .compute = hillSizeRows,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+};
+
+// --orders with --exact (and --extrapolate): the exact curve of each order.
+const CurveMode Orders{
+    .name = "--orders",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("orders"); },
+    .refuses = [](const ParsedArguments& given, bool) { return hillRefusal(given, "--orders", {"model"}); },
+    .checkValues = nullptr,
+    .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .settle = nullptr,
+    .header = hillCurveHeader,
+    .compute = hillCurveRows,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::HillSizes,
     .onTable = {},
 };
 
@@ -159,6 +241,7 @@ const CurveMode Exact{
     },
     .checkValues = nullptr,
     .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .settle = nullptr,
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::ExactOptions exact{options.variance, options.bootstrap, sample.seed};
@@ -195,6 +278,7 @@ const CurveMode Simulation{
         return std::nullopt;
     },
     .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
+    .settle = nullptr,
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::SimulationOptions simulation{options.model, options.repetitions, sample.seed};
@@ -227,6 +311,7 @@ const CurveMode WindowCalculation{
         return std::nullopt;
     },
     .drawsPast = nullptr,
+    .settle = nullptr,
     .header = nullptr,
     .compute = nullptr,
     .refusalConcerns = nullptr,
@@ -235,7 +320,7 @@ const CurveMode WindowCalculation{
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&Estimate, &Exact, &Simulation, &WindowCalculation};
+const CurveMode* const Modes[] = {&Estimate, &AtCoverage, &AtSize, &Orders, &Exact, &Simulation, &WindowCalculation};
 
 } // namespace
 

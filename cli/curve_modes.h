@@ -12,9 +12,11 @@
 
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
+#include "analysis/hill_curve.h"
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
+#include "tables/community_table.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +39,10 @@ struct ModeOptions {
     analysis::Variance variance = analysis::Variance::Unconditional;
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
-    std::uint32_t repetitions = 1; // of a simulation
+    std::uint32_t repetitions = 1;    // of a simulation
+    std::vector<unsigned> orders{0};  // of the Hill numbers, in the order their rows come
+    std::vector<double> coverages;    // --at-coverage's levels; empty: auto, until settled
+    std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -46,6 +51,8 @@ enum class CurvePicture {
     WindowRuns, // the window's result lines beside the classical expectation
     Exact,      // the exact curve in its band
     Simulated,  // a simulated mean in its quantile band, beside the classical expectation
+    HillSizes,     // the Hill numbers against isolates, a panel per order
+    HillCoverages, // the Hill numbers against sample coverage, a panel per order
 };
 
 // One sample as a mode computes it.
@@ -61,6 +68,7 @@ struct SampleResult {
     std::string rows;
     std::vector<std::string> notes;
     std::vector<analysis::CurveRow> curve;
+    std::vector<analysis::HillRow> hill; // the Hill numbers' rows, for their pictures
 };
 
 struct CurveMode {
@@ -78,6 +86,11 @@ struct CurveMode {
     // How far past a sample its draws run (extrapolation); nullptr: the mode
     // reports no draws at all.
     std::uint64_t (*drawsPast)(const ModeOptions& options);
+    // What depends on all of a table's samples (a plain list being a table
+    // of one), settled before any sample runs, such as the level "auto"
+    // stands for; raises std::runtime_error for options the samples refuse.
+    // nullptr: nothing does.
+    void (*settle)(std::span<const tables::Sample> samples, bool plainList, ModeOptions& options);
     // The header line, after the given leading columns.
     std::string (*header)(std::span<const std::string_view> leadingColumns);
     // The computation on one sample; nullptr for the window's calculation,

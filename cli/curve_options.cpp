@@ -31,8 +31,9 @@ const OptionSpec LastOptions[] = {
 constexpr std::string_view Description =
     "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
     "and writes one line \"draw;types found\" per draw, each ended by CR LF.\n"
-    "With --model, --exact, --extrapolate, --points or --estimate it writes a table of\n"
-    "statistics instead (comma-separated, with a header line, LF line ends).";
+    "With --model, --exact, --extrapolate, --points, --estimate, --orders,\n"
+    "--at-coverage or --at-size it writes a table of statistics instead\n"
+    "(comma-separated, with a header line, LF line ends).";
 
 const std::vector<OptionSpec>& allOptions()
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -40,13 +41,18 @@ void startApplication()
     static const std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
 }
 
-void writePicture(const std::string& name, const plot::ChartData& chart)
+void writePanels(const std::string& name, std::span<const plot::ChartData> panels)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    const QByteArray bytes = plot::renderPicture(chart, format);
+    const QByteArray bytes = plot::renderPanels(panels, format);
     writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void writePicture(const std::string& name, const plot::ChartData& chart)
+{
+    writePanels(name, std::span<const plot::ChartData>(&chart, 1));
 }
 
 plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
@@ -107,8 +113,33 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
+void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,
+                       bool plainList)
+{
+    if (!paths.curve)
+        return;
+    startApplication();
+    std::vector<plot::DiversityCurve> drawn;
+    std::vector<unsigned> orders; // in the order of the rows
+    for (const SampleCurveRows& curve : curves) {
+        drawn.push_back({plainList ? QString() : QString::fromStdString(curve.name), curve.hill});
+        for (const analysis::HillRow& row : curve.hill)
+            if (std::find(orders.begin(), orders.end(), row.Order) == orders.end())
+                orders.push_back(row.Order);
+    }
+    const plot::DiversityAxis axis =
+        picture == CurvePicture::HillCoverages ? plot::DiversityAxis::Coverage : plot::DiversityAxis::Isolates;
+    std::vector<plot::ChartData> panels;
+    for (const unsigned order : orders)
+        panels.push_back(plot::diversityChart(drawn, order, axis));
+    // Without a sample to draw, one empty panel says so.
+    if (panels.empty())
+        panels.push_back(plot::diversityChart({}, 0, axis));
+    writePanels(*paths.curve, panels);
+}
+
 const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,
-                                 writeTablePictures};
+                                 writeTablePictures, writeHillPictures};
 
 } // namespace
 } // namespace moskelt::cli

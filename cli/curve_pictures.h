@@ -47,4 +47,10 @@ void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, an
 // its sample, and their sample coverage.
 void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves);
 
+// The Hill numbers' picture (--plot only): one panel per order, the diversity
+// against isolates or coverage (picture), of each sample or of the list
+// (plainList: its curve is not named after a sample).
+void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,
+                       bool plainList);
+
 } // namespace moskelt::cli

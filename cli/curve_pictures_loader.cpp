@@ -51,4 +51,11 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         functions().writeTablePictures(paths, curves);
 }
 
+void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,
+                       bool plainList)
+{
+    if (paths.any())
+        functions().writeHillPictures(paths, picture, curves, plainList);
+}
+
 } // namespace moskelt::cli

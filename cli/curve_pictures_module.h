@@ -18,6 +18,7 @@ struct PictureFunctions {
     void (*writeStatisticsPictures)(const PicturePaths&, CurvePicture, analysis::DrawModel,
                                     std::span<const analysis::CurveRow>, std::span<const std::uint64_t>);
     void (*writeTablePictures)(const PicturePaths&, std::span<const SampleCurveRows>);
+    void (*writeHillPictures)(const PicturePaths&, CurvePicture, std::span<const SampleCurveRows>, bool);
 };
 
 // The module's file name.

@@ -43,4 +43,9 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
     refuse(paths);
 }
 
+void writeHillPictures(const PicturePaths& paths, CurvePicture, std::span<const SampleCurveRows>, bool)
+{
+    refuse(paths);
+}
+
 } // namespace moskelt::cli

@@ -55,6 +55,11 @@ std::string randomSeedText(SeededGenerator& generator)
     return std::to_string(seed);
 }
 
+bool isHillPicture(CurvePicture picture)
+{
+    return picture == CurvePicture::HillSizes || picture == CurvePicture::HillCoverages;
+}
+
 std::uint32_t seedOf(const std::string& seedText)
 {
     return static_cast<std::uint32_t>(ParseIntText(seedText));
@@ -99,7 +104,10 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
         notes.push_back("note: the pictures show the first " + std::to_string(kept) + " of the "
                         + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");
     const SampleRunOutput output = runSamples(settings, table, choice.Indexes, notes);
-    writeTablePictures(picturesOf(options), output.curves);
+    if (isHillPicture(options.mode->picture))
+        writeHillPictures(picturesOf(options), options.mode->picture, output.curves, false);
+    else
+        writeTablePictures(picturesOf(options), output.curves);
     writeResult(options.outputPath, output.table, closed);
 }
 
@@ -116,6 +124,11 @@ void runListMode(const CurveOptions& options, const std::string& seedText, LineR
     sample.Total = std::accumulate(sample.Counts.begin(), sample.Counts.end(), std::uint64_t{0});
     const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), true, 1, 1};
     const SampleRunOutput output = runSamples(settings, one, {0});
+    if (isHillPicture(options.mode->picture)) {
+        writeHillPictures(picturesOf(options), options.mode->picture, output.curves, true);
+        writeResult(options.outputPath, output.table, closed);
+        return;
+    }
     const std::span<const analysis::CurveRow> curve =
         output.curves.empty() ? std::span<const analysis::CurveRow>() : output.curves.front().rows;
     writeStatisticsPictures(picturesOf(options), options.mode->picture, options.modeOptions.model, curve,

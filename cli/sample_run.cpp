@@ -55,15 +55,17 @@ class SampleRun {
 public:
     SampleRun(const SampleRunSettings& settings, const tables::CommunityTable& table,
               const std::vector<std::size_t>& chosen)
-        : settings_(settings), mode_(*settings.mode), table_(table), chosen_(chosen)
+        : settings_(settings), mode_(*settings.mode), options_(settings.options), table_(table), chosen_(chosen)
     {
     }
 
     // Everything that can refuse the options for this table, before any note.
     void prepare()
     {
+        if (mode_.settle != nullptr)
+            mode_.settle(table_.Samples, settings_.plainList, options_);
         if (mode_.drawsPast != nullptr) {
-            extra_ = mode_.drawsPast(settings_.options);
+            extra_ = mode_.drawsPast(options_);
             expandCommonPoints();
             checkExtrapolation();
         }
@@ -88,8 +90,8 @@ public:
                 for (const std::string& text : result.notes)
                     note("note: " + samplePrefix(sample) + text);
                 output.table += result.rows;
-                if (!result.curve.empty())
-                    output.curves.push_back({sample.Name, std::move(result.curve)});
+                if (!result.curve.empty() || !result.hill.empty())
+                    output.curves.push_back({sample.Name, std::move(result.curve), std::move(result.hill)});
             });
         if (!settings_.plainList && farSamples_ > 0)
             note("warning: "
@@ -102,6 +104,7 @@ public:
 private:
     const SampleRunSettings& settings_;
     const CurveMode& mode_;
+    ModeOptions options_; // as settled on the whole table
     const tables::CommunityTable& table_;
     const std::vector<std::size_t>& chosen_;
     std::uint64_t extra_ = 0;
@@ -133,14 +136,14 @@ private:
                                      + std::to_string(largest) + " of the table's largest sample pass 2^64");
         // A plain list's own words come from the expansion below.
         if (!settings_.plainList)
-            for (const std::uint64_t draw : settings_.options.points.Listed)
+            for (const std::uint64_t draw : options_.points.Listed)
                 if (draw > largest + extra_)
                     throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
                                              + std::to_string(largest + extra_)
                                              + " isolates of the table's largest sample"
                                              + (extra_ > 0 ? " with the extrapolation" : ""));
         try {
-            commonPoints_ = analysis::ExpandPoints(settings_.options.points, largest, largest + extra_);
+            commonPoints_ = analysis::ExpandPoints(options_.points, largest, largest + extra_);
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(std::string("--points: ") + error.what());
         }
@@ -173,7 +176,7 @@ private:
             return samplePrefix(sample);
         if (mode_.refusalConcerns == nullptr)
             return {};
-        const std::optional<std::string> concerns = mode_.refusalConcerns(settings_.options);
+        const std::optional<std::string> concerns = mode_.refusalConcerns(options_);
         return concerns ? *concerns + ": " : std::string();
     }
 
@@ -182,7 +185,7 @@ private:
         std::vector<std::uint64_t> points;
         if (mode_.drawsPast != nullptr)
             points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra_,
-                                    settings_.options.points.Type == analysis::PointSpec::Kind::Listed);
+                                    options_.points.Type == analysis::PointSpec::Kind::Listed);
         const std::uint32_t seed =
             settings_.plainList ? settings_.seed : tables::SampleSeed(settings_.seed, sample.Name);
         const std::string_view field[] = {sample.Name};
@@ -190,14 +193,16 @@ private:
             settings_.plainList ? std::span<const std::string_view>() : field;
         SampleResult result;
         try {
-            result = mode_.compute(SampleInput{sample.Counts, points, seed}, settings_.options, leading);
+            result = mode_.compute(SampleInput{sample.Counts, points, seed}, options_, leading);
         } catch (const analysis::ListError&) {
             throw;
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(refusalPrefix(sample) + error.what());
         }
-        if (!keepCurve)
+        if (!keepCurve) {
             result.curve.clear();
+            result.hill.clear();
+        }
         return result;
     }
 };

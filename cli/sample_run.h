@@ -21,6 +21,7 @@ namespace moskelt::cli {
 struct SampleCurveRows {
     std::string name;
     std::vector<analysis::CurveRow> rows;
+    std::vector<analysis::HillRow> hill; // the Hill numbers' modes
 };
 
 struct SampleRunOutput {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QSvgGenerator>
 
 #include <stdexcept>
@@ -19,20 +20,34 @@ namespace {
 
 constexpr int ScreenDotsPerInch = 96;
 
-// Draws the chart, laid out at the target's size, onto the painter's whole target.
-void paintChart(const ChartData& data, QPainter& painter, QSize size)
+// Draws the charts, each laid out at the panel's size, side by side onto the
+// painter's whole target.
+void paintPanels(std::span<const ChartData> panels, QPainter& painter, QSize panelSize)
 {
-    QGraphicsScene scene;
-    auto* chart = new CurveChart(data);
-    scene.addItem(chart); // the scene owns it from here
-    chart->resize(size);
-    // Lay the chart out now: no event loop runs between here and the drawing.
-    chart->layout()->activate();
+    const QRectF whole(painter.viewport());
+    const double width = whole.width() / static_cast<double>(panels.size());
     painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(painter.viewport()), chart->geometry());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        QGraphicsScene scene;
+        auto* chart = new CurveChart(panels[i]);
+        scene.addItem(chart); // the scene owns it from here
+        chart->resize(panelSize);
+        // Lay the chart out now: no event loop runs between here and the drawing.
+        chart->layout()->activate();
+        const QRectF target(whole.left() + width * static_cast<double>(i), whole.top(), width, whole.height());
+        scene.render(&painter, target, chart->geometry());
+    }
 }
 
-QByteArray svgPicture(const ChartData& data, QSize size)
+QString titleOf(std::span<const ChartData> panels)
+{
+    QStringList titles;
+    for (const ChartData& panel : panels)
+        titles << panel.title;
+    return titles.join(QStringLiteral("; "));
+}
+
+QByteArray svgPicture(std::span<const ChartData> panels, QSize panelSize, QSize size)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -41,19 +56,19 @@ QByteArray svgPicture(const ChartData& data, QSize size)
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(ScreenDotsPerInch);
-    generator.setTitle(data.title);
+    generator.setTitle(titleOf(panels));
     QPainter painter(&generator);
-    paintChart(data, painter, size);
+    paintPanels(panels, painter, panelSize);
     painter.end();
     return buffer.data();
 }
 
-QByteArray pngPicture(const ChartData& data, QSize size)
+QByteArray pngPicture(std::span<const ChartData> panels, QSize panelSize, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintChart(data, painter, size);
+    paintPanels(panels, painter, panelSize);
     painter.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -62,7 +77,7 @@ QByteArray pngPicture(const ChartData& data, QSize size)
     return buffer.data();
 }
 
-QByteArray pdfPicture(const ChartData& data, QSize size)
+QByteArray pdfPicture(std::span<const ChartData> panels, QSize panelSize, QSize size)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -73,10 +88,10 @@ QByteArray pdfPicture(const ChartData& data, QSize size)
         const QSizeF points = QSizeF(size) * 72.0 / ScreenDotsPerInch;
         writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(data.title);
+        writer.setTitle(titleOf(panels));
         writer.setCreator(QStringLiteral("Moskelt"));
         QPainter painter(&writer);
-        paintChart(data, painter, size);
+        paintPanels(panels, painter, panelSize);
     } // the writer finishes the file when it goes
     return buffer.data();
 }
@@ -85,13 +100,21 @@ QByteArray pdfPicture(const ChartData& data, QSize size)
 
 QByteArray renderPicture(const ChartData& data, PictureFormat format, QSize size)
 {
+    return renderPanels(std::span<const ChartData>(&data, 1), format, size);
+}
+
+QByteArray renderPanels(std::span<const ChartData> panels, PictureFormat format, QSize panelSize)
+{
+    if (panels.empty())
+        return QByteArray();
+    const QSize size(panelSize.width() * static_cast<int>(panels.size()), panelSize.height());
     switch (format) {
     case PictureFormat::Svg:
-        return svgPicture(data, size);
+        return svgPicture(panels, panelSize, size);
     case PictureFormat::Png:
-        return pngPicture(data, size);
+        return pngPicture(panels, panelSize, size);
     case PictureFormat::Pdf:
-        return pdfPicture(data, size);
+        return pdfPicture(panels, panelSize, size);
     }
     return QByteArray();
 }

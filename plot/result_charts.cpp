@@ -231,6 +231,60 @@ ChartData samplesCoverageChart(std::span<const SampleCurve> samples)
     return chart;
 }
 
+ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis)
+{
+    static const char* const Names[] = {"richness", "Shannon diversity", "Simpson diversity"};
+    const QString orderName = QStringLiteral("order %1 (%2)").arg(order).arg(QLatin1String(Names[std::min(order, 2u)]));
+    ChartData chart;
+    chart.title = QStringLiteral("Hill numbers of ") + orderName;
+    chart.x = axis == DiversityAxis::Isolates ? isolatesAxis() : AxisSpec{QStringLiteral("Sample coverage"), false};
+    chart.y = {QStringLiteral("Diversity"), false};
+    chart.emptyNote = noIsolatesToDraw();
+    const bool withBand = curves.size() == 1;
+    for (const DiversityCurve& curve : curves.first(std::min(curves.size(), MaxSamplesPerPicture))) {
+        struct Drawn {
+            QPointF point;
+            const analysis::HillRow* row;
+        };
+        std::vector<Drawn> drawn;
+        for (const analysis::HillRow& row : curve.rows)
+            if (row.Order == order && row.Reachable && row.Diversity)
+                drawn.push_back({{axis == DiversityAxis::Isolates ? row.M : row.Coverage, *row.Diversity}, &row});
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](const Drawn& a, const Drawn& b) { return a.point.x() < b.point.x(); });
+        PlotSeries series;
+        series.name = curve.name.isEmpty() ? orderName : curve.name + QStringLiteral(", order %1").arg(order);
+        for (const Drawn& point : drawn) {
+            const analysis::HillRow& row = *point.row;
+            series.points.push_back(point.point);
+            if (withBand && row.Lower && row.Upper) {
+                series.bandLower.emplace_back(point.point.x(), *row.Lower);
+                series.bandUpper.emplace_back(point.point.x(), *row.Upper);
+            }
+            // Dashed from the last point that is not extrapolated (or from the first).
+            if (row.Method == analysis::CurveMethod::Extrapolated && !series.dashedFrom)
+                series.dashedFrom =
+                    series.points.size() > 1 ? series.points[series.points.size() - 2].x() : point.point.x();
+            if (row.Method == analysis::CurveMethod::Observed) {
+                series.markers = {point.point};
+                if (withBand)
+                    series.markersName = QStringLiteral("observed: %1 isolates, diversity %2")
+                                             .arg(std::llround(row.M))
+                                             .arg(*row.Diversity, 0, 'f', 2);
+            }
+        }
+        // Against coverage each point is a level asked for, and marked; a
+        // curve of one point is drawn as a marked point.
+        if (axis == DiversityAxis::Coverage || (series.points.size() == 1 && series.markers.empty()))
+            series.markers = series.points;
+        // Order 0 keeps the exact curve's band, analytic up to the sample.
+        if (withBand && !series.bandLower.empty())
+            series.bandName = order == 0 ? QStringLiteral("95% band") : QStringLiteral("95% band (bootstrap)");
+        chart.series.push_back(std::move(series));
+    }
+    return chart;
+}
+
 std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts)
 {
     const std::uint64_t isolates = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});

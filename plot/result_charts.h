@@ -7,6 +7,7 @@
 #include "plot/chart_data.h"
 
 #include "analysis/curve_row.h"
+#include "analysis/hill_curve.h"
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
@@ -70,6 +71,21 @@ inline constexpr std::size_t MaxSamplesPerPicture = 8;
 ChartData samplesCurveChart(std::span<const SampleCurve> samples);
 // Their sample coverage against isolates drawn, in the same way.
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples);
+
+// One sample's (or the list's) Hill numbers, for the charts of diversity.
+struct DiversityCurve {
+    QString name; // empty for a plain list
+    std::vector<analysis::HillRow> rows;
+};
+
+// What the diversity is drawn against: the isolates, or the sample coverage.
+enum class DiversityAxis { Isolates, Coverage };
+
+// The diversity of one order against isolates or coverage: one line per
+// curve (at most MaxSamplesPerPicture), named after its sample and the order,
+// dashed where extrapolated, the observed point marked; a single curve in its
+// band. Rows of other orders and rows not reached are left out.
+ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis);
 
 // The exact classical curve of a list, at no more than about MaxDrawnPoints
 // evenly spaced draws up to its isolates (and at them): enough for a smooth

@@ -36,6 +36,13 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         {"--table without a mode gets the exact curve", {"--table", "study.txt"}, "--exact", true},
         {"a table with a mode", {"--model", "types", "study.biom"}, "--model", true},
         {"after --, a name that looks like an option", {"--", "--exact"}, "", false},
+        {"--orders implies --exact", {"--orders", "0,1,2"}, "--orders", false},
+        {"--orders with --exact and --extrapolate", {"--exact", "--orders", "1", "--extrapolate", "9", "-b", "5"},
+         "--orders", false},
+        {"--orders picks the orders of --at-coverage", {"--orders", "2", "--at-coverage", "auto"}, "--at-coverage",
+         false},
+        {"--at-size on a table", {"--at-size", "50", "--variance", "conditional", "study.csv"}, "--at-size", true},
+        {"--estimate takes the bootstrap of its Hill rows", {"-e", "-b", "50", "-s", "3"}, "--estimate", false},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);
@@ -65,6 +72,16 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_EQ(exact.options.modeOptions.bootstrap, 0u);
     EXPECT_EQ(exact.options.modeOptions.variance, analysis::Variance::Conditional);
 
+    const ParsedCommandLine hill = parse({"--orders=2,0", "--at-coverage", "0.5,.95,1e-3"});
+    ASSERT_EQ(hill.action, ParsedCommandLine::Action::Run) << hill.text;
+    EXPECT_EQ(hill.options.modeOptions.orders, (std::vector<unsigned>{2, 0}));
+    EXPECT_EQ(hill.options.modeOptions.coverages, (std::vector<double>{0.5, 0.95, 0.001}));
+    EXPECT_EQ(parse({"--at-size", "70,7"}).options.modeOptions.sizes, (std::vector<std::uint64_t>{70, 7}));
+    // auto leaves the level to be settled on the samples.
+    EXPECT_TRUE(parse({"--at-coverage", "0.5", "--at-coverage", "auto"}).options.modeOptions.coverages.empty());
+    EXPECT_TRUE(parse({"--at-size", "auto"}).options.modeOptions.sizes.empty());
+    EXPECT_EQ(parse({"--at-size", "auto"}).options.modeOptions.orders, (std::vector<unsigned>{0}));
+
     const ParsedCommandLine samples = parse({"--sample", "A", "--sample", "B", "--threads", "3", "--delimiter", "tab", "x.tsv"});
     ASSERT_EQ(samples.action, ParsedCommandLine::Action::Run) << samples.text;
     EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
@@ -92,7 +109,32 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"-s", "5x", "--exact"}, "'5x' ist kein g\xc3\xbcltiger Integerwert."},
         {{"--estimate", "--points", "all"},
          "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --bootstrap"},
+         "--points, --orders, --at-coverage, --at-size"},
+        {{"--estimate", "--orders", "1"},
+         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
+         "--points, --orders, --at-coverage, --at-size"},
+        {{"--orders", "3"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not '3'"},
+        {{"--orders", "0,,1"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not ''"},
+        {{"--orders", "1,0,1"}, "--orders: the order 1 is given twice"},
+        {{"--at-coverage", "1"}, "--at-coverage takes auto or coverages above 0 and below 1, not '1'"},
+        {{"--at-coverage", "0.5,0"}, "--at-coverage takes auto or coverages above 0 and below 1, not '0'"},
+        {{"--at-coverage", "0.5,auto"}, "--at-coverage takes auto or coverages above 0 and below 1, not 'auto'"},
+        {{"--at-coverage", "nan"}, "--at-coverage takes auto or coverages above 0 and below 1, not 'nan'"},
+        {{"--at-coverage", "0.9x"}, "--at-coverage takes auto or coverages above 0 and below 1, not '0.9x'"},
+        {{"--at-size", "0"}, "--at-size takes auto or sizes of 1 isolate and more, not '0'"},
+        {{"--at-size", "-5"}, "--at-size takes auto or sizes of 1 isolate and more, not '-5'"},
+        {{"--at-coverage", "0.9", "--at-size", "5"}, "--at-coverage takes no --at-size"},
+        {{"--at-coverage", "0.9", "--variance", "conditional"}, "--at-coverage takes no --variance"},
+        {{"--at-size", "5", "--exact"}, "--at-size takes no --exact"},
+        {{"--at-size", "5", "-p", "all"}, "--at-size takes no --points"},
+        {{"--orders", "1", "--model", "types"}, "--orders takes no --model"},
+        {{"--orders", "1", "-r", "3"}, "-r repeats a simulation; --orders takes none"},
+        {{"--orders", "1,2", "--plot-coverage", "p.svg"},
+         "--plot-coverage: --orders draws the diversity with --plot; the sample coverage is drawn with --exact"},
+        {{"--at-coverage", "auto", "--plot-coverage", "p.svg", "s.csv"},
+         "--plot-coverage: --at-coverage draws the diversity with --plot; the sample coverage is drawn with --exact"},
+        {{"--at-size", "auto", "--plot", "p.svg"}, "--plot: --at-size writes no curve to draw"},
+        {{"--at-size", "auto", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
         {{"--exact", "-r", "2"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
         {{"-r", "2", "study.csv"}, "-r repeats a simulation: give --model with a table"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},

@@ -114,6 +114,45 @@ TEST(MoskeltCurvePlot, DrawsATablesSamplesOverlaidBesideTheSameTable)
     EXPECT_EQ(pictureProblem(cover, {"Isolates drawn", "Sample coverage"}), QString());
 }
 
+// The Hill numbers: a panel per order, side by side, each 800 x 600; against
+// isolates for --orders and against coverage for --at-coverage.
+TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
+{
+    const QString list = listPath("fifty-five-isolates.txt");
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        int panels;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"three orders of a list, extrapolated, in their bands",
+         {"--orders", "0,1,2", "--extrapolate", "55", "-b", "20", list},
+         3,
+         {"Hill numbers of order 0 (richness)", "order 1 (Shannon diversity)", "Hill numbers of order 2 (Simpson diversity)",
+          "95% band (bootstrap)", "observed: 55 isolates, diversity 4.00", "Isolates drawn", "Diversity"}},
+        {"a table's samples, named with the order", {"--orders", "2,1", "-b", "0", study}, 2,
+         {"A, order 2", "D, order 2", "B, order 1", "Hill numbers of order 1 (Shannon diversity)"}},
+        {"at coverages", {"--at-coverage", "0.5,0.9,0.99", "--orders", "1", "-b", "10", list}, 1,
+         {"Sample coverage", "order 1 (Shannon diversity)", "95% band (bootstrap)"}},
+    };
+    for (const Case& row : cases) {
+        QTemporaryDir folder;
+        const QString curve = folder.filePath(QStringLiteral("hill.svg"));
+        const QString png = folder.filePath(QStringLiteral("hill.png"));
+        const Outcome table = runCurve(row.arguments);
+        ASSERT_EQ(table.exitCode, 0) << row.behaviour << ": " << table.err.toStdString();
+        const Outcome outcome = runCurve(QStringList{"--plot", curve} + row.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, table.out) << row.behaviour;
+        const QSize size(PictureSize.width() * row.panels, PictureSize.height());
+        EXPECT_EQ(svgProblem(contentsOf(curve), size, row.texts), QString()) << row.behaviour;
+        ASSERT_EQ(runCurve(QStringList{"--plot", png} + row.arguments).exitCode, 0) << row.behaviour;
+        EXPECT_EQ(pngProblem(contentsOf(png), size, CurveColor, 100), QString()) << row.behaviour;
+    }
+}
+
 TEST(MoskeltCurvePlot, APictureShowsTheFirstEightSamplesAndSaysSo)
 {
     QTemporaryDir folder;
@@ -189,6 +228,13 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
         {"the estimator table, which has no curve",
          {"--estimate", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
          "moskelt-curve: --plot: --estimate writes no curve to draw"},
+        {"the Hill numbers at sizes, which have no curve",
+         {"--at-size", "10,20", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         "moskelt-curve: --plot: --at-size writes no curve to draw"},
+        {"the Hill numbers' coverage, which is the exact curve's",
+         {"--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         "moskelt-curve: --plot-coverage: --orders draws the diversity with --plot; the sample coverage is drawn with "
+         "--exact"},
         {"a coverage picture in a missing folder, after a good curve picture",
          {"--exact", "--plot", folder.filePath("curve.svg"), "--plot-coverage", folder.filePath("none/c.svg"), "-o",
           table, listPath("two-types.txt")},

@@ -4,6 +4,7 @@
 #include "analysis/csv.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
+#include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
 #include "analysis/points.h"
 #include "analysis/simulation.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +73,6 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
          Pond,
          analysis::FormatCurveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
                                                        {analysis::Variance::Unconditional, 50, 9}))},
-        {"estimators", {"--estimate"}, Pond, analysis::FormatEstimatorCsv(analysis::EstimateRichness(pond).Rows)},
         {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
          analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
         {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
@@ -100,8 +102,13 @@ TEST(StatisticsModes, AListGivesTheRowsOfATableOfOneSample)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("type,S\n1,12\n2,15\n3,2\n4,26\n");
     }
-    const QStringList optionLists[] = {{"--exact", "-p", "40,3"}, {"--extrapolate", "30", "-b", "0", "-p", "60,7"},
-                                       {"--exact", "-p", "step:20"}, {"--estimate"}};
+    const QStringList optionLists[] = {{"--exact", "-p", "40,3"},
+                                       {"--extrapolate", "30", "-b", "0", "-p", "60,7"},
+                                       {"--exact", "-p", "step:20"},
+                                       {"--estimate", "-b", "0"},
+                                       {"--orders", "0,1,2", "--extrapolate", "30", "-b", "0", "-p", "60,7"},
+                                       {"--at-coverage", "0.9,0.99", "--orders", "2,1", "-b", "0"},
+                                       {"--at-size", "auto", "--orders", "0,1", "-b", "0"}};
     for (const QStringList& options : optionLists) {
         const CurveOutcome list = runCurve(options, Soil);
         const CurveOutcome oneSample = runCurve(options + QStringList{table});
@@ -111,6 +118,189 @@ TEST(StatisticsModes, AListGivesTheRowsOfATableOfOneSample)
         rows.replace("sample,", "").replace("\nS,", "\n");
         EXPECT_EQ(list.out.toStdString(), rows.toStdString()) << options.join(' ').toStdString();
     }
+}
+
+// The fields of a CSV line without quoted fields.
+std::vector<std::string> FieldsOf(const QByteArray& line)
+{
+    std::vector<std::string> fields;
+    for (const QByteArray& field : line.split(','))
+        fields.push_back(field.toStdString());
+    return fields;
+}
+
+// A number as written back: 17 significant digits read back exactly; empty
+// for an empty field.
+std::optional<double> NumberIn(const std::string& field)
+{
+    if (field.empty())
+        return std::nullopt;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_TRUE(read.ec == std::errc() && read.ptr == field.data() + field.size()) << field;
+    return value;
+}
+
+QList<QByteArray> RowsOf(const QByteArray& output)
+{
+    QList<QByteArray> rows = output.split('\n');
+    if (!rows.isEmpty() && rows.back().isEmpty())
+        rows.pop_back();
+    return rows;
+}
+
+// order,m,method,diversity,se,lower,upper,coverage as the library computes them.
+void ExpectSizeRows(const QByteArray& output, const std::vector<analysis::HillRow>& expected)
+{
+    const QList<QByteArray> rows = RowsOf(output);
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size() + 1)) << output.toStdString();
+    EXPECT_EQ(rows.front(), "order,m,method,diversity,se,lower,upper,coverage");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const analysis::HillRow& row = expected[i];
+        const std::vector<std::string> fields = FieldsOf(rows[static_cast<qsizetype>(i) + 1]);
+        ASSERT_EQ(fields.size(), 8u) << rows[static_cast<qsizetype>(i) + 1].toStdString();
+        EXPECT_EQ(fields[0], std::to_string(row.Order));
+        EXPECT_EQ(NumberIn(fields[1]), row.M);
+        EXPECT_EQ(fields[2], analysis::CurveMethodName(row.Method));
+        EXPECT_EQ(NumberIn(fields[3]), row.Diversity) << i;
+        EXPECT_EQ(NumberIn(fields[4]), row.Se) << i;
+        EXPECT_EQ(NumberIn(fields[5]), row.Lower) << i;
+        EXPECT_EQ(NumberIn(fields[6]), row.Upper) << i;
+        EXPECT_EQ(NumberIn(fields[7]), row.Coverage) << i;
+    }
+}
+
+TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
+{
+    const std::vector<std::uint64_t> soil = CountsOf(Soil);
+    const std::vector<std::uint64_t> pond = CountsOf(Pond);
+    const analysis::HillOptions orders{{0, 1, 2}, analysis::Variance::Unconditional, 40, 7, false};
+    const CurveOutcome curve =
+        runCurve({"--orders", "0,1,2", "-p", "10,30,70", "--extrapolate", "25", "-b", "40", "-s", "7"}, Soil);
+    ASSERT_EQ(curve.exitCode, 0) << curve.err.toStdString();
+    ExpectSizeRows(curve.out, analysis::HillCurve(soil, Points("10,30,55,70", soil, 25), orders));
+    // The orders come in the order given, and --exact says the same as --orders alone.
+    const CurveOutcome reversed = runCurve({"--exact", "--orders", "2,0", "-p", "3", "--variance", "conditional"}, Pond);
+    ASSERT_EQ(reversed.exitCode, 0) << reversed.err.toStdString();
+    ExpectSizeRows(reversed.out, analysis::HillCurve(pond, Points("3,70017", pond),
+                                                     {{2, 0}, analysis::Variance::Conditional, 200, 0, false}));
+
+    // At given sizes, on both sides of the list's end.
+    const CurveOutcome sizes = runCurve({"--at-size", "110,30", "--orders", "0,2", "-b", "25", "-s", "2"}, Soil);
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.err.toStdString();
+    const std::uint64_t bothSides[] = {110, 30};
+    ExpectSizeRows(sizes.out,
+                   analysis::HillCurve(soil, bothSides, {{0, 2}, analysis::Variance::Unconditional, 25, 2, false}));
+
+    // At the coverage that standardises: the list's own at twice its isolates.
+    const CurveOutcome coverage = runCurve({"--at-coverage", "auto", "--orders", "1,0", "-b", "30", "-s", "4"}, Pond);
+    ASSERT_EQ(coverage.exitCode, 0) << coverage.err.toStdString();
+    const std::vector<std::vector<std::uint64_t>> one{pond};
+    const double level[] = {analysis::StandardCoverage(one)};
+    const std::vector<analysis::HillRow> expected =
+        analysis::HillAtCoverage(pond, level, {{1, 0}, analysis::Variance::Unconditional, 30, 4, false});
+    const QList<QByteArray> rows = RowsOf(coverage.out);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "order,coverage,m,method,diversity,se,lower,upper");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::vector<std::string> fields = FieldsOf(rows[static_cast<qsizetype>(i) + 1]);
+        ASSERT_EQ(fields.size(), 8u);
+        EXPECT_EQ(fields[0], std::to_string(expected[i].Order));
+        EXPECT_EQ(NumberIn(fields[1]), level[0]);
+        EXPECT_EQ(NumberIn(fields[2]), expected[i].M);
+        EXPECT_EQ(fields[3], "extrapolated");
+        EXPECT_EQ(NumberIn(fields[4]), expected[i].Diversity);
+        EXPECT_EQ(NumberIn(fields[5]), expected[i].Se);
+        EXPECT_EQ(NumberIn(fields[7]), expected[i].Upper);
+    }
+    EXPECT_EQ(expected[1].Se, std::nullopt); // order 0 at a coverage has no band
+    EXPECT_NE(expected[0].Se, std::nullopt);
+}
+
+// The richness rows stay as they were; the Hill numbers of order 1 and 2
+// follow, the asymptotic ones with the band of -b bootstrap samples from -s.
+TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
+{
+    const std::vector<std::uint64_t> pond = CountsOf(Pond);
+    const CurveOutcome outcome = runCurve({"--estimate", "-b", "30", "-s", "5"}, Pond);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const std::string richness = analysis::FormatEstimatorCsv(analysis::EstimateRichness(pond).Rows);
+    ASSERT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
+    const QList<QByteArray> hillRows = RowsOf(outcome.out.mid(static_cast<qsizetype>(richness.size())));
+    ASSERT_EQ(hillRows.size(), 4) << outcome.out.toStdString();
+    const std::vector<analysis::HillEstimate> expected =
+        analysis::HillEstimates(pond, {{1, 2}, analysis::Variance::Unconditional, 30, 5, false});
+    const char* names[] = {"shannon", "simpson"};
+    for (std::size_t order = 0; order < 2; ++order) {
+        const std::vector<std::string> observed = FieldsOf(hillRows[static_cast<qsizetype>(2 * order)]);
+        const std::vector<std::string> asymptotic = FieldsOf(hillRows[static_cast<qsizetype>(2 * order + 1)]);
+        ASSERT_EQ(observed.size(), 5u);
+        ASSERT_EQ(asymptotic.size(), 5u);
+        EXPECT_EQ(observed[0], std::string(names[order]) + "_observed");
+        EXPECT_EQ(NumberIn(observed[1]), expected[order].Observed);
+        EXPECT_EQ(observed[2] + observed[3] + observed[4], "");
+        EXPECT_EQ(asymptotic[0], names[order]);
+        EXPECT_EQ(NumberIn(asymptotic[1]), expected[order].Estimate);
+        EXPECT_EQ(NumberIn(asymptotic[2]), expected[order].Se);
+        EXPECT_EQ(NumberIn(asymptotic[3]), expected[order].Lower);
+        EXPECT_EQ(NumberIn(asymptotic[4]), expected[order].Upper);
+        EXPECT_NE(expected[order].Se, std::nullopt);
+    }
+    // Another seed draws other samples; without bootstrap samples there is no band.
+    EXPECT_NE(runCurve({"--estimate", "-b", "30", "-s", "6"}, Pond).out, outcome.out);
+    EXPECT_TRUE(runCurve({"--estimate", "-b", "0"}, Pond).out.endsWith(",,,\n"));
+}
+
+// A sample that cannot reach a level gets empty cells and a note; the table
+// goes on. "auto" is the level of the whole table's samples.
+TEST(StatisticsModes, ATableSampleThatCannotReachALevelGetsEmptyCellsAndANote)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("pq.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("type,P,Q\n1,1,10\n2,1,10\n3,1,10\n4,1,0\n5,2,0\n"); // P: 6 isolates, Q: 30
+    }
+    const CurveOutcome coverage = runCurve({"--at-coverage", "0.2,0.9999999", "--orders", "0,1", "-b", "0", table});
+    ASSERT_EQ(coverage.exitCode, 0) << coverage.err.toStdString();
+    const QList<QByteArray> rows = RowsOf(coverage.out);
+    ASSERT_EQ(rows.size(), 9);
+    EXPECT_EQ(rows[0], "sample,order,coverage,m,method,diversity,se,lower,upper");
+    EXPECT_EQ(rows[2], "P,0,0.99999990000000005,,,,,,");
+    EXPECT_EQ(rows[4], "P,1,0.99999990000000005,,,,,,");
+    EXPECT_EQ(rows[5], "Q,0,0.20000000000000001,,,,,,");
+    EXPECT_EQ(rows[7], "Q,1,0.20000000000000001,,,,,,");
+    for (const int reached : {1, 3, 6, 8})
+        EXPECT_EQ(FieldsOf(rows[reached]).size(), 9u) << rows[reached].toStdString();
+    EXPECT_TRUE(rows[1].startsWith("P,0,0.20000000000000001,") && !rows[1].endsWith(",,,,,,")) << rows[1].toStdString();
+    EXPECT_EQ(coverage.err, "moskelt-curve: note: sample 'P': --at-coverage: 0.9999999 lies above 0.9980095331627438, "
+                            "its coverage at 66 isolates, the most it can be extrapolated to; its cells are empty\n"
+                            "moskelt-curve: note: sample 'Q': --at-coverage: 0.2 lies below 0.31034482758620674, its "
+                            "coverage at one isolate; its cells are empty\n");
+
+    const CurveOutcome sizes = runCurve({"--at-size", "12,67", "-b", "0", table});
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.err.toStdString();
+    EXPECT_TRUE(sizes.out.contains("\nP,0,67,,,,,,\n")) << sizes.out.toStdString();
+    EXPECT_TRUE(sizes.out.contains("\nQ,0,67,extrapolated,")) << sizes.out.toStdString();
+    EXPECT_EQ(sizes.err, "moskelt-curve: note: sample 'P': --at-size: 67 lies past 66 isolates, the most it can be "
+                         "extrapolated to; its cells are empty\n");
+
+    // auto: the lowest of the samples' coverages at twice their isolates (P's),
+    // and the smallest of their doubled sizes.
+    const std::vector<std::vector<std::uint64_t>> samples{{1, 1, 1, 1, 2}, {10, 10, 10}};
+    QByteArray level;
+    std::string text;
+    analysis::AppendCsvNumber(text, analysis::StandardCoverage(samples));
+    level = QByteArray::fromStdString(text);
+    const CurveOutcome standard = runCurve({"--at-coverage", "auto", "-b", "0", table});
+    ASSERT_EQ(standard.exitCode, 0) << standard.err.toStdString();
+    EXPECT_TRUE(standard.out.contains("\nP,0," + level + ",12,extrapolated,")) << standard.out.toStdString();
+    EXPECT_TRUE(standard.out.contains("\nQ,0," + level + ",")) << standard.out.toStdString();
+    const CurveOutcome standardSize = runCurve({"--at-size", "auto", "-b", "0", table});
+    EXPECT_TRUE(standardSize.out.contains("\nP,0,12,extrapolated,")) << standardSize.out.toStdString();
+    EXPECT_TRUE(standardSize.out.contains("\nQ,0,12,interpolated,")) << standardSize.out.toStdString();
 }
 
 TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
@@ -138,6 +328,16 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
          "--points: that makes 20000000 points; at most 10000000 are reported (step:K or log:N give fewer)"},
         {"extrapolating past ten times", {"--extrapolate", "551"}, Soil,
          "--extrapolate: 551 is more than 10 times the list's 55 isolates."},
+        {"a size past ten times more", {"--at-size", "30,606"}, Soil,
+         "--at-size: 606 lies past 605 isolates, the most the list's 55 can be extrapolated to."},
+        {"a coverage below one isolate's", {"--at-coverage", "0.5,0.01"}, Soil,
+         "--at-coverage: 0.01 lies below 0.3346801346801347, the list's coverage at one isolate."},
+        {"auto on a complete list", {"--at-coverage", "auto"}, Soil,
+         "--at-coverage auto: the list has no singletons, so its coverage is 1 at twice its isolates; give levels "
+         "below 1."},
+        {"a coverage above ten times more", {"--at-coverage", "0.99999"}, "1,1\n2,1\n3,1\n4,2\n",
+         "--at-coverage: 0.99999 lies above 0.9997688653911712, the list's coverage at 55 isolates, the most it can "
+         "be extrapolated to."},
         {"the classical model past 32 bits", {"-m", "isolates", "-p", "1"}, "1,4294967296\n",
          "--model isolates: the list has 4294967296 isolates; the classical simulation draws with 32-bit numbers "
          "and takes at most 4294967295."},
@@ -167,10 +367,12 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
         {{"--extrapolate", "5", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
         {{"--estimate", "--exact"},
          "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --bootstrap"},
+         "--points, --orders, --at-coverage, --at-size"},
         {{"--estimate", "-p", "all"},
          "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --bootstrap"},
+         "--points, --orders, --at-coverage, --at-size"},
+        {{"--orders", "0,3"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not '3'"},
+        {{"--at-coverage", "1.5"}, "--at-coverage takes auto or coverages above 0 and below 1, not '1.5'"},
         {{"--model", "isolates", "--extrapolate", "5"}, "--model simulates a curve; --exact and --extrapolate compute one"},
         {{"--exact", "-b", "50"}, "--bootstrap goes with --extrapolate"},
         {{"-p", "all", "--variance", "conditional"}, "--variance goes with --exact"},

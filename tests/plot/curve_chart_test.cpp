@@ -91,6 +91,7 @@ private slots:
     void longLinesAreThinnedToThePlotWidth();
     void picturesAreValidFiles_data();
     void picturesAreValidFiles();
+    void panelsStandSideBySide();
     void emptyChartGivesAPictureWithItsNote();
     void legendNamesArePlainText();
 };
@@ -276,6 +277,22 @@ void CurveChartTest::picturesAreValidFiles()
         problem = pdfProblem(bytes, size);
         break;
     }
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void CurveChartTest::panelsStandSideBySide()
+{
+    ChartData second = twoCurves();
+    second.series.pop_back();
+    const std::vector<ChartData> panels{twoCurves(), second};
+    const QSize panel(400, 300);
+    const QImage png = QImage::fromData(renderPanels(panels, PictureFormat::Png, panel), "PNG");
+    QCOMPARE(png.size(), QSize(800, 300));
+    // The second colour is drawn in the left panel only.
+    QVERIFY(pixelsOfColor(png.copy(0, 0, 400, 300), seriesColor(1)) > 0);
+    QCOMPARE(pixelsOfColor(png.copy(400, 0, 400, 300), seriesColor(1)), 0);
+    QVERIFY(pixelsOfColor(png.copy(400, 0, 400, 300), seriesColor(0)) > 0);
+    const QString problem = svgProblem(renderPanels(panels, PictureFormat::Svg, panel), QSize(800, 300), {"95% band"});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

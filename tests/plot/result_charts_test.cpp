@@ -59,6 +59,7 @@ private slots:
     void coverageIsDrawnFromItsColumn();
     void classicalCurveIsTheExpectationAtEvenDraws();
     void oneIsolateAndOneTypeAreSingular();
+    void diversityIsDrawnOrderByOrder();
 };
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
@@ -193,6 +194,57 @@ void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
     QCOMPARE(*classicalCurveToDraw(asRead)[1].Types, *rows[1].Types);
 
     QVERIFY(classicalCurveToDraw(std::vector<std::uint64_t>{0, 0}).empty());
+}
+
+void ResultChartsTest::diversityIsDrawnOrderByOrder()
+{
+    using moskelt::analysis::HillRow;
+    const auto hill = [](unsigned order, double m, CurveMethod method, double diversity, double coverage) {
+        HillRow made;
+        made.Order = order;
+        made.M = m;
+        made.Method = method;
+        made.Diversity = diversity;
+        made.Lower = diversity - 1;
+        made.Upper = diversity + 1;
+        made.Coverage = coverage;
+        return made;
+    };
+    HillRow unreached;
+    unreached.Order = 1;
+    unreached.Reachable = false;
+    // Order 1 of a list of 4 isolates, its coverage levels out of order, one not reached.
+    const std::vector<HillRow> rows{hill(0, 2, CurveMethod::Interpolated, 1.8, 0.7),
+                                    hill(1, 6, CurveMethod::Extrapolated, 2.9, 0.95),
+                                    hill(1, 2, CurveMethod::Interpolated, 1.7, 0.7),
+                                    unreached,
+                                    hill(1, 4, CurveMethod::Observed, 2.5, 0.9)};
+    const DiversityCurve list[] = {{QString(), rows}};
+
+    const ChartData sizes = diversityChart(list, 1, DiversityAxis::Isolates);
+    QCOMPARE(sizes.title, QStringLiteral("Hill numbers of order 1 (Shannon diversity)"));
+    QCOMPARE(sizes.x.title, QStringLiteral("Isolates drawn"));
+    QCOMPARE(sizes.series.size(), 1u);
+    const PlotSeries& curve = sizes.series[0];
+    QCOMPARE(curve.name, QStringLiteral("order 1 (Shannon diversity)"));
+    QCOMPARE(curve.points, (std::vector<QPointF>{{2, 1.7}, {4, 2.5}, {6, 2.9}}));
+    QCOMPARE(curve.bandLower, (std::vector<QPointF>{{2, 0.7}, {4, 1.5}, {6, 1.9}}));
+    QCOMPARE(curve.bandName, QStringLiteral("95% band (bootstrap)"));
+    QCOMPARE(curve.dashedFrom, std::optional(4.0));
+    QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 2.5)});
+    QCOMPARE(curve.markersName, QStringLiteral("observed: 4 isolates, diversity 2.50"));
+    QCOMPARE(diversityChart(list, 0, DiversityAxis::Isolates).series[0].bandName, QStringLiteral("95% band"));
+
+    // Against coverage every level is marked; samples are named with the order, without bands.
+    const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), rows}};
+    const ChartData coverages = diversityChart(samples, 1, DiversityAxis::Coverage);
+    QCOMPARE(coverages.x.title, QStringLiteral("Sample coverage"));
+    QCOMPARE(coverages.series.size(), 2u);
+    QCOMPARE(coverages.series[1].name, QStringLiteral("B, order 1"));
+    QCOMPARE(coverages.series[1].points, (std::vector<QPointF>{{0.7, 1.7}, {0.9, 2.5}, {0.95, 2.9}}));
+    QCOMPARE(coverages.series[1].markers, coverages.series[1].points);
+    QVERIFY(coverages.series[1].bandLower.empty());
+    QVERIFY(!hasPoints(diversityChart({}, 2, DiversityAxis::Coverage)));
 }
 
 QTEST_APPLESS_MAIN(ResultChartsTest)

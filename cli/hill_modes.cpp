@@ -1,0 +1,365 @@
+// Reading, settling and writing the Hill-number modes' levels and rows.
+#include "cli/hill_modes.h"
+
+#include "analysis/count_text.h"
+#include "analysis/csv.h"
+#include "analysis/hill.h"
+#include "analysis/hill_curve.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+namespace moskelt::cli {
+
+namespace {
+
+std::vector<std::string_view> commaSeparated(std::string_view value)
+{
+    std::vector<std::string_view> items;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = value.find(',', from);
+        items.push_back(value.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        if (comma == std::string_view::npos)
+            return items;
+        from = comma + 1;
+    }
+}
+
+// A level as the user would write it: the shortest text that reads back the same.
+std::string levelText(double value)
+{
+    std::array<char, 32> buffer;
+    return std::string(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+}
+
+std::string quoted(const std::string& name)
+{
+    return "'" + name + "'";
+}
+
+analysis::HillOptions hillOptions(const SampleInput& sample, const ModeOptions& options)
+{
+    return {options.orders, options.variance, options.bootstrap, sample.seed, false};
+}
+
+void appendOptional(std::string& out, const std::optional<double>& value)
+{
+    out += ',';
+    if (value)
+        analysis::AppendCsvNumber(out, *value);
+}
+
+void appendLeading(std::string& out, std::span<const std::string_view> leading)
+{
+    for (const std::string_view field : leading) {
+        analysis::AppendCsvField(out, field);
+        out += ',';
+    }
+}
+
+std::string header(std::span<const std::string_view> leading, std::string_view columns)
+{
+    std::string text;
+    appendLeading(text, leading);
+    text += columns;
+    text += '\n';
+    return text;
+}
+
+// order,m,method,diversity,se,lower,upper,coverage; a row that was not reached
+// keeps its order and level and leaves the rest empty.
+void appendSizeRow(std::string& out, const analysis::HillRow& row, std::span<const std::string_view> leading)
+{
+    appendLeading(out, leading);
+    out += std::to_string(row.Order);
+    out += ',';
+    analysis::AppendCsvNumber(out, row.M);
+    out += ',';
+    if (!row.Reachable) {
+        out += ",,,,,\n";
+        return;
+    }
+    out += analysis::CurveMethodName(row.Method);
+    for (const std::optional<double>& value : {row.Diversity, row.Se, row.Lower, row.Upper})
+        appendOptional(out, value);
+    appendOptional(out, row.Coverage);
+    out += '\n';
+}
+
+// order,coverage,m,method,diversity,se,lower,upper.
+void appendCoverageRow(std::string& out, const analysis::HillRow& row, std::span<const std::string_view> leading)
+{
+    appendLeading(out, leading);
+    out += std::to_string(row.Order);
+    out += ',';
+    analysis::AppendCsvNumber(out, row.Coverage);
+    if (!row.Reachable) {
+        out += ",,,,,,\n";
+        return;
+    }
+    appendOptional(out, row.M);
+    out += ',';
+    out += analysis::CurveMethodName(row.Method);
+    for (const std::optional<double>& value : {row.Diversity, row.Se, row.Lower, row.Upper})
+        appendOptional(out, value);
+    out += '\n';
+}
+
+// The most isolates a sample of n can be extrapolated to.
+std::uint64_t sizeLimit(std::uint64_t isolates)
+{
+    return isolates + isolates * analysis::MaxExtrapolationFactor;
+}
+
+// The coverages a sample reaches: at one isolate, and extrapolated as far as it may be.
+struct CoverageReach {
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+CoverageReach coverageReach(std::span<const std::uint64_t> counts)
+{
+    const analysis::HillProfile profile(analysis::Summarize(counts));
+    const auto limit = static_cast<double>(sizeLimit(profile.Summary().Isolates));
+    return {profile.CoverageAt(1.0), profile.CoverageAt(limit)};
+}
+
+std::uint64_t isolatesOf(std::span<const std::uint64_t> counts)
+{
+    std::uint64_t n = 0;
+    for (const std::uint64_t count : counts)
+        n += count;
+    return n;
+}
+
+} // namespace
+
+std::optional<std::string> readOrders(const std::string& value, ModeOptions& options)
+{
+    std::vector<unsigned> orders;
+    for (const std::string_view item : commaSeparated(value)) {
+        const std::optional<std::uint64_t> order = analysis::ParseCountText(item);
+        if (!order || *order > analysis::MaxHillOrder)
+            return "--orders takes a comma-separated list of the orders 0, 1 and 2, not '" + std::string(item) + "'";
+        if (std::find(orders.begin(), orders.end(), *order) != orders.end())
+            return "--orders: the order " + std::to_string(*order) + " is given twice";
+        orders.push_back(static_cast<unsigned>(*order));
+    }
+    options.orders = std::move(orders);
+    return std::nullopt;
+}
+
+std::optional<std::string> readCoverageLevels(const std::string& value, ModeOptions& options)
+{
+    options.coverages.clear();
+    if (value == "auto")
+        return std::nullopt;
+    for (const std::string_view item : commaSeparated(value)) {
+        double level = 0.0;
+        const std::from_chars_result read = std::from_chars(item.data(), item.data() + item.size(), level);
+        if (read.ec != std::errc() || read.ptr != item.data() + item.size() || !(level > 0.0 && level < 1.0))
+            return "--at-coverage takes auto or coverages above 0 and below 1, not '" + std::string(item) + "'";
+        options.coverages.push_back(level);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readSizeLevels(const std::string& value, ModeOptions& options)
+{
+    options.sizes.clear();
+    if (value == "auto")
+        return std::nullopt;
+    for (const std::string_view item : commaSeparated(value)) {
+        const std::optional<std::uint64_t> size = analysis::ParseCountText(item);
+        if (!size || *size == 0)
+            return "--at-size takes auto or sizes of 1 isolate and more, not '" + std::string(item) + "'";
+        options.sizes.push_back(*size);
+    }
+    return std::nullopt;
+}
+
+void settleCoverageLevels(std::span<const tables::Sample> samples, bool plainList, ModeOptions& options)
+{
+    // The lowest and the highest coverage any sample reaches, with the sample.
+    std::optional<CoverageReach> reach;
+    const tables::Sample* lowestAt = nullptr;
+    const tables::Sample* highestAt = nullptr;
+    std::optional<double> standard;
+    for (const tables::Sample& sample : samples) {
+        if (sample.Total == 0)
+            continue;
+        const CoverageReach own = coverageReach(sample.Counts);
+        if (!reach || own.lowest < reach->lowest) {
+            lowestAt = &sample;
+            reach = CoverageReach{own.lowest, reach ? reach->highest : own.highest};
+        }
+        if (own.highest > reach->highest || highestAt == nullptr) {
+            highestAt = &sample;
+            reach->highest = own.highest;
+        }
+        const std::vector<std::uint64_t>* counts = &sample.Counts;
+        const double doubled = analysis::StandardCoverage(std::span(counts, 1));
+        standard = standard ? std::min(*standard, doubled) : doubled;
+    }
+    if (!reach)
+        return;
+    if (options.coverages.empty()) {
+        // Without singletons a sample is complete: its coverage is 1 at its own size and past it.
+        if (*standard >= 1.0)
+            throw std::runtime_error(std::string("--at-coverage auto: ")
+                                     + (plainList ? "the list has no singletons, so its coverage is 1"
+                                                  : "no sample has singletons, so every coverage is 1")
+                                     + " at twice its isolates; give levels below 1");
+        options.coverages.push_back(*standard);
+    }
+    for (const double level : options.coverages) {
+        const std::string option = "--at-coverage: " + levelText(level);
+        if (level > reach->highest)
+            throw std::runtime_error(option + " lies above "
+                                     + (plainList ? levelText(reach->highest) + ", the list's coverage at "
+                                                        + std::to_string(sizeLimit(highestAt->Total))
+                                                        + " isolates, the most it can be extrapolated to"
+                                                  : "what any sample reaches extrapolated as far as it may be (at most "
+                                                        + levelText(reach->highest) + ", sample "
+                                                        + quoted(highestAt->Name) + " at "
+                                                        + std::to_string(sizeLimit(highestAt->Total)) + " isolates)"));
+        if (level < reach->lowest)
+            throw std::runtime_error(option + " lies below "
+                                     + (plainList ? levelText(reach->lowest) + ", the list's coverage at one isolate"
+                                                  : "every sample's coverage at one isolate (the lowest "
+                                                        + levelText(reach->lowest) + ", sample "
+                                                        + quoted(lowestAt->Name) + ")"));
+    }
+}
+
+void settleSizeLevels(std::span<const tables::Sample> samples, bool plainList, ModeOptions& options)
+{
+    const tables::Sample* largest = nullptr;
+    std::uint64_t standard = 0;
+    for (const tables::Sample& sample : samples) {
+        if (sample.Total == 0)
+            continue;
+        if (largest == nullptr || sample.Total > largest->Total)
+            largest = &sample;
+        const std::vector<std::uint64_t>* counts = &sample.Counts;
+        const std::uint64_t doubled = analysis::StandardSize(std::span(counts, 1));
+        standard = standard == 0 ? doubled : std::min(standard, doubled);
+    }
+    if (largest == nullptr)
+        return;
+    if (options.sizes.empty())
+        options.sizes.push_back(standard);
+    const std::uint64_t limit = sizeLimit(largest->Total);
+    for (const std::uint64_t size : options.sizes)
+        if (size > limit)
+            throw std::runtime_error(
+                "--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit) + " isolates, the most "
+                + (plainList ? "the list's " + std::to_string(largest->Total) + " can be extrapolated to"
+                             : "any sample can be extrapolated to (sample " + quoted(largest->Name) + ", "
+                                   + std::to_string(largest->Total) + " isolates)"));
+}
+
+std::string hillCurveHeader(std::span<const std::string_view> leading)
+{
+    return header(leading, "order,m,method,diversity,se,lower,upper,coverage");
+}
+
+std::string hillCoverageHeader(std::span<const std::string_view> leading)
+{
+    return header(leading, "order,coverage,m,method,diversity,se,lower,upper");
+}
+
+SampleResult hillCurveRows(const SampleInput& sample, const ModeOptions& options,
+                           std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    result.hill = analysis::HillCurve(sample.counts, sample.points, hillOptions(sample, options));
+    for (const analysis::HillRow& row : result.hill)
+        appendSizeRow(result.rows, row, leading);
+    return result;
+}
+
+SampleResult hillSizeRows(const SampleInput& sample, const ModeOptions& options,
+                          std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    const std::uint64_t n = isolatesOf(sample.counts);
+    if (n == 0)
+        return result;
+    const std::uint64_t limit = sizeLimit(n);
+    std::vector<std::uint64_t> reached;
+    for (const std::uint64_t size : options.sizes) {
+        if (size <= limit)
+            reached.push_back(size);
+        else
+            result.notes.push_back("--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit)
+                                   + " isolates, the most it can be extrapolated to; its cells are empty");
+    }
+    const std::vector<analysis::HillRow> rows =
+        analysis::HillCurve(sample.counts, reached, hillOptions(sample, options));
+    std::size_t next = 0;
+    for (const unsigned order : options.orders)
+        for (const std::uint64_t size : options.sizes) {
+            analysis::HillRow row;
+            if (size <= limit) {
+                row = rows[next++];
+            } else {
+                row.Order = order;
+                row.M = static_cast<double>(size);
+                row.Reachable = false;
+            }
+            appendSizeRow(result.rows, row, leading);
+        }
+    return result;
+}
+
+SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& options,
+                              std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    if (isolatesOf(sample.counts) == 0)
+        return result;
+    const std::vector<analysis::HillRow> rows =
+        analysis::HillAtCoverage(sample.counts, options.coverages, hillOptions(sample, options));
+    const CoverageReach reach = coverageReach(sample.counts);
+    for (std::size_t level = 0; level < options.coverages.size(); ++level) {
+        if (rows[level].Reachable)
+            continue;
+        const double asked = options.coverages[level];
+        result.notes.push_back("--at-coverage: " + levelText(asked)
+                               + (asked > reach.highest
+                                      ? " lies above " + levelText(reach.highest) + ", its coverage at "
+                                            + std::to_string(sizeLimit(isolatesOf(sample.counts)))
+                                            + " isolates, the most it can be extrapolated to"
+                                      : " lies below " + levelText(reach.lowest) + ", its coverage at one isolate")
+                               + "; its cells are empty");
+    }
+    for (const analysis::HillRow& row : rows)
+        appendCoverageRow(result.rows, row, leading);
+    result.hill = rows;
+    return result;
+}
+
+void appendHillEstimateRows(std::string& out, const SampleInput& sample, const ModeOptions& options,
+                            std::span<const std::string_view> leading)
+{
+    ModeOptions higher = options;
+    higher.orders = {1, 2};
+    for (const analysis::HillEstimate& estimate : analysis::HillEstimates(sample.counts, hillOptions(sample, higher))) {
+        const std::string_view name = estimate.Order == 1 ? "shannon" : "simpson";
+        appendLeading(out, leading);
+        out += name;
+        out += "_observed";
+        appendOptional(out, estimate.Observed);
+        out += ",,,\n";
+        appendLeading(out, leading);
+        out += name;
+        for (const std::optional<double>& value : {estimate.Estimate, estimate.Se, estimate.Lower, estimate.Upper})
+            appendOptional(out, value);
+        out += '\n';
+    }
+}
+
+} // namespace moskelt::cli
