@@ -3,6 +3,7 @@
 
 #include "analysis/extrapolation.h"
 #include "analysis/random_variates.h"
+#include "analysis/running_spread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,21 +143,15 @@ std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, st
         return sd;
     const std::vector<Group> groups = EstimatedAssemblage(summary);
     Variates variates(seed);
-    // Welford's running mean and sum of squared deviations, per extra.
-    std::vector<double> mean(extras.size(), 0.0);
-    std::vector<double> squares(extras.size(), 0.0);
+    RunningSpread spread(extras.size());
     for (std::uint32_t b = 0; b < samples; ++b) {
         const Seen seen = Sample(groups, summary.Isolates, variates);
         const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
-        for (std::size_t e = 0; e < extras.size(); ++e) {
-            const double value = ExtrapolatedTypes(basis, extras[e]);
-            const double delta = value - mean[e];
-            mean[e] += delta / static_cast<double>(b + 1);
-            squares[e] += delta * (value - mean[e]);
-        }
+        for (std::size_t e = 0; e < extras.size(); ++e)
+            spread.Add(e, ExtrapolatedTypes(basis, extras[e]), b + 1);
     }
     for (std::size_t e = 0; e < extras.size(); ++e)
-        sd[e] = std::sqrt(squares[e] / static_cast<double>(samples - 1));
+        sd[e] = spread.Sd(e, samples);
     return sd;
 }
 

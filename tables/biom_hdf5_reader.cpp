@@ -59,7 +59,7 @@ public:
             table.Samples[i].Name = names[i];
         }
         ReadMatrix(table);
-        FitToCounts(table);
+        FitToCounts(table, File);
         return table;
     }
 
@@ -287,7 +287,7 @@ private:
                 if (fault != CountFault::None)
                     FailAtPath(File, Indexed(Data, element),
                                CountFaultText(text, fault) + " (sample " + Quoted(table.Samples[sample].Name) + ")");
-                if (value != 0 && !AddCount(table.Samples[sample], value))
+                if (value != 0 && !AddCount(table.Samples[sample], static_cast<std::size_t>(rows[i]), value))
                     FailAtPath(File, Indexed(Data, element),
                                "the isolates of sample " + Quoted(table.Samples[sample].Name)
                                    + " add up to more than 18446744073709551615");

@@ -61,7 +61,7 @@ public:
                 if (i > 0 && cells[i].first == cells[i - 1].first)
                     throw TableError(File + ": \"data\": row " + std::to_string(cells[i].first) + ", column "
                                      + std::to_string(column) + " is given twice");
-                if (!AddCount(sample, cells[i].second))
+                if (!AddCount(sample, cells[i].first, cells[i].second))
                     throw TableError(File + ": \"data\": the isolates of sample " + Quoted(sample.Name)
                                      + " add up to more than 18446744073709551615");
             }
@@ -314,7 +314,7 @@ private:
                 Fail("row " + std::to_string(DataRows) + " of \"data\" is longer than the "
                          + std::to_string(Table.Samples.size()) + " columns",
                      back);
-            if (reading.Value != 0 && !AddCount(Table.Samples[index], reading.Value))
+            if (reading.Value != 0 && !AddCount(Table.Samples[index], DataRows, reading.Value))
                 Fail("the isolates of sample " + Quoted(Table.Samples[index].Name)
                          + " add up to more than 18446744073709551615",
                      back);
@@ -390,7 +390,7 @@ CommunityTable ReadBiomJson(std::istream& in, const std::string& file)
                                     "\"columns\", and the input cannot be read twice");
         ParseOnce(in, file, table, layout, true);
     }
-    FitToCounts(table);
+    FitToCounts(table, file);
     return table;
 }
 
