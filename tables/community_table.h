@@ -13,7 +13,7 @@ namespace moskelt::tables {
 struct Sample {
     std::string Name;
     std::vector<std::uint64_t> Counts; // the non-zero counts, in the table's type order
-    std::vector<std::uint32_t> Types;  // the type of each count, as its place in the table's type order
+    std::vector<std::uint32_t> Types;  // the type of each count: its place in the table's type order
     std::uint64_t Total = 0;           // the sum of Counts: the sample's isolates
 };
 

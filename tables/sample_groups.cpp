@@ -46,7 +46,8 @@ SampleGroups ReadSampleGroups(std::istream& in, const std::string& file, const C
             FailAt(file, lines.Number(), fault.Column, fault.What);
         if (cells.size() != 2)
             FailAt(file, lines.Number(), std::min<std::size_t>(cells.size(), 2) + 1,
-                   "the line has " + std::to_string(cells.size()) + " cells; a line holds a sample and its group");
+                   "the line has " + std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells")
+                       + "; a line holds a sample and its group");
         if (first && SameWord(cells[0], "sample") && SameWord(cells[1], "group"))
             continue;
         const auto sample = samples.find(cells[0]);
