@@ -1,7 +1,6 @@
 // Assembling the sample-based curve's rows.
 #include "analysis/incidence_curve.h"
 
-#include "analysis/exact_curve.h"
 #include "analysis/extrapolation.h"
 #include "analysis/incidence_bootstrap.h"
 #include "analysis/miss_chance.h"
@@ -88,11 +87,11 @@ void SetBand(CurveRow& row, double se)
 
 } // namespace
 
-double IncidenceCoverage(const IncidenceSummary& summary, double listCoverage) noexcept
+double IncidenceCoverage(const IncidenceSummary& summary, double listMissing) noexcept
 {
     if (summary.Incidences == 0)
         return 1.0;
-    return 1.0 - (1.0 - listCoverage) * static_cast<double>(summary.Units) / static_cast<double>(summary.Incidences);
+    return 1.0 - listMissing * static_cast<double>(summary.Units) / static_cast<double>(summary.Incidences);
 }
 
 std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
@@ -120,6 +119,8 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
 
     const Rarefaction curve(summary.AsAbundance());
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(curve.Summary());
+    const double weight = UndetectedWeight(basis); // B
+    const double missingAtT = curve.At(t, Variance::Unconditional).Missing; // (Q1/T) B
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
     std::size_t extra = 0;
@@ -130,12 +131,13 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
             const RarefactionPoint at = curve.At(point, Variance::Unconditional);
             row.Method = point == t ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = at.Types;
-            row.Coverage = IncidenceCoverage(summary, at.Coverage);
+            row.Coverage = IncidenceCoverage(summary, at.Missing);
             SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance));
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, point - t);
-            row.Coverage = IncidenceCoverage(summary, ExtrapolatedCoverage(basis, point - t));
+            // 1 - (Q1/U) B^(t* + 1), the classical form with U for n.
+            row.Coverage = IncidenceCoverage(summary, missingAtT * std::pow(weight, static_cast<double>(point - t)));
             SetBand(row, bootstrapSd[extra++]);
         }
         rows.push_back(row);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/curve_row.h"
+#include "analysis/exact_curve.h"
 #include "analysis/incidence.h"
 #include "analysis/rarefaction.h"
 
@@ -44,8 +45,9 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
                                      const IncidenceCurveOptions& options = {},
                                      std::span<const UnitTypes> units = {});
 
-// The incidence coverage from the abundance coverage of AsAbundance()'s list:
-// the missing share is the same sum over U incidences instead of T units.
-double IncidenceCoverage(const IncidenceSummary& summary, double listCoverage) noexcept;
+// The incidence coverage from what the classical curve of AsAbundance()'s
+// list leaves uncovered (RarefactionPoint::Missing): the same sum over U
+// incidences instead of T units, 1 - missing T / U.
+double IncidenceCoverage(const IncidenceSummary& summary, double listMissing) noexcept;
 
 } // namespace moskelt::analysis

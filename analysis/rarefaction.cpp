@@ -164,8 +164,14 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
         point.Variance = heckSelf + PairCovariances(chances, counts, logMiss);
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
-    point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)
-                                    : ObservedCoverage(ExtrapolationBasis::Of(summary_));
+    const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary_);
+    if (sampleSize < n) {
+        point.Missing = coveredMisses / static_cast<double>(n - sampleSize);
+        point.Coverage = 1.0 - point.Missing;
+    } else {
+        point.Missing = n == 0 ? 0.0 : static_cast<double>(basis.Singletons) / static_cast<double>(n) * UndetectedWeight(basis);
+        point.Coverage = ObservedCoverage(basis);
+    }
     return point;
 }
 
