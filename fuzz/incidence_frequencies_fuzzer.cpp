@@ -6,6 +6,7 @@
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
 #include "analysis/incidence_reading.h"
+#include "fuzz/estimator_invariants.h"
 
 #include <cmath>
 #include <cstddef>
@@ -21,37 +22,13 @@ namespace {
 
 using namespace moskelt::analysis;
 
-void Check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
-// Rounding may put a value a little past its bound.
-bool AtMost(double value, double bound)
-{
-    return value <= bound + 1e-9 * std::fabs(bound) + 1e-9;
-}
+using fuzz::AtMost;
+using fuzz::Check;
 
 void CheckEstimators(const IncidenceData& data, double seen)
 {
-    const IncidenceEstimatorTable table = EstimateIncidenceRichness(data);
-    Check(table.Rows.size() == 7, "not seven estimators");
-    for (const IncidenceEstimatorRow& row : table.Rows) {
-        if (!row.Value) {
-            Check(row.Name == IncidenceEstimator::Ice && !table.Notes.empty(), "an estimate missing without a note");
-            continue;
-        }
-        Check(std::isfinite(*row.Value), "an estimate is not finite");
-        if (row.Name != IncidenceEstimator::Jack2)
-            Check(AtMost(seen, *row.Value), "an estimate below the types seen");
-        if (row.Name == IncidenceEstimator::Observed)
-            continue;
-        Check(row.Se && std::isfinite(*row.Se) && *row.Se >= 0.0, "a standard error is not a finite non-negative number");
-        Check(AtMost(*row.Lower, *row.Value) && AtMost(*row.Value, *row.Upper), "an interval misses its estimate");
-    }
+    fuzz::CheckEstimatorTable(EstimateIncidenceRichness(data), seen, IncidenceEstimator::Observed,
+                              IncidenceEstimator::Jack2, IncidenceEstimator::Ice);
 }
 
 void CheckCurve(const IncidenceData& data, double seen, std::uint8_t seed)
