@@ -4,8 +4,9 @@
 // with 200 bootstrap samples and the estimators (goal: under 5 s together),
 // the conditional SE and the random order of units beside them, the peak
 // memory, and, when R with vegan is installed, vegan's specaccum(method =
-// "exact") and specpool() on the same table (analysis_incidence_vegan.R)
-// against the same work here (goal: at least 100 times as fast).
+// "exact") and specpool() on the same table (analysis_incidence_vegan.R; by
+// default on its first tenth of the types, since vegan's cost grows with
+// their square) against the same work here (goal: at least 100 times as fast).
 #include "bench/analysis_bench_support.h"
 #include "bench/generated_study.h"
 
@@ -42,9 +43,8 @@ std::vector<std::uint64_t> Points(std::uint64_t from, std::uint64_t to)
     return points;
 }
 
-// Times everything on one generated study; returns the processor seconds of
-// the work vegan's run does too (counts, curve to T with its SE, estimators).
-double TimeStudy(const bench::StudyShape& shape, const std::string& study)
+// Times everything on one generated study.
+void TimeStudy(const bench::StudyShape& shape, const std::string& study)
 {
     const bench::StudyFigures figures = bench::WriteStudy(study, shape);
     std::printf("study: %zu units x %zu types, %llu non-zero cells\n", shape.Samples, shape.Types,
@@ -97,12 +97,33 @@ double TimeStudy(const bench::StudyShape& shape, const std::string& study)
     std::printf("units in random order, 100 repetitions:         %7.3f s\n", simulated);
     std::printf("peak memory: %.1f MB after reading, %.1f MB at the end (the dense matrix alone: %.1f MB as bytes)\n\n",
                 afterReading, PeakMegabytes(), static_cast<double>(shape.Samples * shape.Types) / 1e6);
-    return counting + curve + estimating;
+}
+
+// The work vegan's run does (counts, the curve to T with its SE, the
+// estimators) on the study's first `types` types, in processor seconds.
+double TimeFirstTypes(const std::string& study, std::size_t types)
+{
+    const tables::CommunityTable table = tables::ReadTableFile(study, {});
+    std::vector<std::vector<std::uint32_t>> lists;
+    for (const tables::Sample& sample : table.Samples) {
+        auto& list = lists.emplace_back();
+        for (const std::uint32_t type : sample.Types) {
+            if (type < types)
+                list.push_back(type);
+        }
+    }
+    const std::vector<analysis::UnitTypes> units(lists.begin(), lists.end());
+    const std::vector<std::uint64_t> inside = Points(1, units.size());
+    return bench::FastestSeconds(5, [&] {
+        const analysis::IncidenceData data = analysis::CountIncidence(units, types);
+        analysis::IncidenceCurve(data, inside, {analysis::Variance::Unconditional, 0, 1});
+        analysis::EstimateIncidenceRichness(data);
+    });
 }
 
 } // namespace
 
-// With --no-vegan the R run is left out.
+// With --no-vegan the R run is left out; with --full-vegan vegan gets the whole study.
 int main(int argc, char** argv)
 {
     // The vegan run takes minutes: every figure is shown as soon as it is known.
@@ -118,17 +139,29 @@ int main(int argc, char** argv)
     std::printf("sparser study (%.1f%% of the cells non-zero):\n", 100 * sparse.Occupancy);
     TimeStudy(sparse, study);
     std::printf("the table benchmarks' study:\n");
-    const double ours = TimeStudy(bench::StudyShape{}, study);
+    const bench::StudyShape shape;
+    TimeStudy(shape, study);
 
-    if (argc > 1 && std::string(argv[1]) == "--no-vegan")
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--no-vegan")
         return 0;
     if (!bench::VeganAvailable()) {
         std::printf("vegan: R or vegan not installed, no comparison\n");
         return 0;
     }
-    std::printf("vegan's specaccum(method = \"exact\", conditioned = FALSE) + specpool() (a few minutes) ...\n");
+    // specpool's bootstrap variance costs vegan types^2 x units, about a
+    // quarter of an hour of processor time on the whole study: by default
+    // vegan gets the first tenth of the types (the commonest), and here does
+    // the same work on the same part.
+    const std::size_t types = option == "--full-vegan" ? shape.Types : shape.Types / 10;
+    const double ours = TimeFirstTypes(study, types);
+    std::printf("vegan's specaccum(method = \"exact\", conditioned = FALSE) + specpool() on the first %zu types "
+                "(--full-vegan: all; takes long) ...\n",
+                types);
     // The script reads its study from the command line, so it is run directly.
-    FILE* pipe = ::popen(("Rscript " MOSKELT_INCIDENCE_VEGAN_SCRIPT " " + study + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen(("Rscript " MOSKELT_INCIDENCE_VEGAN_SCRIPT " " + study + " " + std::to_string(types) + " 2>&1")
+                             .c_str(),
+                         "r");
     if (pipe == nullptr)
         return 0;
     double veganCpu = 0, veganWall = 0;
@@ -144,7 +177,7 @@ int main(int argc, char** argv)
         std::printf("vegan: the R run failed\n");
         return 0;
     }
-    std::printf("vegan %.1f s CPU (%.1f s wall); here the same work (counts, curve to T, estimators) %.3f s: "
+    std::printf("vegan %.2f s CPU (%.1f s wall); here the same work (counts, curve to T with SE, estimators) %.4f s: "
                 "%.0f times as fast (goal: at least 100)\n",
                 veganCpu, veganWall, ours, veganCpu / ours);
     return 0;
