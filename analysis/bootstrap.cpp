@@ -4,6 +4,7 @@
 #include "analysis/extrapolation.h"
 #include "analysis/rarefaction.h"
 #include "analysis/random_variates.h"
+#include "analysis/running_spread.h"
 #include "analysis/stop_request.h"
 
 #include <algorithm>
@@ -114,25 +115,6 @@ AbundanceSummary SummaryOf(std::vector<FrequencyClass>& classes, std::uint64_t i
     return summary;
 }
 
-// Welford's running mean and sum of squared deviations, per value.
-class RunningSpread {
-public:
-    explicit RunningSpread(std::size_t values) : mean_(values, 0.0), squares_(values, 0.0) {}
-
-    void See(std::size_t value, double x)
-    {
-        const double delta = x - mean_[value];
-        mean_[value] += delta / static_cast<double>(seen_ + 1);
-        squares_[value] += delta * (x - mean_[value]);
-    }
-    void NextSample() { ++seen_; }
-    double Sd(std::size_t value) const { return std::sqrt(squares_[value] / static_cast<double>(seen_ - 1)); }
-
-private:
-    std::vector<double> mean_;
-    std::vector<double> squares_;
-    std::uint32_t seen_ = 0;
-};
 
 } // namespace
 
@@ -207,17 +189,16 @@ CurveBootstrapSd BootstrapCurveSd(const AbundanceSummary& summary, std::span<con
         if (!sizes.empty()) {
             const Rarefaction curve(SummaryOf(classes, summary.Isolates));
             for (std::size_t s = 0; s < sizes.size(); ++s)
-                spread.See(s, curve.At(sizes[s], Variance::Unconditional).Types);
+                spread.Add(s, curve.At(sizes[s], Variance::Unconditional).Types, b + 1);
         }
         const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
         for (std::size_t e = 0; e < extras.size(); ++e)
-            spread.See(sizes.size() + e, ExtrapolatedTypes(basis, extras[e]));
-        spread.NextSample();
+            spread.Add(sizes.size() + e, ExtrapolatedTypes(basis, extras[e]), b + 1);
     }
     for (std::size_t s = 0; s < sizes.size(); ++s)
-        sd.Sizes[s] = spread.Sd(s);
+        sd.Sizes[s] = spread.Sd(s, samples);
     for (std::size_t e = 0; e < extras.size(); ++e)
-        sd.Extras[e] = spread.Sd(sizes.size() + e);
+        sd.Extras[e] = spread.Sd(sizes.size() + e, samples);
     return sd;
 }
 

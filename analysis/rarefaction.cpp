@@ -207,8 +207,16 @@ Rarefaction::Rarefaction(AbundanceSummary summary) : summary_(std::move(summary)
     typesFrom_.assign(summary_.Classes.size() + 1, 0.0);
     for (std::size_t i = summary_.Classes.size(); i-- > 0;)
         typesFrom_[i] = typesFrom_[i + 1] + static_cast<double>(summary_.Classes[i].Types);
-    for (const FrequencyClass& c : summary_.Classes)
+    // Counts that add up to the isolates are one type per isolate; incidence
+    // counts, one per type and unit, need not.
+    std::uint64_t counted = 0;
+    for (const FrequencyClass& c : summary_.Classes) {
         terms_.push_back(CountTermsOf(summary_.Isolates, c.Count));
+        std::uint64_t isolates = 0;
+        if (__builtin_mul_overflow(c.Count, c.Types, &isolates) || __builtin_add_overflow(counted, isolates, &counted))
+            counted = UINT64_MAX; // more than any isolates can be
+    }
+    oneTypePerIsolate_ = counted == summary_.Isolates;
     estimatedTypes_ = static_cast<double>(summary_.TypesSeen) + UndetectedTypes(ExtrapolationBasis::Of(summary_));
 }
 
@@ -247,11 +255,13 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     // seen. The sums round past these bounds by a few units in the last place
     // (E[S_1] to 0.99999999999999989); held within them, the curve is exact
     // where it is certain.
+    // Units of incidence data hold any number of types: only [0, seen] holds there.
     const std::uint64_t seen = summary_.TypesSeen;
     const std::uint64_t left = n - sampleSize;
-    const double fewest =
-        sampleSize == 0 ? 0.0 : static_cast<double>(std::max<std::uint64_t>(1, seen > left ? seen - left : 0));
-    const double most = static_cast<double>(std::min(sampleSize, seen));
+    const double fewest = sampleSize == 0 || !oneTypePerIsolate_
+                              ? 0.0
+                              : static_cast<double>(std::max<std::uint64_t>(1, seen > left ? seen - left : 0));
+    const double most = static_cast<double>(oneTypePerIsolate_ ? std::min(sampleSize, seen) : seen);
     RarefactionPoint point;
     point.Types = std::clamp(found.Value(), fewest, most);
     if (variance == Variance::Unconditional) {
@@ -264,8 +274,14 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     }
     point.Variance = std::max(point.Variance, 0.0);
     // C(n-k, m) / C(n-1, m) = a_km n / (n - m), so the coverage needs no more chances.
-    point.Coverage = sampleSize < n ? 1.0 - coveredMisses / static_cast<double>(n - sampleSize)
-                                    : ObservedCoverage(ExtrapolationBasis::Of(summary_));
+    const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary_);
+    if (sampleSize < n) {
+        point.Missing = coveredMisses / static_cast<double>(n - sampleSize);
+        point.Coverage = 1.0 - point.Missing;
+    } else {
+        point.Missing = n == 0 ? 0.0 : static_cast<double>(basis.Singletons) / static_cast<double>(n) * UndetectedWeight(basis);
+        point.Coverage = ObservedCoverage(basis);
+    }
     return point;
 }
 

@@ -34,6 +34,9 @@ struct RarefactionPoint {
     // The sample coverage of m isolates: for m < n, 1 - sum_i (X_i/n) C(n-X_i, m) / C(n-1, m);
     // at m = n the estimate 1 - (f1/n) B (see extrapolation.h).
     double Coverage = 0.0;
+    // 1 - Coverage, formed without the subtraction, so that a caller that
+    // scales it (the incidence coverage) keeps its digits.
+    double Missing = 0.0;
 };
 
 // One list's curve, evaluated point by point. Holds the summary it is built from.
@@ -58,6 +61,7 @@ private:
     std::vector<double> typesFrom_; // types in classes i and after, as double
     std::vector<CountTerms> terms_; // of each class's count
     double estimatedTypes_ = 0.0;   // S_est of the unconditional variance
+    bool oneTypePerIsolate_ = true; // the counts add up to the isolates
 };
 
 } // namespace moskelt::analysis

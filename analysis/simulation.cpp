@@ -270,18 +270,24 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     else
         DrawIsolates(counts, isolates, points, generator, found, options.Repetitions);
 
+    return SummarizeRepetitions(found.Values, points, options.Repetitions, isolates);
+}
+
+std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values,
+                                           std::span<const std::uint64_t> points, std::uint32_t repetitions,
+                                           std::uint64_t last)
+{
     // The values lie repetition by repetition: a point's are gathered from each.
-    const std::size_t repetitions = options.Repetitions;
     std::vector<std::uint32_t> gathered(repetitions);
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
-    PointValues values;
+    PointValues statistics;
     for (std::size_t p = 0; p < points.size(); ++p) {
         ThrowIfStopRequested();
         for (std::size_t r = 0; r < repetitions; ++r)
-            gathered[r] = found.Repetition(r)[p];
-        values.Take(gathered);
-        rows.push_back(values.Row(points[p], isolates));
+            gathered[r] = values[r * points.size() + p];
+        statistics.Take(gathered);
+        rows.push_back(statistics.Row(points[p], last));
     }
     return rows;
 }

@@ -49,4 +49,11 @@ struct SimulationOptions {
 std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                     const SimulationOptions& options);
 
+// The rows of a simulation from what it found, values[r * points + p] being
+// the types at points[p] in repetition r, with the statistics SimulateCurve
+// gives; the point equal to `last` (the whole sample) is the observed row.
+std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values,
+                                           std::span<const std::uint64_t> points, std::uint32_t repetitions,
+                                           std::uint64_t last);
+
 } // namespace moskelt::analysis

@@ -10,6 +10,7 @@
 #include "analysis/extrapolation.h"
 #include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
+#include "fuzz/estimator_invariants.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,41 +25,12 @@ namespace {
 
 using namespace moskelt::analysis;
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void Check(bool holds, const char* what)
-{
-    if (!holds)
-        Fail(what);
-}
-
-// Rounding may put a value a little past its bound.
-bool AtMost(double value, double bound)
-{
-    return value <= bound + 1e-9 * std::fabs(bound) + 1e-9;
-}
+using fuzz::AtMost;
+using fuzz::Check;
 
 void CheckEstimators(const std::vector<std::uint64_t>& counts, double seen)
 {
-    const EstimatorTable table = EstimateRichness(counts);
-    Check(table.Rows.size() == 7, "not seven estimators");
-    for (const EstimatorRow& row : table.Rows) {
-        if (!row.Value) {
-            Check(row.Name == Estimator::Ace && !table.Notes.empty(), "an estimate missing without a note");
-            continue;
-        }
-        Check(std::isfinite(*row.Value), "an estimate is not finite");
-        if (row.Name != Estimator::Jack2)
-            Check(AtMost(seen, *row.Value), "an estimate below the types seen");
-        if (row.Name == Estimator::Observed)
-            continue;
-        Check(row.Se && std::isfinite(*row.Se) && *row.Se >= 0.0, "a standard error is not a finite non-negative number");
-        Check(AtMost(*row.Lower, *row.Value) && AtMost(*row.Value, *row.Upper), "an interval misses its estimate");
-    }
+    fuzz::CheckEstimatorTable(EstimateRichness(counts), seen, Estimator::Observed, Estimator::Jack2, Estimator::Ace);
 }
 
 void CheckCurve(const std::vector<std::uint64_t>& counts, std::uint64_t isolates, double seen, std::uint8_t seed)

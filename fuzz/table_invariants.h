@@ -42,6 +42,15 @@ inline void CheckTable(const CommunityTable& table)
         }
         if (total != sample.Total)
             Fail("a sample's total is not the sum of its counts");
+        if (sample.Types.size() != sample.Counts.size())
+            Fail("a count without its type's place");
+        std::unordered_set<std::uint32_t> places;
+        for (const std::uint32_t type : sample.Types) {
+            if (type >= table.TypeCount)
+                Fail("a type's place past the table's types");
+            if (!places.insert(type).second)
+                Fail("a type counted twice in one sample");
+        }
     }
 }
 

@@ -71,7 +71,7 @@ public:
         CheckDeclaredSizes(matrix, samples);
         ReadSampleIds(ids, samples, table);
         ReadMatrix(matrix, table);
-        FitToCounts(table);
+        FitToCounts(table, File);
         return table;
     }
 
@@ -360,7 +360,7 @@ private:
                 if (fault != CountFault::None)
                     FailAtPath(File, Indexed(Data, element),
                                CountFaultText(text, fault) + " (sample " + Quoted(table.Samples[sample].Name) + ")");
-                if (value != 0 && !AddCount(table.Samples[sample], value))
+                if (value != 0 && !AddCount(table.Samples[sample], static_cast<std::size_t>(rows[i].Value), value))
                     FailAtPath(File, Indexed(Data, element),
                                "the isolates of sample " + Quoted(table.Samples[sample].Name)
                                    + " add up to more than 18446744073709551615");

@@ -13,8 +13,12 @@ namespace moskelt::tables {
 struct Sample {
     std::string Name;
     std::vector<std::uint64_t> Counts; // the non-zero counts, in the table's type order
+    std::vector<std::uint32_t> Types;  // the type of each count: its place in the table's type order
     std::uint64_t Total = 0;           // the sum of Counts: the sample's isolates
 };
+
+// A table may list at most this many types, so that a type's place fits Sample::Types.
+inline constexpr std::size_t MaxTableTypes = 0xFFFFFFFFu;
 
 struct CommunityTable {
     std::vector<Sample> Samples; // in the table's order; samples without isolates included

@@ -100,7 +100,7 @@ CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
         Sample& sample = table.Samples.emplace_back();
         sample.Name = cells[1];
         for (std::size_t column = FirstCountColumn; column <= headerCells; ++column)
-            AddCountCell(sample, cells[column - 1], file, lines.Number(), column);
+            AddCountCell(sample, column - FirstCountColumn, cells[column - 1], file, lines.Number(), column);
     }
     if (table.Samples.empty())
         FailAt(file, headerLine, 0, "the table is empty: no group rows follow the header row");
@@ -111,7 +111,7 @@ CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
         table.Notes.push_back("only label " + Quoted(label) + " is read; " + std::to_string(otherRows)
                               + " rows of label " + names + " are left out");
     }
-    FitToCounts(table);
+    FitToCounts(table, file);
     return table;
 }
 

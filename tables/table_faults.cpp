@@ -56,22 +56,24 @@ std::optional<std::size_t> NameRegister::Add(std::string_view name, std::size_t 
     return found->second;
 }
 
-bool AddCount(Sample& sample, std::uint64_t count)
+bool AddCount(Sample& sample, std::size_t type, std::uint64_t count)
 {
     if (count > UINT64_MAX - sample.Total)
         return false;
     sample.Total += count;
     sample.Counts.push_back(count);
+    // A place past 32 bits is cut here and the table refused when it is read whole.
+    sample.Types.push_back(static_cast<std::uint32_t>(type));
     return true;
 }
 
-void AddCountCellSlowly(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
+void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file, std::size_t line,
                         std::size_t column)
 {
     const CountReading count = ReadCellCount(cell);
     if (count.Fault != CountFault::None)
         FailAt(file, line, column, CountFaultText(cell, count.Fault) + " (sample " + Quoted(sample.Name) + ")");
-    if (count.Value != 0 && !AddCount(sample, count.Value))
+    if (count.Value != 0 && !AddCount(sample, type, count.Value))
         FailAt(file, line, column,
                "the isolates of sample " + Quoted(sample.Name) + " add up to more than 18446744073709551615");
 }
@@ -83,10 +85,15 @@ void CheckRowLength(std::size_t cells, std::size_t headerCells, const std::strin
                "the row has " + std::to_string(cells) + " cells, the header row " + std::to_string(headerCells));
 }
 
-void FitToCounts(CommunityTable& table)
+void FitToCounts(CommunityTable& table, const std::string& file)
 {
-    for (Sample& sample : table.Samples)
+    if (table.TypeCount > MaxTableTypes)
+        throw TableError(file + ": the table lists " + std::to_string(table.TypeCount) + " types; at most "
+                         + std::to_string(MaxTableTypes) + " can be read");
+    for (Sample& sample : table.Samples) {
         sample.Counts.shrink_to_fit();
+        sample.Types.shrink_to_fit();
+    }
     table.Samples.shrink_to_fit();
 }
 

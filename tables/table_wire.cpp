@@ -77,8 +77,10 @@ std::string TableToWire(const CommunityTable& table)
     for (const Sample& sample : table.Samples) {
         PutText(out, sample.Name);
         PutNumber(out, sample.Counts.size());
-        for (const std::uint64_t count : sample.Counts)
-            PutNumber(out, count);
+        for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
+            PutNumber(out, sample.Types[i]);
+            PutNumber(out, sample.Counts[i]);
+        }
     }
     PutNumber(out, table.Notes.size());
     for (const std::string& note : table.Notes)
@@ -107,14 +109,23 @@ CommunityTable TableFromWire(std::string_view bytes, const std::string& file)
         in.Broken();
     CommunityTable table;
     table.TypeCount = static_cast<std::size_t>(in.Number());
+    if (table.TypeCount > MaxTableTypes)
+        in.Broken();
     // A sample takes at least its name's length and its count's length.
     table.Samples.resize(in.Length(16));
     for (Sample& sample : table.Samples) {
         sample.Name = in.Text();
-        sample.Counts.resize(in.Length(8));
+        // Each count with its type: sixteen bytes.
+        sample.Counts.resize(in.Length(16));
+        sample.Types.resize(sample.Counts.size());
         if (sample.Counts.size() > table.TypeCount)
             in.Broken();
-        for (std::uint64_t& count : sample.Counts) {
+        for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
+            const std::uint64_t type = in.Number();
+            if (type >= table.TypeCount)
+                in.Broken();
+            sample.Types[i] = static_cast<std::uint32_t>(type);
+            std::uint64_t& count = sample.Counts[i];
             count = in.Number();
             if (count == 0 || count > UINT64_MAX - sample.Total)
                 in.Broken();

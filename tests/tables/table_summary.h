@@ -25,6 +25,10 @@ inline std::string Summary(const CommunityTable& table)
         }
         EXPECT_EQ(sample.Total, std::accumulate(sample.Counts.begin(), sample.Counts.end(), std::uint64_t{0}))
             << "total of " << sample.Name;
+        // Every count has its type's place, within the table (BIOM 2.1 may list a sample's types in any order).
+        EXPECT_EQ(sample.Types.size(), sample.Counts.size()) << "type places of " << sample.Name;
+        for (const std::uint32_t type : sample.Types)
+            EXPECT_LT(type, table.TypeCount) << "type place of " << sample.Name;
     }
     return text;
 }

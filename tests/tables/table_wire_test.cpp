@@ -15,7 +15,7 @@ CommunityTable Study()
 {
     CommunityTable table;
     table.TypeCount = 4;
-    table.Samples = {{"A\n\"x\"", {5, 2, 12}, 19}, {"B", {3}, 3}, {"", {}, 0}};
+    table.Samples = {{"A\n\"x\"", {5, 2, 12}, {0, 2, 3}, 19}, {"B", {3}, {1}, 3}, {"", {}, {}, 0}};
     table.Notes = {"one note", ""};
     return table;
 }
@@ -25,6 +25,8 @@ TEST(TableWire, ATableGoesThroughWhole)
     const CommunityTable table = TableFromWire(TableToWire(Study()), "t.biom");
     EXPECT_EQ(Summary(table), "A\n\"x\": 5 2 12 | B: 3 | :");
     EXPECT_EQ(table.TypeCount, 4u);
+    EXPECT_EQ(table.Samples[0].Types, (std::vector<std::uint32_t>{0, 2, 3}));
+    EXPECT_EQ(table.Samples[1].Types, (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(table.Notes, Study().Notes);
 }
 
@@ -40,9 +42,12 @@ TEST(TableWire, BrokenBytesAreRefused)
     std::string hugeCount = whole;
     hugeCount[16 + 8] = '\xFF'; // the sample count's lowest byte
     std::string zeroCount = whole;
-    zeroCount.replace(whole.find("A\n\"x\"") + 5 + 8, 8, std::string(8, '\0'));
+    // After the name: the number of counts, then the first count's type and the count.
+    zeroCount.replace(whole.find("A\n\"x\"") + 5 + 8 + 8, 8, std::string(8, '\0'));
+    std::string typePastTheTable = whole;
+    typePastTheTable[whole.find("A\n\"x\"") + 5 + 8] = '\x04';
     const std::string broken = "t.biom: the BIOM 2.1 reader handed back something that is no table";
-    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "x", hugeCount, zeroCount,
+    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "x", hugeCount, zeroCount, typePastTheTable,
                                      std::string("moskelt refusal 1\n\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 26)})
         EXPECT_EQ(Refusal([&] { TableFromWire(bytes, "t.biom"); }), broken);
 }
