@@ -17,6 +17,7 @@ namespace moskelt::tables {
 namespace {
 
 constexpr const char* SampleIds = "/sample/ids";
+constexpr const char* ObservationIds = "/observation/ids";
 constexpr const char* Data = "/sample/matrix/data";
 constexpr const char* Indices = "/sample/matrix/indices";
 constexpr const char* Indptr = "/sample/matrix/indptr";
@@ -59,6 +60,7 @@ public:
             table.Samples[i].Name = names[i];
         }
         ReadMatrix(table);
+        ReadTypeNames(table);
         FitToCounts(table);
         return table;
     }
@@ -287,7 +289,7 @@ private:
                 if (fault != CountFault::None)
                     FailAtPath(File, Indexed(Data, element),
                                CountFaultText(text, fault) + " (sample " + Quoted(table.Samples[sample].Name) + ")");
-                if (value != 0 && !AddCount(table.Samples[sample], value))
+                if (value != 0 && !AddCount(table.Samples[sample], static_cast<std::size_t>(rows[i]), value))
                     FailAtPath(File, Indexed(Data, element),
                                "the isolates of sample " + Quoted(table.Samples[sample].Name)
                                    + " add up to more than 18446744073709551615");
@@ -295,6 +297,18 @@ private:
         }
         if (sample < samples)
             CheckRowsOnce(rowsOfSample, table.Samples[sample]);
+    }
+
+    // The types' names are kept when the file gives one for each type; the
+    // counts do not need them, so a file without them is still read.
+    void ReadTypeNames(CommunityTable& table) const
+    {
+        if (H5Lexists(Handle.Get(), "/observation", H5P_DEFAULT) <= 0
+            || H5Lexists(Handle.Get(), ObservationIds, H5P_DEFAULT) <= 0)
+            return;
+        std::vector<std::string> names = ReadStrings(ObservationIds);
+        if (names.size() == table.TypeCount)
+            table.TypeNames = std::move(names);
     }
 
     // A row may hold one count per sample.

@@ -90,7 +90,7 @@ private:
         } else {
             NameRegister names;
             for (std::size_t column = 2; column <= Header.size(); ++column)
-                CheckedName(names, Header[column - 1], "type", HeaderLine, column);
+                Table.TypeNames.push_back(CheckedName(names, Header[column - 1], "type", HeaderLine, column));
             Table.TypeCount = Header.size() - 1;
         }
     }
@@ -115,9 +115,10 @@ private:
         NameRegister types;
         while (NextRow()) {
             CheckRowLength(Cells.size(), Header.size(), File, Lines.Number());
-            CheckedName(types, Cells[0], "type", Lines.Number(), 1);
+            Table.TypeNames.push_back(CheckedName(types, Cells[0], "type", Lines.Number(), 1));
             for (std::size_t column = 2; column <= Cells.size(); ++column)
-                AddCountCell(Table.Samples[column - 2], Cells[column - 1], File, Lines.Number(), column);
+                AddCountCell(Table.Samples[column - 2], Table.TypeCount, Cells[column - 1], File, Lines.Number(),
+                             column);
             ++Table.TypeCount;
         }
         if (Table.TypeCount == 0)
@@ -132,7 +133,7 @@ private:
             Sample& sample = Table.Samples.emplace_back();
             sample.Name = CheckedName(samples, Cells[0], "sample", Lines.Number(), 1);
             for (std::size_t column = 2; column <= Cells.size(); ++column)
-                AddCountCell(sample, Cells[column - 1], File, Lines.Number(), column);
+                AddCountCell(sample, column - 2, Cells[column - 1], File, Lines.Number(), column);
         }
         if (Table.Samples.empty())
             FailAt(File, HeaderLine, 0, "the table is empty: no sample rows follow the header row");

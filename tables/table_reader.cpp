@@ -1,6 +1,7 @@
 // Picks the reader from the first bytes of the input.
 #include "tables/table_reader.h"
 
+#include "tables/abund_reader.h"
 #include "tables/biom_hdf5_reader.h"
 #include "tables/biom_json_reader.h"
 #include "tables/delimited_reader.h"
@@ -22,8 +23,13 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // or the first three names of a .shared header.
 constexpr std::size_t DetectionBytes = 4096;
 
+struct StartLine {
+    std::string_view Text;
+    bool Complete = true; // false: the line goes on past the bytes looked at
+};
+
 // The first line that holds more than spaces, without its line end.
-std::string_view FirstLine(std::string_view text) noexcept
+StartLine FirstLine(std::string_view text) noexcept
 {
     for (;;) {
         const std::size_t end = text.find('\n');
@@ -31,7 +37,7 @@ std::string_view FirstLine(std::string_view text) noexcept
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.find_first_not_of(' ') != std::string_view::npos || end == std::string_view::npos)
-            return line;
+            return {line, end != std::string_view::npos};
         text.remove_prefix(end + 1);
     }
 }
@@ -45,11 +51,13 @@ std::string ReadStart(std::istream& in)
 }
 
 CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
-                             const TableReadOptions& options)
+                             const TableReadOptions& options, AbundForm form = AbundForm::Unknown)
 {
     switch (kind) {
     case TableKind::Shared:
-        return ReadSharedTable(in, file);
+        return ReadSharedTable(in, file, options.Label);
+    case TableKind::MothurAbund:
+        return ReadAbundFile(in, file, options.Label, form);
     case TableKind::BiomJson:
         return ReadBiomJson(in, file);
     case TableKind::Delimited:
@@ -83,7 +91,11 @@ TableKind DetectTableKind(std::string_view start) noexcept
     const std::size_t first = start.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && start[first] == '{')
         return TableKind::BiomJson;
-    return IsSharedHeader(FirstLine(start)) ? TableKind::Shared : TableKind::Delimited;
+    const StartLine line = FirstLine(start);
+    if (IsSharedHeader(line.Text))
+        return TableKind::Shared;
+    return IsAbundLine(line.Text, line.Complete || start.size() < DetectionBytes) ? TableKind::MothurAbund
+                                                                                  : TableKind::Delimited;
 }
 
 CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options)
@@ -99,7 +111,7 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
         in.close();
         return ReadBiomHdf5(path, path);
     }
-    return ReadTextTable(kind, in, path, options);
+    return ReadTextTable(kind, in, path, options, AbundFormOfName(path));
 }
 
 CommunityTable ReadTableStream(std::istream& in, const std::string& file, const TableReadOptions& options)
