@@ -1,0 +1,144 @@
+// Rarefying. A draw picks min(depth, isolates - depth) distinct isolate
+// positions (those kept, or those put back when most are kept) and counts
+// them per type along the running total of the counts, so its cost follows
+// the depth and the sample's types, never the table's width.
+#include "tables/rarefy.h"
+
+#include "tables/ordered_pool.h"
+#include "tables/sample_seed.h"
+#include "tables/table_faults.h"
+#include "tables/type_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace moskelt::tables {
+namespace {
+
+// The positions a draw holds at once: 2 GiB.
+constexpr std::uint64_t MostPositions = std::uint64_t{1} << 28;
+
+__extension__ using Wide = unsigned __int128;
+
+// A uniform number below bound (Lemire's multiply-shift with rejection), so
+// the draw does not depend on the standard library's distributions.
+std::uint64_t Below(std::mt19937_64& generator, std::uint64_t bound)
+{
+    Wide product = static_cast<Wide>(generator()) * bound;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < bound) {
+        const std::uint64_t threshold = (0 - bound) % bound;
+        while (low < threshold) {
+            product = static_cast<Wide>(generator()) * bound;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
+}
+
+// count distinct positions below total, sorted. Drawing with replacement and
+// dropping repeats leaves a set every subset of its size is equally likely to
+// be; with count at most half of total the repeats stay few.
+void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count,
+                       std::vector<std::uint64_t>& positions)
+{
+    positions.clear();
+    while (positions.size() < count) {
+        const std::size_t kept = positions.size();
+        for (std::uint64_t i = kept; i < count; ++i)
+            positions.push_back(Below(generator, total));
+        std::sort(positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
+        std::inplace_merge(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    }
+}
+
+} // namespace
+
+SampleDraws::SampleDraws(const Sample& sample, std::uint32_t seed)
+    : Source(sample), Order(InTypeOrder(sample)), Generator(SampleSeed(seed, sample.Name))
+{
+}
+
+Sample SampleDraws::Next(std::uint64_t depth)
+{
+    const std::uint64_t total = Source.Total;
+    if (depth > total)
+        throw std::invalid_argument("sample " + Quoted(Source.Name) + " has fewer than " + std::to_string(depth)
+                                    + " isolates");
+    const bool putBack = depth > total - depth; // draw the isolates left behind instead
+    const std::uint64_t positions = putBack ? total - depth : depth;
+    if (positions > MostPositions)
+        throw TableError("sample " + Quoted(Source.Name) + ": a draw of " + std::to_string(depth) + " of its "
+                         + std::to_string(total) + " isolates is too large to hold (at most "
+                         + std::to_string(MostPositions) + " isolates drawn or left behind)");
+    DistinctPositions(Generator, total, positions, Positions);
+
+    Sample drawn;
+    drawn.Name = Source.Name;
+    drawn.Total = depth;
+    std::uint64_t end = 0; // where the current type's isolates end
+    auto position = Positions.begin();
+    for (std::size_t k = 0; k < Source.Counts.size(); ++k) {
+        const std::size_t i = Order[k];
+        const std::uint64_t count = Source.Counts[i];
+        end += count;
+        const auto past = std::lower_bound(position, Positions.end(), end);
+        const auto hits = static_cast<std::uint64_t>(past - position);
+        position = past;
+        const std::uint64_t kept = putBack ? count - hits : hits;
+        if (kept != 0) {
+            drawn.Counts.push_back(kept);
+            drawn.Types.push_back(Source.Types.empty() ? i : Source.Types[i]);
+        }
+    }
+    return drawn;
+}
+
+RarefiedTable Rarefy(const CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
+                     std::uint32_t seed, unsigned threads)
+{
+    RarefiedTable result;
+    result.Table.TypeCount = table.TypeCount;
+    result.Table.TypeNames = table.TypeNames;
+    std::vector<std::size_t> deep;
+    for (const std::size_t index : indexes) {
+        if (table.Samples[index].Total < depth)
+            result.LeftOut.push_back(table.Samples[index].Name);
+        else
+            deep.push_back(index);
+    }
+    result.Table.Samples.reserve(deep.size());
+    RunInOrder<Sample>(
+        deep.size(), threads == 0 ? AllCores() : threads,
+        [&](std::size_t job) { return SampleDraws(table.Samples[deep[job]], seed).Next(depth); },
+        [&](std::size_t, Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
+    return result;
+}
+
+DrawSummary AverageOverDraws(const Sample& sample, std::uint64_t depth, std::uint32_t seed, std::size_t draws,
+                             const DrawStatistic& statistic)
+{
+    DrawSummary summary;
+    std::vector<double> squares; // running sums of squared deviations (Welford)
+    SampleDraws source(sample, seed);
+    for (std::size_t draw = 1; draw <= draws; ++draw) {
+        const std::vector<double> values = statistic(source.Next(depth).Counts);
+        if (draw == 1) {
+            summary.Mean.assign(values.size(), 0.0);
+            squares.assign(values.size(), 0.0);
+        }
+        for (std::size_t v = 0; v < values.size() && v < summary.Mean.size(); ++v) {
+            const double delta = values[v] - summary.Mean[v];
+            summary.Mean[v] += delta / static_cast<double>(draw);
+            squares[v] += delta * (values[v] - summary.Mean[v]);
+        }
+    }
+    summary.Sd.resize(summary.Mean.size());
+    for (std::size_t v = 0; v < squares.size(); ++v)
+        summary.Sd[v] = draws > 1 ? std::sqrt(squares[v] / static_cast<double>(draws - 1)) : 0.0;
+    return summary;
+}
+
+} // namespace moskelt::tables
