@@ -19,9 +19,13 @@ void AppendCount(std::string& line, std::uint64_t count)
     line.append(digits, end);
 }
 
+// A CSV cell is quoted as R's write.csv quotes it; a TSV cell only when it
+// could not be read otherwise, since biom-format reads TSV cells as they stand.
 void AppendCell(std::string& line, std::string_view cell, char delimiter)
 {
-    if (cell.find_first_of(std::string{delimiter} + "\"\r\n") == std::string_view::npos) {
+    const bool plain = delimiter == '\t' ? cell.find_first_of("\t\r\n") == std::string_view::npos && !cell.starts_with('"')
+                                         : cell.find_first_of(std::string{delimiter} + "\"\r\n") == std::string_view::npos;
+    if (plain) {
         line += cell;
         return;
     }

@@ -22,8 +22,9 @@ std::optional<TableFormat> TableFormatOfName(std::string_view path) noexcept;
 // Writes a delimited table (Csv or Tsv), every cell written, zeros included.
 // With SamplesIn::Columns the types are rows and the corner reads "#OTU ID"
 // (biom-format's TSV); with SamplesIn::Rows each sample is a row and the
-// corner is empty (R's write.csv). Cells holding the delimiter, a quote or a
-// line end are quoted.
+// corner is empty (R's write.csv). A CSV cell holding a comma, a quote or a
+// line end is quoted; a TSV cell only when it holds a tab or a line end or
+// starts with a quote.
 void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char delimiter, SamplesIn orientation);
 
 // The time of writing in UTC ("2026-12-14T13:40:00"), for the files' dates.
