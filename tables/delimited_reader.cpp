@@ -4,6 +4,7 @@
 
 #include "tables/delimited_fields.h"
 #include "tables/line_reader.h"
+#include "tables/metadata_columns.h"
 #include "tables/table_faults.h"
 
 #include <string_view>
@@ -113,10 +114,15 @@ private:
     void ReadTypeRows()
     {
         NameRegister types;
+        std::size_t metadata = 0; // trailing columns that describe the types
         while (NextRow()) {
             CheckRowLength(Cells.size(), Header.size(), File, Lines.Number());
+            if (Table.TypeCount == 0 && (metadata = MetadataColumns(Header, Cells)) != 0) {
+                Table.Samples.resize(Header.size() - 1 - metadata);
+                Table.Notes.push_back(MetadataNote(Header, metadata));
+            }
             Table.TypeNames.push_back(CheckedName(types, Cells[0], "type", Lines.Number(), 1));
-            for (std::size_t column = 2; column <= Cells.size(); ++column)
+            for (std::size_t column = 2; column <= Cells.size() - metadata; ++column)
                 AddCountCell(Table.Samples[column - 2], Table.TypeCount, Cells[column - 1], File, Lines.Number(),
                              column);
             ++Table.TypeCount;

@@ -88,7 +88,7 @@ TEST_P(DelimitedRefusal, NamesTheFileLineAndColumn)
 INSTANTIATE_TEST_SUITE_P(
     Tables, DelimitedRefusal,
     testing::Values(
-        RefusalCase{"NotANumber", "OTU,A,B\nt1,1,x\n", Columns, "t.csv: line 2, column 3: 'x' is not a count (sample 'B')"},
+        RefusalCase{"NotANumber", "OTU,A,B\nt1,x,1\n", Columns, "t.csv: line 2, column 2: 'x' is not a count (sample 'A')"},
         RefusalCase{"NegativeCount", "id,t1,t2\nA,1,-2\n", Rows,
                     "t.csv: line 2, column 3: '-2' is negative; counts start at 0 (sample 'A')"},
         RefusalCase{"NotWhole", "OTU,A\nt1,2.5\n", Columns,
