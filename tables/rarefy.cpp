@@ -1,7 +1,7 @@
 // Rarefying. A draw picks min(depth, isolates - depth) distinct isolate
 // positions (those kept, or those put back when most are kept) and counts
 // them per type along the running total of the counts, so its cost follows
-// the depth and the sample's types, never the table's width.
+// the depth and the sample's isolates and types, never the table's width.
 #include "tables/rarefy.h"
 
 #include "tables/ordered_pool.h"
@@ -10,6 +10,7 @@
 #include "tables/type_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -37,9 +38,50 @@ std::uint64_t Below(std::mt19937_64& generator, std::uint64_t bound)
     return static_cast<std::uint64_t>(product >> 64);
 }
 
-// count distinct positions below total, sorted. Drawing with replacement and
-// dropping repeats leaves a set every subset of its size is equally likely to
-// be; with count at most half of total the repeats stay few.
+// A draw is the first `count` distinct positions in a stream of uniform
+// positions below total: every subset of that size is equally likely. The two
+// ways of finding them below take the same stream and give the same set.
+
+// For a sample whose isolates are few beside the draw: a bit per isolate, so
+// a repeat is seen at once, and the positions per type are counted by words.
+class PositionBits {
+public:
+    void Draw(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count)
+    {
+        Words.assign(static_cast<std::size_t>(total / 64 + 1), 0);
+        for (std::uint64_t found = 0; found < count;) {
+            const std::uint64_t position = Below(generator, total);
+            std::uint64_t& word = Words[static_cast<std::size_t>(position / 64)];
+            const std::uint64_t bit = std::uint64_t{1} << (position % 64);
+            if ((word & bit) == 0) {
+                word |= bit;
+                ++found;
+            }
+        }
+    }
+
+    // The positions drawn from begin up to end.
+    std::uint64_t Count(std::uint64_t begin, std::uint64_t end) const noexcept
+    {
+        std::uint64_t hits = 0;
+        while (begin < end) {
+            const std::uint64_t offset = begin % 64;
+            const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - begin);
+            std::uint64_t word = Words[static_cast<std::size_t>(begin / 64)] >> offset;
+            if (width < 64)
+                word &= (std::uint64_t{1} << width) - 1;
+            hits += static_cast<std::uint64_t>(std::popcount(word));
+            begin += width;
+        }
+        return hits;
+    }
+
+private:
+    std::vector<std::uint64_t> Words;
+};
+
+// For a sample of many isolates: the positions themselves, sorted, drawn in
+// rounds that replace the repeats of the round before.
 void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count,
                        std::vector<std::uint64_t>& positions)
 {
@@ -73,20 +115,30 @@ Sample SampleDraws::Next(std::uint64_t depth)
         throw TableError("sample " + Quoted(Source.Name) + ": a draw of " + std::to_string(depth) + " of its "
                          + std::to_string(total) + " isolates is too large to hold (at most "
                          + std::to_string(MostPositions) + " isolates drawn or left behind)");
-    DistinctPositions(Generator, total, positions, Positions);
+    // Bits while they take no more memory than the positions would.
+    const bool bits = total / 64 <= positions;
+    PositionBits drawnBits;
+    if (bits)
+        drawnBits.Draw(Generator, total, positions);
+    else
+        DistinctPositions(Generator, total, positions, Positions);
 
     Sample drawn;
     drawn.Name = Source.Name;
     drawn.Total = depth;
-    std::uint64_t end = 0; // where the current type's isolates end
+    std::uint64_t begin = 0; // where the current type's isolates begin
     auto position = Positions.begin();
-    for (std::size_t k = 0; k < Source.Counts.size(); ++k) {
-        const std::size_t i = Order[k];
+    for (const std::size_t i : Order) {
         const std::uint64_t count = Source.Counts[i];
-        end += count;
-        const auto past = std::lower_bound(position, Positions.end(), end);
-        const auto hits = static_cast<std::uint64_t>(past - position);
-        position = past;
+        std::uint64_t hits = 0;
+        if (bits) {
+            hits = drawnBits.Count(begin, begin + count);
+        } else {
+            const auto past = std::lower_bound(position, Positions.end(), begin + count);
+            hits = static_cast<std::uint64_t>(past - position);
+            position = past;
+        }
+        begin += count;
         const std::uint64_t kept = putBack ? count - hits : hits;
         if (kept != 0) {
             drawn.Counts.push_back(kept);

@@ -95,10 +95,13 @@ TEST(Rarefy, ASampleDrawsTheSameAloneInTheTableAndInAnyStoredOrder)
 
 // Drawing 5 of 5 + 5 isolates: type 0 keeps k with the hypergeometric
 // probability C(5,k) C(5,5-k) / C(10,5), for small and large depths alike
-// (a depth past half the isolates draws those left behind).
+// (a depth past half the isolates draws those left behind), and for a few
+// isolates of many (positions kept sorted instead of a bit per isolate).
 TEST(Rarefy, EverySubsetOfIsolatesIsEquallyLikely)
 {
-    for (const auto& [first, second, depth] : {std::tuple{5ull, 5ull, 5ull}, std::tuple{3ull, 9ull, 8ull}}) {
+    for (const auto& [first, second, depth] :
+         {std::tuple{5ull, 5ull, 5ull}, std::tuple{3ull, 9ull, 8ull}, std::tuple{3000ull, 9000ull, 20ull},
+          std::tuple{3000ull, 9000ull, 11990ull}}) {
         const Sample sample = MakeSample("S", {first, second}, {0, 1});
         SampleDraws draws(sample, 99);
         constexpr int Draws = 40000;
@@ -109,7 +112,7 @@ TEST(Rarefy, EverySubsetOfIsolatesIsEquallyLikely)
         }
         const auto choose = [](double n, double k) { return std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1)); };
         const double total = static_cast<double>(first + second);
-        for (std::uint64_t k = 0; k <= first; ++k) {
+        for (std::uint64_t k = 0; k <= std::min(first, depth); ++k) {
             if (depth < k || depth - k > second)
                 continue;
             const double p = choose(static_cast<double>(first), static_cast<double>(k))
