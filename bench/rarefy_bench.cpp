@@ -32,6 +32,15 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The process's CPU seconds, all threads: on a shared machine steadier than the wall clock.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double PeakMegabytes()
 {
     rusage usage{};
@@ -70,15 +79,20 @@ int main()
                 static_cast<unsigned long long>(figures.NonZeroCells), static_cast<unsigned long long>(figures.Reads),
                 static_cast<double>(figures.Bytes) / 1e6);
 
+    const double cpuStart = CpuSeconds();
     auto start = Clock::now();
     const tables::CommunityTable table = tables::ReadTableFile(study, {});
     const double reading = Since(start);
 
+    double cpu = CpuSeconds();
     start = Clock::now();
     const tables::RarefiedTable rarefied = tables::Rarefy(table, tables::AllSamples(table).Indexes, Depth, 0);
     const double drawing = Since(start);
-    std::printf("read in %.3f s; rarefied to %llu in %.3f s (%zu samples kept, %zu below the depth)\n", reading,
-                static_cast<unsigned long long>(Depth), drawing, rarefied.Table.Samples.size(), rarefied.LeftOut.size());
+    const double drawingCpu = CpuSeconds() - cpu;
+    std::printf("read in %.3f s; rarefied to %llu in %.3f s wall, %.3f s CPU (%zu samples kept, %zu below the "
+                "depth)\n",
+                reading, static_cast<unsigned long long>(Depth), drawing, drawingCpu, rarefied.Table.Samples.size(),
+                rarefied.LeftOut.size());
 
     double csvSeconds = 0;
     for (const char* name : {"rarefied.csv", "rarefied.tsv", "rarefied.json", "rarefied.biom"}) {
@@ -96,13 +110,17 @@ int main()
                                             tables::SamplesIn::Rows);
         }
         const double seconds = Since(start);
-        if (format == tables::TableFormat::Csv)
+        if (format == tables::TableFormat::Csv) {
             csvSeconds = seconds;
+            cpu = CpuSeconds() - cpuStart;
+        }
         std::printf("  written as %-14s in %.3f s (%.1f MB)\n", name, seconds,
                     static_cast<double>(std::filesystem::file_size(path)) / 1e6);
     }
     const double whole = reading + drawing + csvSeconds;
-    std::printf("read, rarefied and written as CSV: %.3f s (goal: well under 10 s)\n", whole);
+    const double wholeCpu = cpu;
+    std::printf("read, rarefied and written as CSV: %.3f s wall, %.3f s CPU (goal: well under 10 s)\n", whole,
+                wholeCpu);
     std::printf("peak memory %.1f MB; the dense matrix of 64-bit counts alone would take %.1f MB\n", PeakMegabytes(),
                 static_cast<double>(shape.Samples * shape.Types * 8) / 1e6);
 
@@ -112,9 +130,10 @@ int main()
         std::printf("  skipped: Rscript with vegan is not installed or failed\n");
     } else {
         std::printf("  rrarefy: %.2f s wall, %.2f s CPU\n", veganWall, veganCpu);
-        std::printf("  vegan's rrarefy / Moskelt's drawing alone: %.0f x; / Moskelt's read, draw and CSV: %.0f x "
-                    "(goal: at least 50 x)\n",
-                    veganWall / drawing, veganWall / whole);
+        std::printf("  vegan's rrarefy / Moskelt's drawing alone: %.0f x wall, %.0f x CPU\n", veganWall / drawing,
+                    veganCpu / drawingCpu);
+        std::printf("  vegan's rrarefy / Moskelt's read, draw and CSV: %.0f x wall, %.0f x CPU (goal: at least 50 x)\n",
+                    veganWall / whole, veganCpu / wholeCpu);
     }
     std::filesystem::remove_all(folder);
     return 0;

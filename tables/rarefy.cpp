@@ -20,23 +20,62 @@ namespace {
 // The positions a draw holds at once: 2 GiB.
 constexpr std::uint64_t MostPositions = std::uint64_t{1} << 28;
 
-__extension__ using Wide = unsigned __int128;
+// Uniform positions below total (Lemire's multiply-shift with rejection), so
+// the draw does not depend on the standard library's distributions. Below
+// 2^32 each output of the generator gives two positions, low half first.
+class UniformPositions {
+public:
+    UniformPositions(std::mt19937_64& generator, std::uint64_t total) noexcept : Generator(generator), Total(total) {}
 
-// A uniform number below bound (Lemire's multiply-shift with rejection), so
-// the draw does not depend on the standard library's distributions.
-std::uint64_t Below(std::mt19937_64& generator, std::uint64_t bound)
-{
-    Wide product = static_cast<Wide>(generator()) * bound;
-    auto low = static_cast<std::uint64_t>(product);
-    if (low < bound) {
-        const std::uint64_t threshold = (0 - bound) % bound;
-        while (low < threshold) {
-            product = static_cast<Wide>(generator()) * bound;
-            low = static_cast<std::uint64_t>(product);
+    std::uint64_t Next()
+    {
+        if (Total > UINT32_MAX)
+            return Wide();
+        const auto bound = static_cast<std::uint32_t>(Total);
+        std::uint64_t product = std::uint64_t{Half()} * bound;
+        auto low = static_cast<std::uint32_t>(product);
+        if (low < bound) {
+            const std::uint32_t threshold = static_cast<std::uint32_t>(0 - bound) % bound;
+            while (low < threshold) {
+                product = std::uint64_t{Half()} * bound;
+                low = static_cast<std::uint32_t>(product);
+            }
         }
+        return product >> 32;
     }
-    return static_cast<std::uint64_t>(product >> 64);
-}
+
+private:
+    std::mt19937_64& Generator;
+    const std::uint64_t Total;
+    std::uint64_t Spare = 0;
+    bool HasSpare = false;
+
+    std::uint32_t Half()
+    {
+        if (HasSpare) {
+            HasSpare = false;
+            return static_cast<std::uint32_t>(Spare >> 32);
+        }
+        Spare = Generator();
+        HasSpare = true;
+        return static_cast<std::uint32_t>(Spare);
+    }
+
+    std::uint64_t Wide()
+    {
+        __extension__ using Product = unsigned __int128;
+        Product product = static_cast<Product>(Generator()) * Total;
+        auto low = static_cast<std::uint64_t>(product);
+        if (low < Total) {
+            const std::uint64_t threshold = (0 - Total) % Total;
+            while (low < threshold) {
+                product = static_cast<Product>(Generator()) * Total;
+                low = static_cast<std::uint64_t>(product);
+            }
+        }
+        return static_cast<std::uint64_t>(product >> 64);
+    }
+};
 
 // A draw is the first `count` distinct positions in a stream of uniform
 // positions below total: every subset of that size is equally likely. The two
@@ -49,8 +88,9 @@ public:
     void Draw(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count)
     {
         Words.assign(static_cast<std::size_t>(total / 64 + 1), 0);
+        UniformPositions uniform(generator, total);
         for (std::uint64_t found = 0; found < count;) {
-            const std::uint64_t position = Below(generator, total);
+            const std::uint64_t position = uniform.Next();
             std::uint64_t& word = Words[static_cast<std::size_t>(position / 64)];
             const std::uint64_t bit = std::uint64_t{1} << (position % 64);
             if ((word & bit) == 0) {
@@ -86,10 +126,11 @@ void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uin
                        std::vector<std::uint64_t>& positions)
 {
     positions.clear();
+    UniformPositions uniform(generator, total);
     while (positions.size() < count) {
         const std::size_t kept = positions.size();
         for (std::uint64_t i = kept; i < count; ++i)
-            positions.push_back(Below(generator, total));
+            positions.push_back(uniform.Next());
         std::sort(positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
         std::inplace_merge(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());

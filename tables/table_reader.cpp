@@ -6,6 +6,7 @@
 #include "tables/biom_json_reader.h"
 #include "tables/delimited_reader.h"
 #include "tables/shared_reader.h"
+#include "tables/table_faults.h"
 
 #include <array>
 #include <cerrno>
@@ -50,9 +51,18 @@ std::string ReadStart(std::istream& in)
     return start;
 }
 
+// A label asked of a table that has none is refused rather than passed over.
+void CheckNoLabel(TableKind kind, const std::string& file, const TableReadOptions& options)
+{
+    if (!options.Label.empty() && kind != TableKind::Shared && kind != TableKind::MothurAbund)
+        throw TableError(file + ": label " + Quoted(options.Label)
+                         + " cannot be chosen: only mothur's .shared, .rabund and .sabund files have labels");
+}
+
 CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
                              const TableReadOptions& options, AbundForm form = AbundForm::Unknown)
 {
+    CheckNoLabel(kind, file, options);
     switch (kind) {
     case TableKind::Shared:
         return ReadSharedTable(in, file, options.Label);
@@ -108,6 +118,7 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
         throw TableError(path + ": cannot be read: " + std::strerror(errno));
     const TableKind kind = DetectAndRewind(in, path);
     if (kind == TableKind::BiomHdf5) {
+        CheckNoLabel(kind, path, options);
         in.close();
         return ReadBiomHdf5(path, path);
     }

@@ -83,6 +83,10 @@ TEST(SharedRead, ALabelTheFileLacksIsRefused)
     EXPECT_EQ(Refusal([&] { ReadTableFile(MothurFixture("cutoffs.shared"), options); }),
               MothurFixture("cutoffs.shared") + ": line 1: label '0.05' is not in the file; it holds 'unique', "
                                                 "'0.01', '0.03'");
+    // Only mothur's files have labels.
+    const std::string biom = MOSKELT_TABLE_FIXTURES "/dense.biom";
+    EXPECT_EQ(Refusal([&] { ReadTableFile(biom, options); }),
+              biom + ": label '0.05' cannot be chosen: only mothur's .shared, .rabund and .sabund files have labels");
 }
 
 // A file clustered at many distances: the note names a few labels and counts
