@@ -17,7 +17,8 @@ inline void Fail(const char* what)
 }
 
 // Named samples, each name once, only non-zero counts that add up to the
-// total, never more counts than the table has types.
+// total, never more counts than the table has types, each count's type one of
+// the table's and given once; a name for every type or for none.
 inline void CheckTable(const CommunityTable& table)
 {
     if (table.Samples.empty())
@@ -42,7 +43,15 @@ inline void CheckTable(const CommunityTable& table)
         }
         if (total != sample.Total)
             Fail("a sample's total is not the sum of its counts");
+        if (sample.Types.size() != sample.Counts.size())
+            Fail("a count without its type");
+        std::unordered_set<std::size_t> types;
+        for (const std::size_t type : sample.Types)
+            if (type >= table.TypeCount || !types.insert(type).second)
+                Fail("a count's type is past the table's types or given twice");
     }
+    if (!table.TypeNames.empty() && table.TypeNames.size() != table.TypeCount)
+        Fail("type names that are not one per type");
 }
 
 // Runs read, which reads a table named file: a refusal must name the file,

@@ -70,7 +70,7 @@ public:
                     throw TableError(File + ": \"data\": row " + std::to_string(cells[i].first + 1) + ", column "
                                      + std::to_string(column + 1) + " (sample " + Quoted(sample.Name)
                                      + ") is given twice");
-                if (!AddCount(sample, cells[i].second))
+                if (!AddCount(sample, static_cast<std::size_t>(cells[i].first), cells[i].second))
                     throw TableError(File + ": \"data\": the isolates of sample " + Quoted(sample.Name)
                                      + " add up to more than 18446744073709551615");
             }
@@ -322,6 +322,10 @@ private:
             }
             return true;
         }
+        if (top->What == Role::Row && top->Key == "id") {
+            Table.TypeNames.push_back(value);
+            return true;
+        }
         if (top->What == Role::Column && top->Key == "id") {
             if (value.empty())
                 Fail("column " + std::to_string(Table.Samples.size()) + " has an empty \"id\"");
@@ -359,7 +363,7 @@ private:
                 Fail("row " + std::to_string(DataRows + 1) + " of \"data\" is longer than the "
                          + std::to_string(Table.Samples.size()) + " columns",
                      back);
-            if (reading.Value != 0 && !AddCount(Table.Samples[index], reading.Value))
+            if (reading.Value != 0 && !AddCount(Table.Samples[index], DataRows, reading.Value))
                 Fail("the isolates of sample " + Quoted(Table.Samples[index].Name)
                          + " add up to more than 18446744073709551615",
                      back);
@@ -435,6 +439,9 @@ CommunityTable ReadBiomJson(std::istream& in, const std::string& file)
                                     "\"columns\", and the input cannot be read twice");
         ParseOnce(in, file, table, layout, true);
     }
+    // The names are kept only when every row has one.
+    if (table.TypeNames.size() != table.TypeCount)
+        table.TypeNames.clear();
     FitToCounts(table);
     return table;
 }

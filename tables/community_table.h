@@ -13,12 +13,16 @@ namespace moskelt::tables {
 struct Sample {
     std::string Name;
     std::vector<std::uint64_t> Counts; // the non-zero counts, in the table's type order
+    std::vector<std::size_t> Types;    // the type of each count, counting from 0
     std::uint64_t Total = 0;           // the sum of Counts: the sample's isolates
 };
 
 struct CommunityTable {
     std::vector<Sample> Samples; // in the table's order; samples without isolates included
     std::size_t TypeCount = 0;   // types the table lists, those no sample holds included
+    // The types' names in the table's order, when the table gives them (a
+    // file that names no types leaves this empty).
+    std::vector<std::string> TypeNames;
     // What was read but left out, one sentence each, for the caller to print
     // after the file's name.
     std::vector<std::string> Notes;
@@ -37,6 +41,10 @@ enum class SamplesIn { Columns, Rows };
 struct TableReadOptions {
     SamplesIn Orientation = SamplesIn::Columns;
     char Delimiter = 0; // ',', ';' or '\t'; 0: detected from the header line
+    // mothur's files (.shared, .rabund, .sabund) hold one block of rows per
+    // label (a clustering cut-off such as "unique" or "0.03"): the label to
+    // read. Empty: the first. The other kinds of table have no labels.
+    std::string Label;
 };
 
 } // namespace moskelt::tables

@@ -56,22 +56,23 @@ std::optional<std::size_t> NameRegister::Add(std::string_view name, std::size_t 
     return found->second;
 }
 
-bool AddCount(Sample& sample, std::uint64_t count)
+bool AddCount(Sample& sample, std::size_t type, std::uint64_t count)
 {
     if (count > UINT64_MAX - sample.Total)
         return false;
     sample.Total += count;
     sample.Counts.push_back(count);
+    sample.Types.push_back(type);
     return true;
 }
 
-void AddCountCellSlowly(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
-                        std::size_t column)
+void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                        std::size_t line, std::size_t column)
 {
     const CountReading count = ReadCellCount(cell);
     if (count.Fault != CountFault::None)
         FailAt(file, line, column, CountFaultText(cell, count.Fault) + " (sample " + Quoted(sample.Name) + ")");
-    if (count.Value != 0 && !AddCount(sample, count.Value))
+    if (count.Value != 0 && !AddCount(sample, type, count.Value))
         FailAt(file, line, column,
                "the isolates of sample " + Quoted(sample.Name) + " add up to more than 18446744073709551615");
 }
@@ -85,8 +86,10 @@ void CheckRowLength(std::size_t cells, std::size_t headerCells, const std::strin
 
 void FitToCounts(CommunityTable& table)
 {
-    for (Sample& sample : table.Samples)
+    for (Sample& sample : table.Samples) {
         sample.Counts.shrink_to_fit();
+        sample.Types.shrink_to_fit();
+    }
     table.Samples.shrink_to_fit();
 }
 

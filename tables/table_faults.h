@@ -39,20 +39,21 @@ private:
     std::unordered_map<std::string, std::size_t> Places;
 };
 
-// Adds a non-zero count to the sample; false when the total would pass 2^64 - 1.
-bool AddCount(Sample& sample, std::uint64_t count);
+// Adds a non-zero count of type (counting from 0) to the sample; false when
+// the total would pass 2^64 - 1.
+bool AddCount(Sample& sample, std::size_t type, std::uint64_t count);
 
-// Reads cell as a count and adds it to sample unless it is 0. A cell that is
+// Reads cell as a count of type and adds it to sample unless it is 0. A cell that is
 // no count, or one that takes the sample's total past 2^64 - 1, is refused
 // with a message naming the file, the line and the column.
-void AddCountCellSlowly(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
-                        std::size_t column);
-inline void AddCountCell(Sample& sample, std::string_view cell, const std::string& file, std::size_t line,
-                         std::size_t column)
+void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                        std::size_t line, std::size_t column);
+inline void AddCountCell(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                         std::size_t line, std::size_t column)
 {
     // Most cells of a real table are "0": they are passed over here, without a call.
     if (cell.size() != 1 || cell[0] != '0')
-        AddCountCellSlowly(sample, cell, file, line, column);
+        AddCountCellSlowly(sample, type, cell, file, line, column);
 }
 
 // Refuses a row whose number of cells differs from the header row's.

@@ -8,7 +8,7 @@
 namespace moskelt::tables {
 namespace {
 
-constexpr std::string_view TableMark = "moskelt table 1\n";
+constexpr std::string_view TableMark = "moskelt table 2\n";
 constexpr std::string_view RefusalMark = "moskelt refusal 1\n";
 
 void PutNumber(std::string& out, std::uint64_t value)
@@ -77,9 +77,14 @@ std::string TableToWire(const CommunityTable& table)
     for (const Sample& sample : table.Samples) {
         PutText(out, sample.Name);
         PutNumber(out, sample.Counts.size());
-        for (const std::uint64_t count : sample.Counts)
-            PutNumber(out, count);
+        for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
+            PutNumber(out, sample.Counts[i]);
+            PutNumber(out, sample.Types[i]);
+        }
     }
+    PutNumber(out, table.TypeNames.size());
+    for (const std::string& name : table.TypeNames)
+        PutText(out, name);
     PutNumber(out, table.Notes.size());
     for (const std::string& note : table.Notes)
         PutText(out, note);
@@ -111,16 +116,26 @@ CommunityTable TableFromWire(std::string_view bytes, const std::string& file)
     table.Samples.resize(in.Length(16));
     for (Sample& sample : table.Samples) {
         sample.Name = in.Text();
-        sample.Counts.resize(in.Length(8));
+        sample.Counts.resize(in.Length(16));
         if (sample.Counts.size() > table.TypeCount)
             in.Broken();
-        for (std::uint64_t& count : sample.Counts) {
-            count = in.Number();
-            if (count == 0 || count > UINT64_MAX - sample.Total)
+        sample.Types.resize(sample.Counts.size());
+        for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
+            const std::uint64_t count = in.Number();
+            const std::uint64_t type = in.Number();
+            // Each count's type is one of the table's: writers index rows by it.
+            if (count == 0 || count > UINT64_MAX - sample.Total || type >= table.TypeCount)
                 in.Broken();
+            sample.Counts[i] = count;
+            sample.Types[i] = static_cast<std::size_t>(type);
             sample.Total += count;
         }
     }
+    table.TypeNames.resize(in.Length(8));
+    if (!table.TypeNames.empty() && table.TypeNames.size() != table.TypeCount)
+        in.Broken();
+    for (std::string& name : table.TypeNames)
+        name = in.Text();
     table.Notes.resize(in.Length(8));
     for (std::string& note : table.Notes)
         note = in.Text();
