@@ -70,6 +70,10 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(samples.options.table.threads, 3u);
     EXPECT_EQ(samples.options.table.read.Delimiter, '\t');
+
+    const ParsedCommandLine label = parse({"--label", "0.03", "--table", "otus.rabund"});
+    ASSERT_EQ(label.action, ParsedCommandLine::Action::Run) << label.text;
+    EXPECT_EQ(label.options.table.read.Label, "0.03");
 }
 
 // Every wrong or conflicting value is a usage error, found before anything runs.
@@ -100,6 +104,9 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--exact", "-b", "5"}, "--bootstrap goes with --extrapolate"},
         {{"--threads", "2"}, "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
         {{"--threads", "1025", "s.tsv"}, "--threads takes 1 to 1024, not '1025'"},
+        {{"--label", "0.03", "list.txt"},
+         "--label goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
     };

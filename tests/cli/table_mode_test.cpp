@@ -204,6 +204,29 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
     EXPECT_EQ(pastTheEnd.out, CurveHeader);
 }
 
+// mothur's .shared as mothur writes it, one block of rows per cut-off: the
+// first label by default, another by --label, the note naming those left out.
+TEST(TableMode, ReadsTheMothurLabelAsked)
+{
+    const QString shared = QStringLiteral(MOSKELT_FIELD_TABLES "/mothur/cutoffs.shared");
+    const CurveOutcome first = runCurve({"--estimate", shared});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("\nA,observed,3,")) << first.out.toStdString();
+    EXPECT_TRUE(first.err.contains("only label 'unique' is read; 6 rows of label '0.01', '0.03' are left out"))
+        << first.err.toStdString();
+
+    const CurveOutcome chosen = runCurve({"--estimate", "--label", "0.03", shared});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_TRUE(chosen.out.contains("\nA,observed,1,")) << chosen.out.toStdString();
+    EXPECT_TRUE(chosen.err.contains("only label '0.03' is read; 6 rows of label 'unique', '0.01' are left out"))
+        << chosen.err.toStdString();
+
+    const CurveOutcome missing = runCurve({"--estimate", "--label", "0.05", shared});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.err.contains("0.05")) << missing.err.toStdString();
+}
+
 // A name's escape sequence must not act on the terminal: notes show it as text.
 TEST(TableMode, NotesShowControlCharactersOfNamesVisibly)
 {
