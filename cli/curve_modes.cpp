@@ -1,15 +1,20 @@
 // The list of modes and of the options they take.
 #include "cli/curve_modes.h"
 
+#include "cli/rarefied_output.h"
+
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
 #include "analysis/csv.h"
 #include "analysis/estimators.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
+#include "tables/rarefy.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace moskelt::cli {
@@ -74,6 +79,33 @@ std::optional<std::string> readBootstrap(const std::string& value, ModeOptions& 
     return std::nullopt;
 }
 
+// -r of the modes that repeat: 1 to MaxSimulationRepetitions, read as the
+// window reads its repetitions field.
+std::optional<std::string> readRepetitions(const std::string& text, const char* mode, const char* unit,
+                                           ModeOptions& options)
+{
+    std::int32_t repetitions = 0;
+    try {
+        repetitions = ParseIntText(text);
+    } catch (const ConversionError& error) {
+        return WithFullStop(error.Message());
+    }
+    if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
+        return std::string("-r: ") + mode + " takes 1 to " + std::to_string(MaxSimulationRepetitions) + " " + unit
+               + ", not " + std::to_string(repetitions);
+    options.repetitions = static_cast<std::uint32_t>(repetitions);
+    return std::nullopt;
+}
+
+std::optional<std::string> readSubsample(const std::string& value, ModeOptions& options)
+{
+    const std::optional<std::uint64_t> depth = analysis::ParseCountText(value);
+    if (!depth || *depth == 0)
+        return "--subsample takes a number of isolates from 1, not '" + value + "'";
+    options.subsample = *depth;
+    return std::nullopt;
+}
+
 // In the order of the help; the values are read in this order too.
 const ModeOption Options[] = {
     {{"m", "model",
@@ -99,6 +131,11 @@ const ModeOption Options[] = {
     {{"e", "estimate", "", "Write the table of richness estimators (CSV) instead of a curve."}, nullptr},
     {{"b", "bootstrap", "B", "Bootstrap samples for the band of the extrapolated curve (default 200)."},
      readBootstrap},
+    {{"", "subsample", "DEPTH",
+      "Rarefy a table: draw every sample down to DEPTH isolates without replacement and write the table, in the "
+      "format OUTPUT's name asks for (.csv, .tsv, .json for BIOM 1.0, .biom for BIOM 2.1; CSV without -o). Samples "
+      "below DEPTH are left out. With --estimate: each sample's estimators at DEPTH, the mean and SD over -r draws."},
+     readSubsample},
 };
 
 // The options of the curve modes, which --estimate takes none of.
@@ -142,6 +179,115 @@ const CurveMode Estimate{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
     .onTable = {},
+    .writesRarefiedTable = false,
+};
+
+// What --subsample refuses beside it, table or estimators alike.
+std::optional<std::string> subsampleRefusal(const ParsedArguments& given, bool table)
+{
+    if (!table)
+        return std::string("--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)");
+    if (anyCurveOption(given))
+        return "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
+               "--extrapolate, --points, --bootstrap";
+    if (given.isSet("plot") || given.isSet("plot-coverage"))
+        return std::string("--subsample draws no curve: give --plot to a curve mode");
+    return std::nullopt;
+}
+
+// The columns of --subsample --estimate after the leading ones.
+constexpr std::string_view SubsampleEstimateColumns[] = {"estimator", "depth", "draws", "mean", "sd"};
+
+// --subsample DEPTH --estimate: each sample's estimators at DEPTH, averaged
+// over -r draws, as the rarefaction tool kits report them.
+const CurveMode SubsampleEstimate{
+    .name = "--subsample --estimate",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("subsample") && given.isSet("estimate"); },
+    .refuses = subsampleRefusal,
+    .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
+                      ModeOptions& options) -> std::optional<std::string> {
+        return readRepetitions(repetitionsText, "--subsample --estimate", "draws", options);
+    },
+    .drawsPast = nullptr,
+    .header = [](std::span<const std::string_view> leading) {
+        std::string header;
+        for (const std::string_view column : leading) {
+            analysis::AppendCsvField(header, column);
+            header += ',';
+        }
+        for (const std::string_view column : SubsampleEstimateColumns) {
+            header += column;
+            header += column == SubsampleEstimateColumns[std::size(SubsampleEstimateColumns) - 1] ? "\n" : ",";
+        }
+        return header;
+    },
+    .compute = [](const SampleInput& input, const ModeOptions& options, std::span<const std::string_view> leading) {
+        SampleResult result;
+        const std::uint64_t total = std::accumulate(input.counts.begin(), input.counts.end(), std::uint64_t{0});
+        if (total < options.subsample) {
+            result.notes.push_back("it has fewer than " + std::to_string(options.subsample)
+                                   + " isolates and is left out");
+            return result;
+        }
+        tables::Sample sample;
+        sample.Name = std::string(input.name);
+        sample.Counts.assign(input.counts.begin(), input.counts.end());
+        sample.Types.assign(input.types.begin(), input.types.end());
+        sample.Total = total;
+        std::vector<analysis::Estimator> names;
+        const tables::DrawSummary summary = tables::AverageOverDraws(
+            sample, options.subsample, input.runSeed, options.repetitions, [&names](const std::vector<std::uint64_t>& counts) {
+                const analysis::EstimatorTable table = analysis::EstimateRichness(counts);
+                std::vector<double> values;
+                names.clear();
+                for (const analysis::EstimatorRow& row : table.Rows) {
+                    names.push_back(row.Name);
+                    // An estimator undefined in a draw leaves its mean undefined.
+                    values.push_back(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+                }
+                return values;
+            });
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (const std::string_view field : leading) {
+                analysis::AppendCsvField(result.rows, field);
+                result.rows += ',';
+            }
+            result.rows += analysis::EstimatorName(names[i]);
+            result.rows += ',' + std::to_string(options.subsample) + ',' + std::to_string(options.repetitions) + ',';
+            analysis::AppendCsvNumber(result.rows, summary.Mean[i]);
+            result.rows += ',';
+            analysis::AppendCsvNumber(result.rows, summary.Sd[i]);
+            result.rows += '\n';
+        }
+        return result;
+    },
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+};
+
+// --subsample DEPTH: the table drawn down to DEPTH isolates per sample.
+const CurveMode Subsample{
+    .name = "--subsample",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("subsample"); },
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> refusal = subsampleRefusal(given, table))
+            return refusal;
+        if (given.isSet("repetitions"))
+            return std::string("-r repeats the draws of --subsample --estimate; --subsample alone writes one draw");
+        if (given.isSet("output"))
+            return rarefiedOutputRefusal(given.value("output"));
+        return std::nullopt;
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .header = nullptr,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = true,
 };
 
 // --exact and --extrapolate: the exact expected curve of the classical model.
@@ -167,6 +313,7 @@ const CurveMode Exact{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::Exact,
     .onTable = {},
+    .writesRarefiedTable = false,
 };
 
 // --model: the curve simulated, drawing as the window does or isolate by isolate.
@@ -182,17 +329,7 @@ const CurveMode Simulation{
     },
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions& options) -> std::optional<std::string> {
-        std::int32_t repetitions = 0;
-        try {
-            repetitions = ParseIntText(repetitionsText);
-        } catch (const ConversionError& error) {
-            return WithFullStop(error.Message());
-        }
-        if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
-            return "-r: a simulation takes 1 to " + std::to_string(MaxSimulationRepetitions) + " repetitions, not " +
-                   std::to_string(repetitions);
-        options.repetitions = static_cast<std::uint32_t>(repetitions);
-        return std::nullopt;
+        return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
     },
     .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
@@ -205,6 +342,7 @@ const CurveMode Simulation{
     },
     .picture = CurvePicture::Simulated,
     .onTable = {},
+    .writesRarefiedTable = false,
 };
 
 // No mode option: the window's calculation, its result lines byte for byte.
@@ -232,10 +370,11 @@ const CurveMode WindowCalculation{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::WindowRuns,
     .onTable = "--exact",
+    .writesRarefiedTable = false,
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&Estimate, &Exact, &Simulation, &WindowCalculation};
+const CurveMode* const Modes[] = {&SubsampleEstimate, &Subsample, &Estimate, &Exact, &Simulation, &WindowCalculation};
 
 } // namespace
 

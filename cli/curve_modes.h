@@ -3,7 +3,8 @@
 // columns it writes and what a picture of it draws.
 //
 // Adding a mode: add its options to the option list and its record to the
-// list of modes in curve_modes.cpp (the values its options carry go into
+// list of modes in curve_modes.cpp (before the modes it narrows: the first
+// record the options choose is the mode) (the values its options carry go into
 // ModeOptions below), a row per option rule to tests/cli/curve_command_line_test.cpp,
 // a process test of its output, and its paragraph to the README's manual.
 #pragma once
@@ -37,7 +38,8 @@ struct ModeOptions {
     analysis::Variance variance = analysis::Variance::Unconditional;
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
-    std::uint32_t repetitions = 1; // of a simulation
+    std::uint32_t repetitions = 1; // of a simulation, or the draws of --subsample --estimate
+    std::uint64_t subsample = 0;   // --subsample DEPTH: the isolates each sample is drawn down to
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -53,6 +55,9 @@ struct SampleInput {
     std::span<const std::uint64_t> counts;
     std::span<const std::uint64_t> points; // the draws to report, for a mode that reports draws
     std::uint32_t seed = 0;
+    std::span<const std::size_t> types; // the type of each count, when a table gives them
+    std::string_view name;    // the sample's name; empty for a plain list
+    std::uint32_t runSeed = 0; // the run's seed, from which the sample's draws are seeded with its name
 };
 
 // What a mode computed for one sample: its rows as CSV text, after the
@@ -90,6 +95,9 @@ struct CurveMode {
     CurvePicture picture;
     // The mode that runs in its place on a community table; empty: itself.
     std::string_view onTable;
+    // The mode writes the table itself, drawn down to --subsample DEPTH, in
+    // the format the output's name asks for, instead of rows per sample.
+    bool writesRarefiedTable = false;
 };
 
 // The options the modes take, in the order the help lists them.

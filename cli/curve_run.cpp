@@ -9,6 +9,7 @@
 #include "cli/list_source.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
+#include "cli/rarefied_output.h"
 #include "cli/sample_run.h"
 
 #include "analysis/list_reading.h"
@@ -95,6 +96,12 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     for (const std::vector<std::string>* found : {&table.Notes, &choice.Notes})
         for (const std::string& text : *found)
             notes.push_back("note: " + name + ": " + text);
+    if (options.mode->writesRarefiedTable) {
+        const RarefiedOutput output{options.modeOptions.subsample, seedOf(seedText), threads,
+                                    options.table.read.Orientation, options.outputPath};
+        writeRarefiedTable(output, table, choice.Indexes, name, notes, closed);
+        return;
+    }
     if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept)
         notes.push_back("note: the pictures show the first " + std::to_string(kept) + " of the "
                         + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");

@@ -184,7 +184,8 @@ private:
             settings_.plainList ? std::span<const std::string_view>() : field;
         SampleResult result;
         try {
-            result = mode_.compute(SampleInput{sample.Counts, points, seed}, settings_.options, leading);
+            result = mode_.compute(SampleInput{sample.Counts, points, seed, sample.Types, sample.Name, settings_.seed},
+                                   settings_.options, leading);
         } catch (const analysis::ListError&) {
             throw;
         } catch (const analysis::AnalysisError& error) {

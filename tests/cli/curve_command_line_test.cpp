@@ -36,6 +36,9 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         {"--table without a mode gets the exact curve", {"--table", "study.txt"}, "--exact", true},
         {"a table with a mode", {"--model", "types", "study.biom"}, "--model", true},
         {"after --, a name that looks like an option", {"--", "--exact"}, "", false},
+        {"--subsample writes the table", {"--subsample", "100", "study.csv"}, "--subsample", true},
+        {"--subsample with --estimate", {"--subsample", "100", "-e", "-r", "5", "study.csv"}, "--subsample --estimate",
+         true},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);
@@ -70,6 +73,12 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(samples.options.table.threads, 3u);
     EXPECT_EQ(samples.options.table.read.Delimiter, '\t');
+
+    const ParsedCommandLine subsample = parse({"--subsample=10000", "-e", "-r", "20", "-o", "x.csv", "t.biom"});
+    ASSERT_EQ(subsample.action, ParsedCommandLine::Action::Run) << subsample.text;
+    EXPECT_EQ(subsample.options.modeOptions.subsample, 10000u);
+    EXPECT_EQ(subsample.options.modeOptions.repetitions, 20u);
+    EXPECT_TRUE(parse({"--subsample", "9", "-o", "r.BIOM", "t.csv"}).options.mode->writesRarefiedTable);
 
     const ParsedCommandLine label = parse({"--label", "0.03", "--table", "otus.rabund"});
     ASSERT_EQ(label.action, ParsedCommandLine::Action::Run) << label.text;
@@ -106,6 +115,19 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--threads", "1025", "s.tsv"}, "--threads takes 1 to 1024, not '1025'"},
         {{"--label", "0.03", "list.txt"},
          "--label goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--subsample", "10", "list.txt"},
+         "--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--subsample", "0", "s.csv"}, "--subsample takes a number of isolates from 1, not '0'"},
+        {{"--subsample", "10", "--exact", "s.csv"},
+         "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
+         "--extrapolate, --points, --bootstrap"},
+        {{"--subsample", "10", "-r", "5", "s.csv"},
+         "-r repeats the draws of --subsample --estimate; --subsample alone writes one draw"},
+        {{"--subsample", "10", "-e", "-r", "0", "s.csv"}, "-r: --subsample --estimate takes 1 to 1000000 draws, not 0"},
+        {{"--subsample", "10", "-o", "r.dat", "s.csv"},
+         "--subsample writes a table: -o 'r.dat' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or "
+         ".hdf5 (BIOM 2.1)"},
+        {{"--subsample", "10", "--plot", "p.svg", "s.csv"}, "--subsample draws no curve: give --plot to a curve mode"},
         {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},

@@ -6,6 +6,7 @@
 #include "tests/cli/curve_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -225,6 +226,104 @@ TEST(TableMode, ReadsTheMothurLabelAsked)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.isEmpty());
     EXPECT_TRUE(missing.err.contains("0.05")) << missing.err.toStdString();
+}
+
+// The rarefied table's column of one sample, as "t1=4 t3=2 ..." (non-zero cells).
+QByteArray columnOf(const QByteArray& csv, const QByteArray& sample)
+{
+    const QList<QByteArray> lines = csv.trimmed().split('\n');
+    const int column = static_cast<int>(lines.front().split(',').indexOf(sample));
+    QByteArray cells;
+    for (qsizetype i = 1; column > 0 && i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(',');
+        if (fields.value(column) != "0")
+            cells += fields.front() + '=' + fields.value(column) + ' ';
+    }
+    return cells;
+}
+
+int sumOf(const QByteArray& cells)
+{
+    int sum = 0;
+    for (const QByteArray& cell : cells.trimmed().split(' '))
+        sum += cell.mid(cell.indexOf('=') + 1).toInt();
+    return sum;
+}
+
+// --subsample: each sample drawn down to the depth, the same draw alone or in
+// the whole table, the samples below it left out with one note.
+TEST(TableMode, SubsampleDrawsEachSampleDownToTheDepth)
+{
+    const CurveOutcome whole = runCurve({"--subsample", "10", "-s", "3", Study});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.out.startsWith("#OTU ID,A,D\nt1,")) << whole.out.toStdString();
+    EXPECT_EQ(sumOf(columnOf(whole.out, "A")), 10);
+    EXPECT_EQ(sumOf(columnOf(whole.out, "D")), 10);
+    EXPECT_TRUE(whole.err.contains(": 1 sample has fewer than 10 isolates and is left out: 'B'\n"))
+        << whole.err.toStdString();
+
+    const CurveOutcome alone = runCurve({"--subsample", "10", "-s", "3", "--sample", "D", Study});
+    EXPECT_EQ(columnOf(alone.out, "D"), columnOf(whole.out, "D"));
+    const CurveOutcome otherSeed = runCurve({"--subsample", "10", "-s", "4", Study});
+    EXPECT_NE(columnOf(otherSeed.out, "A") + columnOf(otherSeed.out, "D"),
+              columnOf(whole.out, "A") + columnOf(whole.out, "D"));
+
+    const CurveOutcome none = runCurve({"--subsample", "100", Study});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains("--subsample: no chosen sample has 100 isolates")) << none.err.toStdString();
+}
+
+// The format follows the output's name; BIOM 2.1 goes through the helper and
+// reads back as the CSV draw; a failed write leaves nothing behind.
+TEST(TableMode, SubsampleWritesTheFormatTheNameAsksFor)
+{
+    QTemporaryDir folder;
+    const QString csv = folder.filePath("r.csv");
+    ASSERT_EQ(runCurve({"--subsample", "10", "-o", csv, Study}).exitCode, 0);
+    for (const char* name : {"r.tsv", "r.json", "r.biom"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        const CurveOutcome written = runCurve({"--subsample", "10", "-o", path, Study});
+        ASSERT_EQ(written.exitCode, 0) << name << written.err.toStdString();
+        // The table written, run again at its own depth, gives back the CSV.
+        const CurveOutcome back = runCurve({"--table", "--subsample", "10", path});
+        EXPECT_EQ(back.exitCode, 0) << name << back.err.toStdString();
+        EXPECT_EQ(back.out, contentsOf(csv)) << name;
+    }
+    EXPECT_TRUE(contentsOf(folder.filePath("r.json")).contains("\"format\": \"Biological Observation Matrix 1.0.0\""));
+    EXPECT_TRUE(contentsOf(folder.filePath("r.biom")).startsWith("\x89HDF"));
+
+    const QString nowhere = folder.filePath("missing/r.biom");
+    const CurveOutcome failed = runCurve({"--subsample", "10", "-o", nowhere, Study});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QFile::encodeName(nowhere))) << failed.err.toStdString();
+    // No temporary file is left beside the outputs.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"r.biom", "r.csv", "r.json", "r.tsv"}));
+}
+
+// --subsample --estimate: estimators at the depth, mean and SD over -r draws;
+// the first draw is the one --subsample writes.
+TEST(TableMode, SubsampleEstimateAveragesTheDraws)
+{
+    const CurveOutcome table = runCurve({"--subsample", "10", "-s", "3", Study});
+    const CurveOutcome one = runCurve({"--subsample", "10", "--estimate", "-s", "3", Study});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.startsWith("sample,estimator,depth,draws,mean,sd\n")) << one.out.toStdString();
+    const int typesOfA = static_cast<int>(columnOf(table.out, "A").count('='));
+    EXPECT_TRUE(one.out.contains("\nA,observed,10,1," + QByteArray::number(typesOfA) + ",0\n")) << one.out.toStdString();
+    EXPECT_TRUE(rowsOf(one.out, "B").isEmpty());
+    EXPECT_TRUE(one.err.contains("sample 'B': it has fewer than 10 isolates and is left out")) << one.err.toStdString();
+
+    const CurveOutcome many = runCurve({"--subsample", "10", "--estimate", "-r", "50", "-s", "3", Study});
+    ASSERT_EQ(many.exitCode, 0) << many.err.toStdString();
+    const QByteArray observed = rowsOf(many.out, "D").split('\n').front(); // observed,10,50,MEAN,SD
+    const QList<QByteArray> fields = observed.split(',');
+    ASSERT_EQ(fields.size(), 5) << observed.toStdString();
+    EXPECT_EQ(fields[2], "50");
+    EXPECT_GT(fields[3].toDouble(), 1.0);
+    EXPECT_LT(fields[3].toDouble(), 5.0);
+    EXPECT_GT(fields[4].toDouble(), 0.0);
 }
 
 // A name's escape sequence must not act on the terminal: notes show it as text.
