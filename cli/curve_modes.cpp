@@ -63,6 +63,15 @@ std::optional<std::string> readPoints(const std::string& value, ModeOptions& opt
 
 std::optional<std::string> readExtrapolate(const std::string& value, ModeOptions& options)
 {
+    // "2n": to twice each sample's own isolates, the usual end of the curve.
+    if (value.size() >= 2 && (value.back() == 'n' || value.back() == 'N')) {
+        const std::optional<std::uint64_t> times = analysis::ParseCountText(value.substr(0, value.size() - 1));
+        if (!times || *times < 2 || *times > analysis::MaxExtrapolationFactor)
+            return "--extrapolate Kn takes K from 2 to " + std::to_string(analysis::MaxExtrapolationFactor) + ", not '"
+                   + value + "'";
+        options.extrapolateTimes = *times;
+        return std::nullopt;
+    }
     const std::optional<std::uint64_t> extra = analysis::ParseCountText(value);
     if (!extra || *extra > analysis::MaxIsolates * analysis::MaxExtrapolationFactor)
         return "--extrapolate takes a number of isolates, not '" + value + "'";
@@ -120,9 +129,11 @@ const ModeOption Options[] = {
       "comparing samples) or 'conditional' (Heck et al. 1975, as vegan's rarefy; slow on lists with many distinct "
       "counts)."},
      readVariance},
-    {{"", "extrapolate", "M",
-      "Extend the exact curve M isolates past the list (implies --exact). Reliable up to twice the list's "
-      "isolates; beyond, the prediction's bias grows large (a warning says so); refused past ten times."},
+    {{"", "extrapolate", "M|Kn",
+      "Extend the exact curve M isolates past the list (implies --exact), or to K times its isolates ('2n': to "
+      "twice; K from 2 to 10). Reliable up to twice the list's isolates; beyond, the prediction's bias grows large "
+      "(a warning says so); refused past ten times. A table's sample that M takes past ten times ends there, "
+      "with a note."},
      readExtrapolate},
     {{"p", "points", "POINTS",
       "The draws to report: all, step:K, log:N or a comma-separated list (default: all up to 1000 draws, else "
@@ -304,7 +315,9 @@ const CurveMode Exact{
         return std::nullopt;
     },
     .checkValues = nullptr,
-    .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .drawsPast = [](const ModeOptions& options, std::uint64_t isolates) {
+        return options.extrapolateTimes > 0 ? (options.extrapolateTimes - 1) * isolates : options.extrapolate;
+    },
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::ExactOptions exact{options.variance, options.bootstrap, sample.seed};
@@ -331,7 +344,7 @@ const CurveMode Simulation{
                       ModeOptions& options) -> std::optional<std::string> {
         return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
     },
-    .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
+    .drawsPast = [](const ModeOptions&, std::uint64_t) { return std::uint64_t{0}; },
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::SimulationOptions simulation{options.model, options.repetitions, sample.seed};

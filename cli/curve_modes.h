@@ -37,6 +37,9 @@ struct ModeOptions {
     analysis::PointSpec points;
     analysis::Variance variance = analysis::Variance::Unconditional;
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
+    // --extrapolate Kn: each sample to K times its own isolates (0: the
+    // isolates given by extrapolate instead).
+    std::uint64_t extrapolateTimes = 0;
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
     std::uint32_t repetitions = 1; // of a simulation, or the draws of --subsample --estimate
     std::uint64_t subsample = 0;   // --subsample DEPTH: the isolates each sample is drawn down to
@@ -80,9 +83,9 @@ struct CurveMode {
     // Checks of the values once read (a usage error), such as -r's range.
     std::optional<std::string> (*checkValues)(const ParsedArguments& given, const std::string& repetitionsText,
                                               ModeOptions& options);
-    // How far past a sample its draws run (extrapolation); nullptr: the mode
-    // reports no draws at all.
-    std::uint64_t (*drawsPast)(const ModeOptions& options);
+    // How far past a sample of the given isolates its draws run
+    // (extrapolation); nullptr: the mode reports no draws at all.
+    std::uint64_t (*drawsPast)(const ModeOptions& options, std::uint64_t isolates);
     // The header line, after the given leading columns.
     std::string (*header)(std::span<const std::string_view> leadingColumns);
     // The computation on one sample; nullptr for the window's calculation,

@@ -62,7 +62,6 @@ public:
     void prepare()
     {
         if (mode_.drawsPast != nullptr) {
-            extra_ = mode_.drawsPast(settings_.options);
             expandCommonPoints();
             checkExtrapolation();
         }
@@ -102,7 +101,6 @@ private:
     const CurveMode& mode_;
     const tables::CommunityTable& table_;
     const std::vector<std::size_t>& chosen_;
-    std::uint64_t extra_ = 0;
     std::vector<std::uint64_t> commonPoints_;
     std::size_t farSamples_ = 0;
 
@@ -126,37 +124,42 @@ private:
         std::uint64_t largest = 0;
         for (const tables::Sample& sample : table_.Samples)
             largest = std::max(largest, sample.Total);
+        const std::uint64_t extra = mode_.drawsPast(settings_.options, largest);
         // A plain list's own words come from the expansion below.
         if (!settings_.plainList)
             for (const std::uint64_t draw : settings_.options.points.Listed)
-                if (draw > largest + extra_)
+                if (draw > largest + extra)
                     throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
-                                             + std::to_string(largest + extra_)
+                                             + std::to_string(largest + extra)
                                              + " isolates of the table's largest sample"
-                                             + (extra_ > 0 ? " with the extrapolation" : ""));
+                                             + (extra > 0 ? " with the extrapolation" : ""));
         try {
-            commonPoints_ = analysis::ExpandPoints(settings_.options.points, largest, largest + extra_);
+            commonPoints_ = analysis::ExpandPoints(settings_.options.points, largest, largest + extra);
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(std::string("--points: ") + error.what());
         }
     }
 
-    // The one limit of the extrapolation, and the count of the samples
-    // extrapolated past where it is reliable.
+    // How far past its isolates a sample is taken: as asked, or for a table's
+    // sample that cannot go that far, to the limit of the extrapolation.
+    std::uint64_t extraOf(const tables::Sample& sample) const
+    {
+        return std::min(mode_.drawsPast(settings_.options, sample.Total),
+                        sample.Total * analysis::MaxExtrapolationFactor);
+    }
+
+    // The limit of the extrapolation refuses a plain list only; the count of
+    // the samples extrapolated past where it is reliable.
     void checkExtrapolation()
     {
-        if (extra_ == 0)
-            return;
         for (const std::size_t index : chosen_) {
             const tables::Sample& sample = table_.Samples[index];
-            if (extra_ > sample.Total * analysis::MaxExtrapolationFactor)
-                throw std::runtime_error(
-                    "--extrapolate: " + std::to_string(extra_) + " is more than "
-                    + std::to_string(analysis::MaxExtrapolationFactor) + " times "
-                    + (settings_.plainList ? "the list's " + std::to_string(sample.Total) + " isolates"
-                                           : "the " + std::to_string(sample.Total) + " isolates of sample "
-                                                 + quoted(sample.Name)));
-            if (extra_ > sample.Total * analysis::ReliableExtrapolationFactor)
+            const std::uint64_t extra = mode_.drawsPast(settings_.options, sample.Total);
+            if (settings_.plainList && extra > sample.Total * analysis::MaxExtrapolationFactor)
+                throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " is more than "
+                                         + std::to_string(analysis::MaxExtrapolationFactor) + " times the list's "
+                                         + std::to_string(sample.Total) + " isolates");
+            if (extra > sample.Total * analysis::ReliableExtrapolationFactor)
                 ++farSamples_;
         }
     }
@@ -174,9 +177,17 @@ private:
     SampleResult computeSample(const tables::Sample& sample, bool keepCurve) const
     {
         std::vector<std::uint64_t> points;
-        if (mode_.drawsPast != nullptr)
-            points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra_,
+        std::string shortened;
+        if (mode_.drawsPast != nullptr) {
+            const std::uint64_t extra = extraOf(sample);
+            if (extra < mode_.drawsPast(settings_.options, sample.Total))
+                shortened = "--extrapolate " + std::to_string(mode_.drawsPast(settings_.options, sample.Total))
+                            + " is more than " + std::to_string(analysis::MaxExtrapolationFactor) + " times its "
+                            + std::to_string(sample.Total) + " isolates: its curve ends at "
+                            + std::to_string(sample.Total + extra);
+            points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra,
                                     settings_.options.points.Type == analysis::PointSpec::Kind::Listed);
+        }
         const std::uint32_t seed =
             settings_.plainList ? settings_.seed : tables::SampleSeed(settings_.seed, sample.Name);
         const std::string_view field[] = {sample.Name};
@@ -191,6 +202,8 @@ private:
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(refusalPrefix(sample) + error.what());
         }
+        if (!shortened.empty())
+            result.notes.insert(result.notes.begin(), shortened);
         if (!keepCurve)
             result.curve.clear();
         return result;

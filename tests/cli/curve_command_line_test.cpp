@@ -74,6 +74,11 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_EQ(samples.options.table.threads, 3u);
     EXPECT_EQ(samples.options.table.read.Delimiter, '\t');
 
+    const ParsedCommandLine relative = parse({"--extrapolate", "2n", "t.csv"});
+    ASSERT_EQ(relative.action, ParsedCommandLine::Action::Run) << relative.text;
+    EXPECT_EQ(relative.options.mode->name, "--exact");
+    EXPECT_EQ(relative.options.modeOptions.extrapolateTimes, 2u);
+
     const ParsedCommandLine subsample = parse({"--subsample=10000", "-e", "-r", "20", "-o", "x.csv", "t.biom"});
     ASSERT_EQ(subsample.action, ParsedCommandLine::Action::Run) << subsample.text;
     EXPECT_EQ(subsample.options.modeOptions.subsample, 10000u);
@@ -109,6 +114,9 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--exact", "-r", "2"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
         {{"-r", "2", "study.csv"}, "-r repeats a simulation: give --model with a table"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
+        {{"--extrapolate", "11n"}, "--extrapolate Kn takes K from 2 to 10, not '11n'"},
+        {{"--extrapolate", "1n"}, "--extrapolate Kn takes K from 2 to 10, not '1n'"},
+        {{"--extrapolate", "n"}, "--extrapolate takes a number of isolates, not 'n'"},
         {{"--variance", "conditional"}, "--variance goes with --exact"},
         {{"--exact", "-b", "5"}, "--bootstrap goes with --extrapolate"},
         {{"--threads", "2"}, "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},

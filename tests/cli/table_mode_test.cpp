@@ -164,6 +164,13 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
          "10,interpolated 24,interpolated 30,interpolated 35,observed 40,extrapolated"},
         {"simulated", {"--model", "isolates", "--points", "8,21"}, "8,interpolated 20,observed", "7,observed",
          "8,interpolated 21,interpolated 35,observed"},
+        {"each to twice its own isolates", {"--extrapolate", "2n", "--points", "step:20"},
+         "20,observed 35,extrapolated 40,extrapolated", "7,observed 14,extrapolated",
+         "20,interpolated 35,observed 40,extrapolated 60,extrapolated 70,extrapolated"},
+        {"B cannot go 75 past its 7 isolates: it ends at ten times them", {"--extrapolate", "75", "--points", "step:40"},
+         "20,observed 35,extrapolated 40,extrapolated 80,extrapolated 95,extrapolated",
+         "7,observed 35,extrapolated 40,extrapolated 77,extrapolated",
+         "35,observed 40,extrapolated 80,extrapolated 110,extrapolated"},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{Study});
@@ -172,6 +179,13 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
         EXPECT_EQ(pointsOf(outcome.out, "B").toStdString(), c.b.toStdString()) << c.behaviour;
         EXPECT_EQ(pointsOf(outcome.out, "D").toStdString(), c.d.toStdString()) << c.behaviour;
     }
+
+    // The sample that cannot meet the limit says so; the others run as asked.
+    const CurveOutcome limited = runCurve({"--extrapolate", "75", Study});
+    EXPECT_EQ(limited.exitCode, 0);
+    EXPECT_TRUE(limited.err.contains("note: sample 'B': --extrapolate 75 is more than 10 times its 7 isolates: its "
+                                     "curve ends at 77\n"))
+        << limited.err.toStdString();
 }
 
 TEST(TableMode, ShardsConcatenateToTheOneRun)
@@ -356,8 +370,6 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
         {"an unknown sample", {"--sample", "E", Study}, QFile::encodeName(Study) + ": the table has no sample named 'E'"},
         {"a point past the largest sample", {"--exact", "--points", "5,36", Study},
          "--points: the draw 36 is past the 35 isolates of the table's largest sample."},
-        {"extrapolating a sample past ten times", {"--extrapolate", "71", "--points", "1", Study},
-         "--extrapolate: 71 is more than 10 times the 7 isolates of sample 'B'"},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});
