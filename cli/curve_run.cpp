@@ -17,6 +17,7 @@
 #include "engine/parse_int_text.h"
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
+#include "textfile/file_writer.h"
 #include "tables/ordered_pool.h"
 #include "tables/table_reader.h"
 #include "tables/sample_selection.h"
@@ -73,6 +74,17 @@ tables::CommunityTable readTable(const std::string& path, const tables::TableRea
                                   path, options);
 }
 
+// --notes: every note of the run, one per line, written once the result is.
+void writeNotes(const std::optional<std::string>& path, const std::vector<std::string>& notes)
+{
+    if (!path)
+        return;
+    std::string text;
+    for (const std::string& line : notes)
+        text += line + '\n';
+    writeFile(*path, text);
+}
+
 tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
                                    const std::string& name)
 {
@@ -99,7 +111,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     if (options.mode->writesRarefiedTable) {
         const RarefiedOutput output{options.modeOptions.subsample, seedOf(seedText), threads,
                                     options.table.read.Orientation, options.outputPath};
-        writeRarefiedTable(output, table, choice.Indexes, name, notes, closed);
+        writeNotes(options.table.notesPath, writeRarefiedTable(output, table, choice.Indexes, name, notes, closed));
         return;
     }
     if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept)
@@ -108,6 +120,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     const SampleRunOutput output = runSamples(settings, table, choice.Indexes, notes);
     writeTablePictures(picturesOf(options), output.curves);
     writeResult(options.outputPath, output.table, closed);
+    writeNotes(options.table.notesPath, output.notes);
 }
 
 // A mode on a plain list: a table of one sample, without its name.

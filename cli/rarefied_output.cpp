@@ -23,19 +23,11 @@ namespace moskelt::cli {
 
 namespace {
 
-// Names shown in a note about many samples; the rest are counted.
-constexpr std::size_t NamesShown = 5;
-
 std::string leftOutNote(const std::vector<std::string>& names, std::uint64_t depth)
 {
-    std::string text = (names.size() == 1 ? std::string("1 sample has") : std::to_string(names.size()) + " samples have")
-                       + " fewer than " + std::to_string(depth) + " isolates and " + (names.size() == 1 ? "is" : "are")
-                       + " left out: ";
-    for (std::size_t i = 0; i < std::min(names.size(), NamesShown); ++i)
-        text += (i > 0 ? ", '" : "'") + names[i] + "'";
-    if (names.size() > NamesShown)
-        text += " and " + std::to_string(names.size() - NamesShown) + " more";
-    return text;
+    return (names.size() == 1 ? std::string("1 sample has") : std::to_string(names.size()) + " samples have")
+           + " fewer than " + std::to_string(depth) + " isolates and " + (names.size() == 1 ? "is" : "are")
+           + " left out: " + firstNames(names);
 }
 
 void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
@@ -60,24 +52,26 @@ std::optional<std::string> rarefiedOutputRefusal(const std::optional<std::string
     return std::nullopt;
 }
 
-void writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTable& table,
-                        const std::vector<std::size_t>& chosen, const std::string& name,
-                        const std::vector<std::string>& notesFirst, const ClosedStandardDescriptors& closed)
+std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTable& table,
+                                            const std::vector<std::size_t>& chosen, const std::string& name,
+                                            const std::vector<std::string>& notesFirst,
+                                            const ClosedStandardDescriptors& closed)
 {
     const tables::RarefiedTable rarefied = tables::Rarefy(table, chosen, output.depth, output.seed, output.threads);
     if (interruptRequested())
         throw Interrupted{};
     if (rarefied.Table.Samples.empty() && !chosen.empty())
         throw std::runtime_error("--subsample: no chosen sample has " + std::to_string(output.depth) + " isolates");
-    for (const std::string& text : notesFirst)
-        note(text);
+    std::vector<std::string> notes = notesFirst;
     if (!rarefied.LeftOut.empty())
-        note("note: " + name + ": " + leftOutNote(rarefied.LeftOut, output.depth));
+        notes.push_back("note: " + name + ": " + leftOutNote(rarefied.LeftOut, output.depth));
+    for (const std::string& text : notes)
+        note(text);
 
     const tables::TableFormat format = output.path ? *tables::TableFormatOfName(*output.path) : tables::TableFormat::Csv;
     if (format == tables::TableFormat::BiomHdf5) {
         writeBiomHdf5(*output.path, rarefied.Table);
-        return;
+        return notes;
     }
     std::ostringstream text;
     if (format == tables::TableFormat::BiomJson)
@@ -86,6 +80,7 @@ void writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTab
         tables::WriteDelimitedTable(text, rarefied.Table, format == tables::TableFormat::Csv ? ',' : '\t',
                                     output.orientation);
     writeResult(output.path, text.view(), closed);
+    return notes;
 }
 
 } // namespace moskelt::cli

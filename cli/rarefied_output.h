@@ -26,11 +26,13 @@ struct RarefiedOutput {
 // What is wrong with the output's name for a rarefied table, as a usage error.
 std::optional<std::string> rarefiedOutputRefusal(const std::optional<std::string>& path);
 
-// Draws and writes the table; notes (the table's, then the samples left out)
-// go to standard error before it is written. Nothing is written when a
-// sample cannot be drawn, on Ctrl-C (Interrupted) or when the write fails.
-void writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTable& table,
-                        const std::vector<std::size_t>& chosen, const std::string& name,
-                        const std::vector<std::string>& notesFirst, const ClosedStandardDescriptors& closed);
+// Draws and writes the table; notes (notesFirst, then the samples left out)
+// go to standard error before it is written, and are returned. Nothing is
+// written when a sample cannot be drawn, on Ctrl-C (Interrupted) or when the
+// write fails.
+std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTable& table,
+                                            const std::vector<std::size_t>& chosen, const std::string& name,
+                                            const std::vector<std::string>& notesFirst,
+                                            const ClosedStandardDescriptors& closed);
 
 } // namespace moskelt::cli

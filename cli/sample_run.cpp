@@ -32,6 +32,12 @@ std::string quoted(const std::string& name)
     return "'" + name + "'";
 }
 
+// One kind of note on samples: its text and the samples it concerns, in order.
+struct NoteKind {
+    std::string text;
+    std::vector<std::string> samples;
+};
+
 // The draws of one sample: the common ones it reaches, its own end (the
 // observed row) and, for a curve extrapolated to last, that end too.
 std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& common, std::uint64_t isolates,
@@ -69,30 +75,50 @@ public:
 
     SampleRunOutput run(const std::vector<std::string>& notesFirst)
     {
-        for (const std::string& text : notesFirst)
-            note(text);
         SampleRunOutput output;
+        const auto say = [&output](const std::string& text) {
+            note(text);
+            output.notes.push_back(text);
+        };
+        for (const std::string& text : notesFirst)
+            say(text);
         output.table = mode_.header(leadingColumns());
         if (settings_.plainList && farSamples_ > 0)
-            note("warning: extrapolating more than twice the list's isolates; the prediction's bias grows large "
-                 "there");
+            say("warning: extrapolating more than twice the list's isolates; the prediction's bias grows large "
+                "there");
+        std::vector<NoteKind> kinds;
         tables::RunInOrder<SampleResult>(
             chosen_.size(), settings_.threads,
             [this](std::size_t job) { return computeSample(sampleAt(job), job < settings_.keptCurves); },
-            [this, &output](std::size_t job, SampleResult& result) {
+            [this, &output, &kinds, &say](std::size_t job, SampleResult& result) {
                 if (interruptRequested())
                     throw Interrupted{};
                 const tables::Sample& sample = sampleAt(job);
-                for (const std::string& text : result.notes)
-                    note("note: " + samplePrefix(sample) + text);
+                for (const std::string& text : result.notes) {
+                    if (settings_.plainList) {
+                        say("note: " + text);
+                        continue;
+                    }
+                    output.notes.push_back("note: " + samplePrefix(sample) + text);
+                    auto kind = std::find_if(kinds.begin(), kinds.end(), [&text](const NoteKind& k) { return k.text == text; });
+                    if (kind == kinds.end())
+                        kind = kinds.insert(kinds.end(), NoteKind{text, {}});
+                    kind->samples.push_back(sample.Name);
+                }
                 output.table += result.rows;
                 if (!result.curve.empty())
                     output.curves.push_back({sample.Name, std::move(result.curve)});
             });
+        for (const NoteKind& kind : kinds)
+            note("note: "
+                 + (kind.samples.size() == 1 ? "sample " + quoted(kind.samples.front())
+                                             : std::to_string(kind.samples.size()) + " samples ("
+                                                   + firstNames(kind.samples) + ")")
+                 + ": " + kind.text);
         if (!settings_.plainList && farSamples_ > 0)
-            note("warning: "
-                 + (farSamples_ == 1 ? std::string("1 sample is") : std::to_string(farSamples_) + " samples are")
-                 + " extrapolated more than twice its isolates; the prediction's bias grows large there");
+            say("warning: "
+                + (farSamples_ == 1 ? std::string("1 sample is") : std::to_string(farSamples_) + " samples are")
+                + " extrapolated more than twice its isolates; the prediction's bias grows large there");
         return output;
     }
 
@@ -182,9 +208,8 @@ private:
             const std::uint64_t extra = extraOf(sample);
             if (extra < mode_.drawsPast(settings_.options, sample.Total))
                 shortened = "--extrapolate " + std::to_string(mode_.drawsPast(settings_.options, sample.Total))
-                            + " is more than " + std::to_string(analysis::MaxExtrapolationFactor) + " times its "
-                            + std::to_string(sample.Total) + " isolates: its curve ends at "
-                            + std::to_string(sample.Total + extra);
+                            + " is more than " + std::to_string(analysis::MaxExtrapolationFactor)
+                            + " times its isolates: its curve ends there";
             points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra,
                                     settings_.options.points.Type == analysis::PointSpec::Kind::Listed);
         }
@@ -211,6 +236,16 @@ private:
 };
 
 } // namespace
+
+std::string firstNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::min(names.size(), NamesShownInANote); ++i)
+        text += (i > 0 ? ", " : "") + quoted(names[i]);
+    if (names.size() > NamesShownInANote)
+        text += " and " + std::to_string(names.size() - NamesShownInANote) + " more";
+    return text;
+}
 
 SampleRunOutput runSamples(const SampleRunSettings& settings, const tables::CommunityTable& table,
                            const std::vector<std::size_t>& chosen, const std::vector<std::string>& notesFirst)

@@ -136,6 +136,9 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
          "--subsample writes a table: -o 'r.dat' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or "
          ".hdf5 (BIOM 2.1)"},
         {{"--subsample", "10", "--plot", "p.svg", "s.csv"}, "--subsample draws no curve: give --plot to a curve mode"},
+        {{"--notes", "n.txt", "list.txt"},
+         "--notes goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--notes=", "s.csv"}, "the file name given to --notes is empty"},
         {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
@@ -173,6 +176,9 @@ TEST(CurveCommandLine, RefusesAFileNamedTwice)
         {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"},
          "--plot-coverage may be given once: each picture goes to one file"},
         {{"-o", sub + "/p.svg", "--plot", (folder / "p.svg").string(), list}, ""},
+        {{"--table", "-o", "n.txt", "--notes", sub + "/../sub/../n.txt", "--estimate", list}, ""},
+        {{"--table", "-o", (folder / "n.txt").string(), "--notes", sub + "/../n.txt", "--estimate", list},
+         "--notes: '" + sub + "/../n.txt' is the file that -o writes; one would be lost"},
         // A terminal or pipe read and written at once loses nothing.
         {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
     };

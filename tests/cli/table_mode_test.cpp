@@ -183,8 +183,8 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
     // The sample that cannot meet the limit says so; the others run as asked.
     const CurveOutcome limited = runCurve({"--extrapolate", "75", Study});
     EXPECT_EQ(limited.exitCode, 0);
-    EXPECT_TRUE(limited.err.contains("note: sample 'B': --extrapolate 75 is more than 10 times its 7 isolates: its "
-                                     "curve ends at 77\n"))
+    EXPECT_TRUE(limited.err.contains("note: sample 'B': --extrapolate 75 is more than 10 times its isolates: its "
+                                     "curve ends there\n"))
         << limited.err.toStdString();
 }
 
@@ -338,6 +338,31 @@ TEST(TableMode, SubsampleEstimateAveragesTheDraws)
     EXPECT_GT(fields[3].toDouble(), 1.0);
     EXPECT_LT(fields[3].toDouble(), 5.0);
     EXPECT_GT(fields[4].toDouble(), 0.0);
+}
+
+// Notes on many samples: one line per kind on standard error, every note in --notes.
+TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
+{
+    // Seven samples with doubletons but no singletons; S8, all singletons, has ACE undefined.
+    const QByteArray table = "OTU,S1,S2,S3,S4,S5,S6,S7,S8\nt1,2,2,2,2,2,2,2,1\nt2,4,2,3,2,2,2,2,1\n";
+    QTemporaryDir folder;
+    const QString notes = folder.filePath("notes.txt");
+    const CurveOutcome outcome = runCurve({"--table", "--estimate", "--notes", notes}, table);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QByteArray kind = "the list has doubletons but no singletons";
+    EXPECT_EQ(outcome.err.count(kind), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("moskelt-curve: note: 7 samples ('S1', 'S2', 'S3', 'S4', 'S5' and 2 more): " + kind))
+        << outcome.err.toStdString();
+    const QList<QByteArray> lines = contentsOf(notes).split('\n');
+    ASSERT_EQ(lines.size(), 9) << contentsOf(notes).toStdString(); // eight notes and the end of the last line
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(lines[i].startsWith("note: sample 'S" + QByteArray::number(i + 1) + "': " + kind)) << lines[i].toStdString();
+    EXPECT_TRUE(lines[7].startsWith("note: sample 'S8': ace is undefined")) << lines[7].toStdString();
+    EXPECT_TRUE(lines[8].isEmpty());
+
+    // A single sample keeps the line it always had.
+    const CurveOutcome one = runCurve({"--table", "--estimate", "--sample", "S3"}, table);
+    EXPECT_TRUE(one.err.contains("moskelt-curve: note: sample 'S3': " + kind)) << one.err.toStdString();
 }
 
 // A name's escape sequence must not act on the terminal: notes show it as text.
