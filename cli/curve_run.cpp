@@ -102,7 +102,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     const tables::SampleChoice choice = chooseSamples(table, options.table, name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
     const unsigned threads = options.table.threads != 0 ? options.table.threads : tables::AllCores();
-    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept};
+    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept, true};
 
     std::vector<std::string> notes;
     for (const std::vector<std::string>* found : {&table.Notes, &choice.Notes})

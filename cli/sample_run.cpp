@@ -3,6 +3,7 @@
 
 #include "cli/curve_options.h"
 #include "cli/interrupt_flag.h"
+#include "cli/progress_line.h"
 #include "cli/visible_text.h"
 
 #include "analysis/abundance.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace moskelt::cli {
 
@@ -87,12 +89,15 @@ public:
             say("warning: extrapolating more than twice the list's isolates; the prediction's bias grows large "
                 "there");
         std::vector<NoteKind> kinds;
+        ProgressLine progress(stderr, settings_.progress && ::isatty(STDERR_FILENO) == 1,
+                              static_cast<std::uint32_t>(chosen_.size()), ProgressLine::Clock::now, "samples");
         tables::RunInOrder<SampleResult>(
             chosen_.size(), settings_.threads,
             [this](std::size_t job) { return computeSample(sampleAt(job), job < settings_.keptCurves); },
-            [this, &output, &kinds, &say](std::size_t job, SampleResult& result) {
+            [this, &output, &kinds, &say, &progress](std::size_t job, SampleResult& result) {
                 if (interruptRequested())
                     throw Interrupted{};
+                progress.repetitionStarting();
                 const tables::Sample& sample = sampleAt(job);
                 for (const std::string& text : result.notes) {
                     if (settings_.plainList) {
@@ -109,6 +114,7 @@ public:
                 if (!result.curve.empty())
                     output.curves.push_back({sample.Name, std::move(result.curve)});
             });
+        progress.clear();
         for (const NoteKind& kind : kinds)
             note("note: "
                  + (kind.samples.size() == 1 ? "sample " + quoted(kind.samples.front())

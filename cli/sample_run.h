@@ -41,6 +41,7 @@ struct SampleRunSettings {
     bool plainList = false;
     unsigned threads = 1;
     std::size_t keptCurves = 0; // how many samples' curve rows to keep for pictures
+    bool progress = false;      // a progress line of the samples, where standard error is a terminal
 };
 
 // Runs the mode on the chosen samples of table (indexes into its samples) and
