@@ -203,6 +203,12 @@ TEST(CurveCommandLine, LaysOutTheHelpInColumns)
     EXPECT_NE(help.text.find("\n  -r, --repetitions <REPETITIONS>  How many times the isolates are drawn; the\n"
                              "                                   means are written (default 1).\n"),
               std::string::npos);
+    // Every form in brief, and what -o writes for each.
+    for (const char* form : {"\n       moskelt-curve --exact [", "\n       moskelt-curve --model MODEL [",
+                             "\n       moskelt-curve --estimate [", "] TABLE\n",
+                             "\n       moskelt-curve --subsample DEPTH [--estimate [-r DRAWS]]"})
+        EXPECT_NE(help.text.find(form), std::string::npos) << form;
+    EXPECT_NE(help.text.find("or for a table one"), std::string::npos) << help.text;
     EXPECT_TRUE(help.text.ends_with("Arguments:\n  LIST                             The list, one type per line; - or nothing\n"
                                     "                                   reads standard input.\n"));
 }
