@@ -360,6 +360,16 @@ TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
     EXPECT_TRUE(lines[7].startsWith("note: sample 'S8': ace is undefined")) << lines[7].toStdString();
     EXPECT_TRUE(lines[8].isEmpty());
 
+    // Samples without isolates: one line on standard error, each in the notes file.
+    const QString emptyNotes = folder.filePath("empty.txt");
+    const CurveOutcome empty =
+        runCurve({"--table", "--estimate", "--notes", emptyNotes}, "OTU,A,B,C,D\nt1,0,3,0,0\nt2,0,1,0,0\n");
+    ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.err.contains("moskelt-curve: note: -: 3 samples have no isolates and are left out: 'A', 'C', 'D'\n"))
+        << empty.err.toStdString();
+    EXPECT_FALSE(empty.err.contains("(position")) << empty.err.toStdString();
+    EXPECT_EQ(contentsOf(emptyNotes).count("has no isolates and is left out\n"), 3) << contentsOf(emptyNotes).toStdString();
+
     // A single sample keeps the line it always had.
     const CurveOutcome one = runCurve({"--table", "--estimate", "--sample", "S3"}, table);
     EXPECT_TRUE(one.err.contains("moskelt-curve: note: sample 'S3': " + kind)) << one.err.toStdString();
