@@ -2,6 +2,7 @@
 #include "cli/curve_modes.h"
 
 #include "cli/hill_modes.h"
+#include "cli/rarefied_output.h"
 
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
@@ -9,9 +10,12 @@
 #include "analysis/estimators.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
+#include "tables/rarefy.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace moskelt::cli {
@@ -60,6 +64,15 @@ std::optional<std::string> readPoints(const std::string& value, ModeOptions& opt
 
 std::optional<std::string> readExtrapolate(const std::string& value, ModeOptions& options)
 {
+    // "2n": to twice each sample's own isolates, the usual end of the curve.
+    if (value.size() >= 2 && (value.back() == 'n' || value.back() == 'N')) {
+        const std::optional<std::uint64_t> times = analysis::ParseCountText(value.substr(0, value.size() - 1));
+        if (!times || *times < 2 || *times > analysis::MaxExtrapolationFactor)
+            return "--extrapolate Kn takes K from 2 to " + std::to_string(analysis::MaxExtrapolationFactor) + ", not '"
+                   + value + "'";
+        options.extrapolateTimes = *times;
+        return std::nullopt;
+    }
     const std::optional<std::uint64_t> extra = analysis::ParseCountText(value);
     if (!extra || *extra > analysis::MaxIsolates * analysis::MaxExtrapolationFactor)
         return "--extrapolate takes a number of isolates, not '" + value + "'";
@@ -73,6 +86,33 @@ std::optional<std::string> readBootstrap(const std::string& value, ModeOptions& 
     if (!samples || *samples > MaxBootstrapSamples)
         return "--bootstrap takes 0 to " + std::to_string(MaxBootstrapSamples) + " samples, not '" + value + "'";
     options.bootstrap = static_cast<std::uint32_t>(*samples);
+    return std::nullopt;
+}
+
+// -r of the modes that repeat: 1 to MaxSimulationRepetitions, read as the
+// window reads its repetitions field.
+std::optional<std::string> readRepetitions(const std::string& text, const char* mode, const char* unit,
+                                           ModeOptions& options)
+{
+    std::int32_t repetitions = 0;
+    try {
+        repetitions = ParseIntText(text);
+    } catch (const ConversionError& error) {
+        return WithFullStop(error.Message());
+    }
+    if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
+        return std::string("-r: ") + mode + " takes 1 to " + std::to_string(MaxSimulationRepetitions) + " " + unit
+               + ", not " + std::to_string(repetitions);
+    options.repetitions = static_cast<std::uint32_t>(repetitions);
+    return std::nullopt;
+}
+
+std::optional<std::string> readSubsample(const std::string& value, ModeOptions& options)
+{
+    const std::optional<std::uint64_t> depth = analysis::ParseCountText(value);
+    if (!depth || *depth == 0)
+        return "--subsample takes a number of isolates from 1, not '" + value + "'";
+    options.subsample = *depth;
     return std::nullopt;
 }
 
@@ -90,9 +130,11 @@ const ModeOption Options[] = {
       "comparing samples) or 'conditional' (Heck et al. 1975, as vegan's rarefy; slow on lists with many distinct "
       "counts)."},
      readVariance},
-    {{"", "extrapolate", "M",
-      "Extend the exact curve M isolates past the list (implies --exact). Reliable up to twice the list's "
-      "isolates; beyond, the prediction's bias grows large (a warning says so); refused past ten times."},
+    {{"", "extrapolate", "M|Kn",
+      "Extend the exact curve M isolates past the list (implies --exact), or to K times its isolates ('2n': to "
+      "twice; K from 2 to 10). Reliable up to twice the list's isolates; beyond, the prediction's bias grows large "
+      "(a warning says so); refused past ten times. A table's sample that M takes past ten times ends there, "
+      "with a note."},
      readExtrapolate},
     {{"p", "points", "POINTS",
       "The draws to report: all, step:K, log:N or a comma-separated list (default: all up to 1000 draws, else "
@@ -114,6 +156,11 @@ const ModeOption Options[] = {
     {{"", "at-size", "SIZES",
       "Write the Hill numbers at these sizes (isolates), or at the one that standardises the samples (auto)."},
      readSizeLevels},
+    {{"", "subsample", "DEPTH",
+      "Rarefy a table: draw every sample down to DEPTH isolates without replacement and write the table, in the "
+      "format OUTPUT's name asks for (.csv, .tsv, .json for BIOM 1.0, .biom for BIOM 2.1; CSV without -o). Samples "
+      "below DEPTH are left out. With --estimate: each sample's estimators at DEPTH, the mean and SD over -r draws."},
+     readSubsample},
 };
 
 // The options of the curve modes, which --estimate takes none of.
@@ -148,6 +195,16 @@ SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const s
 }
 
 // --estimate: the richness estimators of each sample.
+// How far an extrapolating mode runs past a sample: --extrapolate M, or Kn
+// (each sample to K times its own isolates), kept within 64 bits.
+std::uint64_t extrapolatedPast(const ModeOptions& options, std::uint64_t isolates)
+{
+    if (options.extrapolateTimes == 0)
+        return options.extrapolate;
+    const std::uint64_t times = options.extrapolateTimes - 1;
+    return isolates > UINT64_MAX / times ? UINT64_MAX : times * isolates;
+}
+
 const CurveMode Estimate{
     .name = "--estimate",
     .chosenBy = [](const ParsedArguments& given) { return given.isSet("estimate"); },
@@ -175,6 +232,117 @@ const CurveMode Estimate{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
     .onTable = {},
+    .writesRarefiedTable = false,
+};
+
+// What --subsample refuses beside it, table or estimators alike.
+std::optional<std::string> subsampleRefusal(const ParsedArguments& given, bool table)
+{
+    if (!table)
+        return std::string("--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)");
+    if (anyCurveOption(given))
+        return "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
+               "--extrapolate, --points, --bootstrap";
+    if (given.isSet("plot") || given.isSet("plot-coverage"))
+        return std::string("--subsample draws no curve: give --plot to a curve mode");
+    return std::nullopt;
+}
+
+// The columns of --subsample --estimate after the leading ones.
+constexpr std::string_view SubsampleEstimateColumns[] = {"estimator", "depth", "draws", "mean", "sd"};
+
+// --subsample DEPTH --estimate: each sample's estimators at DEPTH, averaged
+// over -r draws, as the rarefaction tool kits report them.
+const CurveMode SubsampleEstimate{
+    .name = "--subsample --estimate",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("subsample") && given.isSet("estimate"); },
+    .refuses = subsampleRefusal,
+    .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
+                      ModeOptions& options) -> std::optional<std::string> {
+        return readRepetitions(repetitionsText, "--subsample --estimate", "draws", options);
+    },
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = [](std::span<const std::string_view> leading) {
+        std::string header;
+        for (const std::string_view column : leading) {
+            analysis::AppendCsvField(header, column);
+            header += ',';
+        }
+        for (const std::string_view column : SubsampleEstimateColumns) {
+            header += column;
+            header += column == SubsampleEstimateColumns[std::size(SubsampleEstimateColumns) - 1] ? "\n" : ",";
+        }
+        return header;
+    },
+    .compute = [](const SampleInput& input, const ModeOptions& options, std::span<const std::string_view> leading) {
+        SampleResult result;
+        const std::uint64_t total = std::accumulate(input.counts.begin(), input.counts.end(), std::uint64_t{0});
+        if (total < options.subsample) {
+            result.notes.push_back("it has fewer than " + std::to_string(options.subsample)
+                                   + " isolates and is left out");
+            return result;
+        }
+        tables::Sample sample;
+        sample.Name = std::string(input.name);
+        sample.Counts.assign(input.counts.begin(), input.counts.end());
+        sample.Types.assign(input.types.begin(), input.types.end());
+        sample.Total = total;
+        std::vector<analysis::Estimator> names;
+        const tables::DrawSummary summary = tables::AverageOverDraws(
+            sample, options.subsample, input.runSeed, options.repetitions, [&names](const std::vector<std::uint64_t>& counts) {
+                const analysis::EstimatorTable table = analysis::EstimateRichness(counts);
+                std::vector<double> values;
+                names.clear();
+                for (const analysis::EstimatorRow& row : table.Rows) {
+                    names.push_back(row.Name);
+                    // An estimator undefined in a draw leaves its mean undefined.
+                    values.push_back(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+                }
+                return values;
+            });
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (const std::string_view field : leading) {
+                analysis::AppendCsvField(result.rows, field);
+                result.rows += ',';
+            }
+            result.rows += analysis::EstimatorName(names[i]);
+            result.rows += ',' + std::to_string(options.subsample) + ',' + std::to_string(options.repetitions) + ',';
+            analysis::AppendCsvNumber(result.rows, summary.Mean[i]);
+            result.rows += ',';
+            analysis::AppendCsvNumber(result.rows, summary.Sd[i]);
+            result.rows += '\n';
+        }
+        return result;
+    },
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+};
+
+// --subsample DEPTH: the table drawn down to DEPTH isolates per sample.
+const CurveMode Subsample{
+    .name = "--subsample",
+    .chosenBy = [](const ParsedArguments& given) { return given.isSet("subsample"); },
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> refusal = subsampleRefusal(given, table))
+            return refusal;
+        if (given.isSet("repetitions"))
+            return std::string("-r repeats the draws of --subsample --estimate; --subsample alone writes one draw");
+        if (given.isSet("output"))
+            return rarefiedOutputRefusal(given.value("output"));
+        return std::nullopt;
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = nullptr,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = true,
 };
 
 // --at-coverage: the Hill numbers of each order at given sample coverages.
@@ -217,7 +385,7 @@ const CurveMode Orders{
     .chosenBy = [](const ParsedArguments& given) { return given.isSet("orders"); },
     .refuses = [](const ParsedArguments& given, bool) { return hillRefusal(given, "--orders", {"model"}); },
     .checkValues = nullptr,
-    .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .drawsPast = extrapolatedPast,
     .settle = nullptr,
     .header = hillCurveHeader,
     .compute = hillCurveRows,
@@ -240,7 +408,7 @@ const CurveMode Exact{
         return std::nullopt;
     },
     .checkValues = nullptr,
-    .drawsPast = [](const ModeOptions& options) { return options.extrapolate; },
+    .drawsPast = extrapolatedPast,
     .settle = nullptr,
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
@@ -250,6 +418,7 @@ const CurveMode Exact{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::Exact,
     .onTable = {},
+    .writesRarefiedTable = false,
 };
 
 // --model: the curve simulated, drawing as the window does or isolate by isolate.
@@ -265,19 +434,9 @@ const CurveMode Simulation{
     },
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions& options) -> std::optional<std::string> {
-        std::int32_t repetitions = 0;
-        try {
-            repetitions = ParseIntText(repetitionsText);
-        } catch (const ConversionError& error) {
-            return WithFullStop(error.Message());
-        }
-        if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
-            return "-r: a simulation takes 1 to " + std::to_string(MaxSimulationRepetitions) + " repetitions, not " +
-                   std::to_string(repetitions);
-        options.repetitions = static_cast<std::uint32_t>(repetitions);
-        return std::nullopt;
+        return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
     },
-    .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
+    .drawsPast = [](const ModeOptions&, std::uint64_t) { return std::uint64_t{0}; },
     .settle = nullptr,
     .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
@@ -289,6 +448,7 @@ const CurveMode Simulation{
     },
     .picture = CurvePicture::Simulated,
     .onTable = {},
+    .writesRarefiedTable = false,
 };
 
 // No mode option: the window's calculation, its result lines byte for byte.
@@ -317,10 +477,12 @@ const CurveMode WindowCalculation{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::WindowRuns,
     .onTable = "--exact",
+    .writesRarefiedTable = false,
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&Estimate, &AtCoverage, &AtSize, &Orders, &Exact, &Simulation, &WindowCalculation};
+const CurveMode* const Modes[] = {&SubsampleEstimate, &Subsample, &Estimate,   &AtCoverage, &AtSize,
+                                  &Orders,            &Exact,     &Simulation, &WindowCalculation};
 
 } // namespace
 

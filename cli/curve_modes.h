@@ -3,7 +3,8 @@
 // columns it writes and what a picture of it draws.
 //
 // Adding a mode: add its options to the option list and its record to the
-// list of modes in curve_modes.cpp (the values its options carry go into
+// list of modes in curve_modes.cpp (before the modes it narrows: the first
+// record the options choose is the mode) (the values its options carry go into
 // ModeOptions below), a row per option rule to tests/cli/curve_command_line_test.cpp,
 // a process test of its output, and its paragraph to the README's manual.
 #pragma once
@@ -38,11 +39,15 @@ struct ModeOptions {
     analysis::PointSpec points;
     analysis::Variance variance = analysis::Variance::Unconditional;
     std::uint64_t extrapolate = 0; // isolates past the sample, exact curve only
+    // --extrapolate Kn: each sample to K times its own isolates (0: the
+    // isolates given by extrapolate instead).
+    std::uint64_t extrapolateTimes = 0;
     std::uint32_t bootstrap = analysis::DefaultBootstrapSamples;
-    std::uint32_t repetitions = 1;    // of a simulation
+    std::uint32_t repetitions = 1;    // of a simulation, or the draws of --subsample --estimate
     std::vector<unsigned> orders{0};  // of the Hill numbers, in the order their rows come
     std::vector<double> coverages;    // --at-coverage's levels; empty: auto, until settled
     std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
+    std::uint64_t subsample = 0;   // --subsample DEPTH: the isolates each sample is drawn down to
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -60,6 +65,9 @@ struct SampleInput {
     std::span<const std::uint64_t> counts;
     std::span<const std::uint64_t> points; // the draws to report, for a mode that reports draws
     std::uint32_t seed = 0;
+    std::span<const std::uint32_t> types; // the type of each count, when a table gives them
+    std::string_view name;    // the sample's name; empty for a plain list
+    std::uint32_t runSeed = 0; // the run's seed, from which the sample's draws are seeded with its name
 };
 
 // What a mode computed for one sample: its rows as CSV text, after the
@@ -83,9 +91,9 @@ struct CurveMode {
     // Checks of the values once read (a usage error), such as -r's range.
     std::optional<std::string> (*checkValues)(const ParsedArguments& given, const std::string& repetitionsText,
                                               ModeOptions& options);
-    // How far past a sample its draws run (extrapolation); nullptr: the mode
-    // reports no draws at all.
-    std::uint64_t (*drawsPast)(const ModeOptions& options);
+    // How far past a sample of the given isolates its draws run
+    // (extrapolation); nullptr: the mode reports no draws at all.
+    std::uint64_t (*drawsPast)(const ModeOptions& options, std::uint64_t isolates);
     // What depends on all of a table's samples (a plain list being a table
     // of one), settled before any sample runs, such as the level "auto"
     // stands for; raises std::runtime_error for options the samples refuse.
@@ -103,6 +111,9 @@ struct CurveMode {
     CurvePicture picture;
     // The mode that runs in its place on a community table; empty: itself.
     std::string_view onTable;
+    // The mode writes the table itself, drawn down to --subsample DEPTH, in
+    // the format the output's name asks for, instead of rows per sample.
+    bool writesRarefiedTable = false;
 };
 
 // The options the modes take, in the order the help lists them.

@@ -18,7 +18,10 @@ const OptionSpec CommonOptions[] = {
     {"r", "repetitions", "REPETITIONS", "How many times the isolates are drawn; the means are written (default 1)."},
     {"s", "seed", "SEED", "The generator's seed (default 0)."},
     {"", "randomize", "", "Seed from the clock as the window's Randomize does; the seed goes to standard error."},
-    {"o", "output", "OUTPUT", "Write the result lines to OUTPUT instead of standard output."},
+    {"o", "output", "OUTPUT",
+     "Write the result to OUTPUT instead of standard output: the result lines, the statistics table, or for a table "
+     "one statistics table of every chosen sample, with a first column 'sample' (--subsample: the rarefied table, in "
+     "the format OUTPUT's name asks for)."},
     {"", "plot", "PICTURE", "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension."},
     {"", "plot-coverage", "PICTURE", "Also draw the sample coverage against isolates drawn into PICTURE."},
 };
@@ -27,6 +30,15 @@ const OptionSpec LastOptions[] = {
     {"h", "help", "", "Show this help and exit."},
     {"v", "version", "", "Show the version and exit."},
 };
+
+// The forms after the first, each in brief, for the help.
+constexpr std::string_view OtherForms =
+    "       moskelt-curve --exact [--variance KIND] [--extrapolate M|Kn [-b B]] [-p POINTS] [-o OUTPUT] [LIST]\n"
+    "       moskelt-curve --model MODEL [-r REPETITIONS] [-p POINTS] [-s SEED] [-o OUTPUT] [LIST]\n"
+    "       moskelt-curve --estimate [-o OUTPUT] [LIST]\n"
+    "       moskelt-curve [MODE] [--table] [--sample NAME | --samples FROM-TO] [--label LABEL] [--notes FILE]\n"
+    "                     [--threads N] [-o OUTPUT] TABLE\n"
+    "       moskelt-curve --subsample DEPTH [--estimate [-r DRAWS]] [-s SEED] [-o OUTPUT] TABLE";
 
 constexpr std::string_view Description =
     "Calculates the accumulation curve of a list of types, one line \"type,isolates\" each,\n"
@@ -129,7 +141,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     const ParsedArguments& given = std::get<ParsedArguments>(read);
     if (given.isSet("help"))
         return shown(ParsedCommandLine::Action::ShowHelp,
-                     helpText(usageLine(), Description, allOptions(), "LIST",
+                     helpText(usageLine() + "\n" + std::string(OtherForms), Description, allOptions(), "LIST",
                               "The list, one type per line; - or nothing reads standard input."));
     if (given.isSet("version"))
         return shown(ParsedCommandLine::Action::ShowVersion, std::string(ProgramName) + " " + Version + "\n");

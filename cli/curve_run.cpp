@@ -9,6 +9,7 @@
 #include "cli/list_source.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
+#include "cli/rarefied_output.h"
 #include "cli/sample_run.h"
 
 #include "analysis/list_reading.h"
@@ -16,6 +17,7 @@
 #include "engine/parse_int_text.h"
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
+#include "textfile/file_writer.h"
 #include "tables/ordered_pool.h"
 #include "tables/table_reader.h"
 #include "tables/sample_selection.h"
@@ -77,6 +79,17 @@ tables::CommunityTable readTable(const std::string& path, const tables::TableRea
                                   path, options);
 }
 
+// --notes: every note of the run, one per line, written once the result is.
+void writeNotes(const std::optional<std::string>& path, const std::vector<std::string>& notes)
+{
+    if (!path)
+        return;
+    std::string text;
+    for (const std::string& line : notes)
+        text += line + '\n';
+    writeFile(*path, text);
+}
+
 tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
                                    const std::string& name)
 {
@@ -94,21 +107,47 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     const tables::SampleChoice choice = chooseSamples(table, options.table, name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
     const unsigned threads = options.table.threads != 0 ? options.table.threads : tables::AllCores();
-    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept};
+    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept, true};
 
+    // Standard error gets one line for many samples without isolates; --notes gets each.
     std::vector<std::string> notes;
-    for (const std::vector<std::string>* found : {&table.Notes, &choice.Notes})
-        for (const std::string& text : *found)
-            notes.push_back("note: " + name + ": " + text);
-    if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept)
+    std::vector<std::string> allNotes;
+    for (const std::string& text : table.Notes)
+        notes.push_back("note: " + name + ": " + text);
+    for (const std::string& text : choice.Notes)
+        allNotes.push_back("note: " + name + ": " + text);
+    const std::size_t empty = choice.WithoutIsolates.size();
+    for (std::size_t i = empty > 1 ? empty : 0; i < choice.Notes.size(); ++i)
+        notes.push_back(allNotes[i]);
+    if (empty > 1)
+        notes.push_back("note: " + name + ": " + std::to_string(empty) + " samples have no isolates and are left out: "
+                        + firstNames(choice.WithoutIsolates));
+    allNotes.insert(allNotes.begin(), notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(table.Notes.size()));
+    // What was shown first stands in the notes file as every note it stood for.
+    const auto everyNote = [&](std::vector<std::string> shown, std::size_t shownFirst) {
+        shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownFirst));
+        shown.insert(shown.begin(), allNotes.begin(), allNotes.end());
+        return shown;
+    };
+    if (options.mode->writesRarefiedTable) {
+        const RarefiedOutput output{options.modeOptions.subsample, seedOf(seedText), threads,
+                                    options.table.read.Orientation, options.outputPath};
+        const std::vector<std::string> shown = writeRarefiedTable(output, table, choice.Indexes, name, notes, closed);
+        writeNotes(options.table.notesPath, everyNote(shown, notes.size()));
+        return;
+    }
+    if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept) {
         notes.push_back("note: the pictures show the first " + std::to_string(kept) + " of the "
                         + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");
+        allNotes.push_back(notes.back());
+    }
     const SampleRunOutput output = runSamples(settings, table, choice.Indexes, notes);
     if (isHillPicture(options.mode->picture))
         writeHillPictures(picturesOf(options), options.mode->picture, output.curves, false);
     else
         writeTablePictures(picturesOf(options), output.curves);
     writeResult(options.outputPath, output.table, closed);
+    writeNotes(options.table.notesPath, everyNote(output.notes, notes.size()));
 }
 
 // A mode on a plain list: a table of one sample, without its name.

@@ -6,8 +6,10 @@
 
 namespace moskelt::cli {
 
-ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions, ClockFunction now)
-    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions), now_(std::move(now)), start_(now_()),
+ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions, ClockFunction now,
+                           const char* steps)
+    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions), now_(std::move(now)), steps_(steps),
+      start_(now_()),
       nextUpdate_(start_ + std::chrono::seconds(1))
 {
 }
@@ -31,7 +33,7 @@ void ProgressLine::repetitionStarting()
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double left = done == 0 ? 0.0 : elapsed * (repetitions_ - done) / done;
     const auto seconds = static_cast<long>(left + 0.5);
-    const int length = std::fprintf(terminal_, "\r%u of %u repetitions done, %ld:%02ld left", done, repetitions_,
+    const int length = std::fprintf(terminal_, "\r%u of %u %s done, %ld:%02ld left", done, repetitions_, steps_,
                                     seconds / 60, seconds % 60);
     // A shorter line than the last must blank what the last one left.
     if (length < shownLength_)

@@ -47,6 +47,8 @@ std::optional<std::string> fileNamedTwice(const CurveOptions& options)
         outputs.emplace_back("--plot", &*options.plotPath);
     if (options.coveragePlotPath)
         outputs.emplace_back("--plot-coverage", &*options.coveragePlotPath);
+    if (options.table.notesPath)
+        outputs.emplace_back("--notes", &*options.table.notesPath);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& [option, path] = outputs[i];
         if (options.listPath != "-" && sameFile(*path, options.listPath))

@@ -26,6 +26,9 @@ struct SampleCurveRows {
 
 struct SampleRunOutput {
     std::string table;
+    // Every note and warning of the run, one line each as it would stand alone
+    // (without the program's name), for --notes.
+    std::vector<std::string> notes;
     // The curve rows of the first chosen samples, as many as were asked to be
     // kept, in the table's order; none for a mode without a curve.
     std::vector<SampleCurveRows> curves;
@@ -39,11 +42,14 @@ struct SampleRunSettings {
     bool plainList = false;
     unsigned threads = 1;
     std::size_t keptCurves = 0; // how many samples' curve rows to keep for pictures
+    bool progress = false;      // a progress line of the samples, where standard error is a terminal
 };
 
 // Runs the mode on the chosen samples of table (indexes into its samples) and
 // returns the table text. Once the options are known to fit the table,
-// notesFirst go to standard error, then the notes on samples as they arise.
+// notesFirst go to standard error, then the notes on samples: a plain list's
+// as they arise, a table's at the end, one line per kind of note with how
+// many samples it concerns and the first few names.
 // Raises std::runtime_error
 // with a message naming the sample or the option, Interrupted after Ctrl-C.
 SampleRunOutput runSamples(const SampleRunSettings& settings, const tables::CommunityTable& table,
@@ -51,5 +57,11 @@ SampleRunOutput runSamples(const SampleRunSettings& settings, const tables::Comm
 
 // Writes "moskelt-curve: " and the text to standard error.
 void note(const std::string& text);
+
+// Names shown in a line that concerns many samples; the rest are counted.
+inline constexpr std::size_t NamesShownInANote = 5;
+
+// "'A', 'B', 'C', 'D', 'E' and 3 more": the first names, quoted, and a count of the rest.
+std::string firstNames(const std::vector<std::string>& names);
 
 } // namespace moskelt::cli

@@ -23,7 +23,13 @@ const OptionSpec Options[] = {
      "wants them)."},
     {"", "delimiter", "DELIMITER",
      "The delimiter of a delimited table: comma, semicolon or tab (default: found from the header line)."},
+    {"", "label", "LABEL",
+     "Read the rows of LABEL from a mothur .shared, .rabund or .sabund file, which holds one block of rows per "
+     "clustering cut-off (such as 'unique' or '0.03'; default: the first label)."},
     {"", "threads", "N", "Run the samples on N threads (default: all cores)."},
+    {"", "notes", "FILE",
+     "Write every note to FILE, one per line; standard error gets one line per kind of note, with how many samples "
+     "it concerns and the first names."},
 };
 
 // 1 to 1024 in plain digits, as the threads are given.
@@ -70,7 +76,7 @@ std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& 
     TableOptions options;
     options.enabled = readsATable(given, listPath);
     if (!options.enabled) {
-        for (const char* option : {"sample", "samples", "samples-in", "delimiter", "threads"})
+        for (const char* option : {"sample", "samples", "samples-in", "delimiter", "label", "threads", "notes"})
             if (given.isSet(option))
                 return "--" + std::string(option)
                        + " goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)";
@@ -101,6 +107,16 @@ std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& 
             options.read.Delimiter = '\t';
         else
             return "--delimiter takes comma, semicolon or tab, not '" + delimiter + "'";
+    }
+    if (given.isSet("label")) {
+        options.read.Label = given.value("label");
+        if (options.read.Label.empty())
+            return std::string("--label takes the label of a block of rows, such as 0.03, not an empty text");
+    }
+    if (given.isSet("notes")) {
+        options.notesPath = given.value("notes");
+        if (options.notesPath->empty())
+            return std::string("the file name given to --notes is empty");
     }
     if (given.isSet("threads")) {
         const std::optional<unsigned> threads = threadCount(given.value("threads"));

@@ -22,6 +22,7 @@ struct TableOptions {
     std::vector<std::string> sampleNames;           // --sample, in the order given
     std::optional<tables::PositionRange> positions; // --samples
     unsigned threads = 0;                           // 0: all cores
+    std::optional<std::string> notesPath;           // --notes: every note, one per line
 };
 
 // Whether a file name asks for a table by its ending: .csv, .tsv, .shared or

@@ -17,7 +17,8 @@ inline void Fail(const char* what)
 }
 
 // Named samples, each name once, only non-zero counts that add up to the
-// total, never more counts than the table has types.
+// total, never more counts than the table has types, each count's type one of
+// the table's and given once; a name for every type or for none.
 inline void CheckTable(const CommunityTable& table)
 {
     if (table.Samples.empty())
@@ -52,6 +53,8 @@ inline void CheckTable(const CommunityTable& table)
                 Fail("a type counted twice in one sample");
         }
     }
+    if (!table.TypeNames.empty() && table.TypeNames.size() != table.TypeCount)
+        Fail("type names that are not one per type");
 }
 
 // Runs read, which reads a table named file: a refusal must name the file,

@@ -1,6 +1,7 @@
-// Reads a BIOM 2.1 (HDF5) table in a helper process, so that a crash or a hang
-// inside the HDF5 library on a damaged file ends the helper with a message,
-// never the program that asked for the table or the output it is writing.
+// Reads and writes BIOM 2.1 (HDF5) tables in a helper process, so that only
+// the helper loads the HDF5 library, and a crash or a hang inside it on a
+// damaged file ends the helper with a message, never the program that asked
+// for the table or the output it is writing.
 #pragma once
 
 #include "tables/community_table.h"
@@ -11,7 +12,7 @@
 namespace moskelt::tables {
 
 // The helper program's file name; it is looked for beside the running program.
-inline constexpr const char* BiomReaderProgramName = "moskelt-biom-reader";
+inline constexpr const char* BiomReaderProgramName = "moskelt-biom";
 
 struct BiomReaderProcess {
     std::string Program;                    // empty: BiomReaderProgramName beside the running program
@@ -22,6 +23,12 @@ struct BiomReaderProcess {
 // the table it hands back, or its refusal, as a TableError.
 CommunityTable ReadBiomHdf5InProcess(const std::string& path, const std::string& file,
                                      const BiomReaderProcess& process);
+
+// Has the helper write table to the file at path (made anew) as BIOM 2.1; id
+// names the table, generatedBy the program. A failure is a TableError naming
+// path. The caller writes to a temporary path and renames it when this returns.
+void WriteBiomHdf5InProcess(const std::string& path, const CommunityTable& table, const std::string& id,
+                            const std::string& generatedBy, const BiomReaderProcess& process);
 
 // What the helper writes while it reads, one byte per block, so that a long
 // read of a large table is told from a hang.

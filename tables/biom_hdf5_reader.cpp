@@ -18,6 +18,7 @@ namespace moskelt::tables {
 namespace {
 
 constexpr const char* SampleIds = "/sample/ids";
+constexpr const char* ObservationIds = "/observation/ids";
 constexpr const char* Data = "/sample/matrix/data";
 constexpr const char* Indices = "/sample/matrix/indices";
 constexpr const char* Indptr = "/sample/matrix/indptr";
@@ -71,6 +72,7 @@ public:
         CheckDeclaredSizes(matrix, samples);
         ReadSampleIds(ids, samples, table);
         ReadMatrix(matrix, table);
+        ReadTypeNames(table);
         FitToCounts(table, File);
         return table;
     }
@@ -160,20 +162,28 @@ private:
                                          + std::to_string(samples) + " samples");
     }
 
-    // The ids block by block, each checked before the next block is read, so
-    // that ids a file declares but never wrote cost no memory.
     void ReadSampleIds(const Hdf5Dataset& dataset, hsize_t length, CommunityTable& table) const
+    {
+        NameRegister names;
+        ReadIds(dataset, SampleIds, length,
+                [&](std::string name) { AddSample(table, names, std::move(name)); });
+    }
+
+    // The ids at path block by block, each handed to take before the next
+    // block is read, so that ids a file declares but never wrote cost no memory.
+    template <typename Take>
+    void ReadIds(const Hdf5Dataset& dataset, const char* path, hsize_t length, Take take) const
     {
         const Hdf5Type fileType(H5Dget_type(dataset.Get()));
         if (H5Tget_class(fileType.Get()) != H5T_STRING)
-            FailAtPath(File, SampleIds, "holds no text");
+            FailAtPath(File, path, "holds no text");
         // Read in the file's character set: the library does not convert between them.
         const Hdf5Type memoryType(H5Tcopy(H5T_C_S1));
         H5Tset_cset(memoryType.Get(), H5Tget_cset(fileType.Get()));
         const bool variable = H5Tis_variable_str(fileType.Get()) > 0;
         const std::size_t size = variable ? 0 : H5Tget_size(fileType.Get());
         if (size > MaxIdBytes)
-            FailAtPath(File, SampleIds, "the ids are stored " + std::to_string(size) + " bytes wide; at most "
+            FailAtPath(File, path, "the ids are stored " + std::to_string(size) + " bytes wide; at most "
                                             + std::to_string(MaxIdBytes) + " are read");
         if (variable) {
             H5Tset_size(memoryType.Get(), H5T_VARIABLE);
@@ -183,27 +193,26 @@ private:
             // copy would give up the last one to the terminator.
             H5Tset_strpad(memoryType.Get(), H5Tget_strpad(fileType.Get()));
         }
-        NameRegister names;
         std::vector<char*> texts;
         std::vector<char> bytes;
         for (hsize_t offset = 0; offset < length; offset += IdBlockElements) {
             const hsize_t count = std::min(IdBlockElements, length - offset);
             if (variable) {
                 texts.assign(static_cast<std::size_t>(count), nullptr);
-                ReadBlock(dataset, SampleIds, memoryType.Get(), offset, count, texts.data());
+                ReadBlock(dataset, path, memoryType.Get(), offset, count, texts.data());
                 const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
                 for (std::size_t i = 0; i < texts.size(); ++i)
-                    AddSample(table, names, texts[i] != nullptr ? std::string(texts[i]) : std::string());
+                    take(texts[i] != nullptr ? std::string(texts[i]) : std::string());
                 H5Dvlen_reclaim(memoryType.Get(), memorySpace.Get(), H5P_DEFAULT, texts.data());
             } else {
                 bytes.assign(static_cast<std::size_t>(count) * size, '\0');
-                ReadBlock(dataset, SampleIds, memoryType.Get(), offset, count, bytes.data());
+                ReadBlock(dataset, path, memoryType.Get(), offset, count, bytes.data());
                 for (std::size_t i = 0; i < count; ++i) {
                     const char* text = bytes.data() + i * size;
                     std::string name(text, strnlen(text, size));
                     // Space-padded strings keep their padding in the file.
                     name.erase(name.find_last_not_of(' ') + 1);
-                    AddSample(table, names, std::move(name));
+                    take(std::move(name));
                 }
             }
             Advance();
@@ -405,6 +414,22 @@ private:
     [[noreturn]] void RowGivenTwice(std::uint64_t row, const Sample& sample) const
     {
         FailAtPath(File, Indices, "row " + std::to_string(row) + " is given twice for sample " + Quoted(sample.Name));
+    }
+
+    // The types' names are kept when the file gives one for each type; the
+    // counts do not need them, so a file without them is still read.
+    void ReadTypeNames(CommunityTable& table) const
+    {
+        if (H5Lexists(Handle.Get(), "/observation", H5P_DEFAULT) <= 0
+            || H5Lexists(Handle.Get(), ObservationIds, H5P_DEFAULT) <= 0)
+            return;
+        const Hdf5Dataset dataset = Open(ObservationIds);
+        if (Length(dataset, ObservationIds) != table.TypeCount)
+            return;
+        std::vector<std::string> names;
+        names.reserve(table.TypeCount);
+        ReadIds(dataset, ObservationIds, table.TypeCount, [&](std::string name) { names.push_back(std::move(name)); });
+        table.TypeNames = std::move(names);
     }
 };
 

@@ -322,6 +322,10 @@ private:
             }
             return true;
         }
+        if (top->What == Role::Row && top->Key == "id") {
+            Table.TypeNames.push_back(value);
+            return true;
+        }
         if (top->What == Role::Column && top->Key == "id") {
             if (value.empty())
                 Fail("column " + std::to_string(Table.Samples.size()) + " has an empty \"id\"");
@@ -435,6 +439,9 @@ CommunityTable ReadBiomJson(std::istream& in, const std::string& file)
                                     "\"columns\", and the input cannot be read twice");
         ParseOnce(in, file, table, layout, true);
     }
+    // The names are kept only when every row has one.
+    if (table.TypeNames.size() != table.TypeCount)
+        table.TypeNames.clear();
     FitToCounts(table, file);
     return table;
 }

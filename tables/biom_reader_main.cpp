@@ -1,9 +1,12 @@
-// moskelt-biom-reader PATH NAME: reads the BIOM 2.1 (HDF5) table at PATH and
-// writes it to standard output in the hand-over form of table_wire.h, or the
-// refusal naming NAME. Programs run it so that a crash or a hang inside the
-// HDF5 library on a damaged file ends this helper, not them.
+// moskelt-biom PATH NAME: reads the BIOM 2.1 (HDF5) table at PATH and writes
+// it to standard output in the hand-over form of table_wire.h, or the refusal
+// naming NAME. moskelt-biom --write PATH ID BY: reads a table in that form from
+// standard input and writes it to PATH as BIOM 2.1, answering nothing or a
+// refusal. Programs run it so that only this helper loads the HDF5 library,
+// and a crash or a hang inside it on a damaged file ends the helper, not them.
 #include "tables/biom_hdf5_process.h"
 #include "tables/biom_hdf5_reader.h"
+#include "tables/biom_hdf5_writer.h"
 #include "tables/table_wire.h"
 
 #include <cerrno>
@@ -29,19 +32,49 @@ bool WriteAll(std::string_view bytes)
     return true;
 }
 
+// Standard input to its end; the table it holds was made by the asking program.
+bool ReadAll(std::string& bytes)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string Write(const std::string& path, const std::string& id, const std::string& generatedBy)
+{
+    using namespace moskelt::tables;
+    std::string bytes;
+    if (!ReadAll(bytes))
+        return RefusalToWire(path + ": the table to write could not be read from the asking program");
+    WriteBiomHdf5(path, TableFromWire(bytes, path), id, generatedBy);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace moskelt::tables;
-    if (argc != 3) {
-        std::fputs("usage: moskelt-biom-reader PATH NAME\n", stderr);
+    const bool write = argc == 5 && std::string_view(argv[1]) == "--write";
+    if (argc != 3 && !write) {
+        std::fputs("usage: moskelt-biom PATH NAME\n       moskelt-biom --write PATH ID GENERATED-BY\n", stderr);
         return 2;
     }
     const std::string file = argv[2];
     std::string answer;
     try {
-        answer = TableToWire(ReadBiomHdf5(argv[1], file, [] { WriteAll({&BiomReaderProgressByte, 1}); }));
+        if (write)
+            answer = Write(argv[2], argv[3], argv[4]);
+        else
+            answer = TableToWire(ReadBiomHdf5(argv[1], file, [] { WriteAll({&BiomReaderProgressByte, 1}); }));
     } catch (const TableError& error) {
         answer = RefusalToWire(error.what());
     } catch (const std::bad_alloc&) {

@@ -23,6 +23,9 @@ inline constexpr std::size_t MaxTableTypes = 0xFFFFFFFFu;
 struct CommunityTable {
     std::vector<Sample> Samples; // in the table's order; samples without isolates included
     std::size_t TypeCount = 0;   // types the table lists, those no sample holds included
+    // The types' names in the table's order, when the table gives them (a
+    // file that names no types leaves this empty).
+    std::vector<std::string> TypeNames;
     // What was read but left out, one sentence each, for the caller to print
     // after the file's name.
     std::vector<std::string> Notes;
@@ -41,6 +44,10 @@ enum class SamplesIn { Columns, Rows };
 struct TableReadOptions {
     SamplesIn Orientation = SamplesIn::Columns;
     char Delimiter = 0; // ',', ';' or '\t'; 0: detected from the header line
+    // mothur's files (.shared, .rabund, .sabund) hold one block of rows per
+    // label (a clustering cut-off such as "unique" or "0.03"): the label to
+    // read. Empty: the first. The other kinds of table have no labels.
+    std::string Label;
 };
 
 } // namespace moskelt::tables

@@ -4,8 +4,9 @@
 
 #include "tables/cell_count.h"
 #include "tables/delimited_fields.h"
-#include "tables/table_line_reader.h"
+#include "tables/metadata_columns.h"
 #include "tables/table_faults.h"
+#include "tables/table_line_reader.h"
 
 #include <algorithm>
 #include <string_view>
@@ -110,7 +111,7 @@ private:
         } else {
             NameRegister names;
             for (std::size_t column = 2; column <= Header.size(); ++column)
-                CheckedName(names, Header[column - 1], "type", HeaderLine, column);
+                Table.TypeNames.push_back(CheckedName(names, Header[column - 1], "type", HeaderLine, column));
             Table.TypeCount = Header.size() - 1;
         }
     }
@@ -133,11 +134,17 @@ private:
     void ReadTypeRows()
     {
         NameRegister types;
+        std::size_t metadata = 0; // trailing columns that describe the types
         while (NextRow()) {
             CheckRowLength(Cells.size(), Header.size(), File, Lines.Number());
-            CheckedName(types, Cells[0], "type", Lines.Number(), 1);
-            for (std::size_t column = 2; column <= Cells.size(); ++column)
-                AddCountCell(Table.Samples[column - 2], Table.TypeCount, Cells[column - 1], File, Lines.Number(), column);
+            if (Table.TypeCount == 0 && (metadata = MetadataColumns(Header, Cells)) != 0) {
+                Table.Samples.resize(Header.size() - 1 - metadata);
+                Table.Notes.push_back(MetadataNote(Header, metadata));
+            }
+            Table.TypeNames.push_back(CheckedName(types, Cells[0], "type", Lines.Number(), 1));
+            for (std::size_t column = 2; column <= Cells.size() - metadata; ++column)
+                AddCountCell(Table.Samples[column - 2], Table.TypeCount, Cells[column - 1], File, Lines.Number(),
+                             column);
             ++Table.TypeCount;
         }
         if (Table.TypeCount == 0)

@@ -29,10 +29,11 @@ std::optional<std::size_t> ReadPosition(std::string_view text) noexcept
 void Choose(const CommunityTable& table, std::size_t index, SampleChoice& choice)
 {
     const Sample& sample = table.Samples[index];
-    if (sample.Total == 0)
+    if (sample.Total == 0) {
         choice.Notes.push_back("sample " + Quoted(sample.Name) + " (position " + std::to_string(index + 1)
                                + ") has no isolates and is left out");
-    else
+        choice.WithoutIsolates.push_back(sample.Name);
+    } else
         choice.Indexes.push_back(index);
 }
 

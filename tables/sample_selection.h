@@ -27,6 +27,9 @@ std::optional<PositionRange> ParsePositionRange(std::string_view text) noexcept;
 struct SampleChoice {
     std::vector<std::size_t> Indexes;
     std::vector<std::string> Notes; // samples left out, one sentence each
+    // The samples left out for holding no isolates, in the table's order: a
+    // note each in Notes, which a caller may show as one line.
+    std::vector<std::string> WithoutIsolates;
 };
 
 SampleChoice AllSamples(const CommunityTable& table);

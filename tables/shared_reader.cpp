@@ -3,8 +3,9 @@
 
 #include "tables/cell_count.h"
 #include "tables/delimited_fields.h"
-#include "tables/table_line_reader.h"
+#include "tables/mothur_labels.h"
 #include "tables/table_faults.h"
+#include "tables/table_line_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,13 @@ bool SameWord(std::string_view a, std::string_view b) noexcept
            });
 }
 
+// mothur names the count after its kind of type: "num" and the kind's tag.
+bool IsCountWord(std::string_view word) noexcept
+{
+    return word.size() > 3 && SameWord(word.substr(0, 3), "num")
+           && std::all_of(word.begin() + 3, word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 std::string_view NextTabCell(std::string_view& line) noexcept
 {
     const std::size_t tab = line.find('\t');
@@ -35,10 +43,10 @@ std::string_view NextTabCell(std::string_view& line) noexcept
 bool IsSharedHeader(std::string_view line) noexcept
 {
     return SameWord(NextTabCell(line), "label") && SameWord(NextTabCell(line), "Group")
-           && SameWord(NextTabCell(line), "numOtus");
+           && IsCountWord(NextTabCell(line));
 }
 
-CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
+CommunityTable ReadSharedTable(std::istream& in, const std::string& file, const std::string& label)
 {
     TableLineReader lines(in, file);
     std::vector<std::string_view> cells;
@@ -57,60 +65,67 @@ CommunityTable ReadSharedTable(std::istream& in, const std::string& file)
     const std::size_t headerCells = cells.size();
     if (headerCells < FirstCountColumn)
         FailAt(file, headerLine, 0, "the header row names no OTUs");
+    const std::string countWord(cells[2]);
+    const std::size_t namedTypes = headerCells - (FirstCountColumn - 1);
     NameRegister typeNames;
+    CommunityTable table;
     for (std::size_t column = FirstCountColumn; column <= headerCells; ++column) {
         if (const auto earlier = typeNames.Add(cells[column - 1], column))
             FailAt(file, headerLine, column,
                    "OTU name " + Quoted(cells[column - 1]) + " is given twice (first in column "
                        + std::to_string(*earlier) + ")");
+        table.TypeNames.emplace_back(cells[column - 1]);
     }
 
-    CommunityTable table;
-    table.TypeCount = headerCells - (FirstCountColumn - 1);
-    std::string label;
-    std::vector<std::string> otherLabels;
-    std::size_t otherRows = 0;
+    LabelChoice choice(label);
     NameRegister groups;
     while (lines.Next()) {
         if (IsBlank(lines.Line()))
             continue;
         split();
-        if (table.Samples.empty())
-            label = cells[0];
-        if (cells[0] != label) {
+        if (!choice.Takes(cells[0])) {
             // Another cut-off: its rows are counted for the note, not read.
-            if (std::find(otherLabels.begin(), otherLabels.end(), cells[0]) == otherLabels.end())
-                otherLabels.emplace_back(cells[0]);
-            ++otherRows;
+            choice.PassOver(cells[0]);
             continue;
         }
-        CheckRowLength(cells.size(), headerCells, file, lines.Number());
-        const CountReading declared = ReadCellCount(cells[2]);
-        if (declared.Fault != CountFault::None || declared.Value != table.TypeCount)
+        // A wider cut-off has fewer OTUs than the header names: its rows are
+        // as long as their count says. Any other row is held to the header.
+        const CountReading declared = cells.size() >= 3 ? ReadCellCount(cells[2]) : CountReading{};
+        const bool fewer = declared.Fault == CountFault::None && declared.Value > 0 && declared.Value < namedTypes
+                           && cells.size() == declared.Value + (FirstCountColumn - 1);
+        if (!fewer) {
+            CheckRowLength(cells.size(), headerCells, file, lines.Number());
+            if (declared.Fault != CountFault::None || declared.Value != namedTypes)
+                FailAt(file, lines.Number(), 3,
+                       countWord + " is " + Quoted(cells[2]) + " but the header row names " + std::to_string(namedTypes)
+                           + " OTUs");
+        }
+        const auto types = static_cast<std::size_t>(declared.Value);
+        if (table.Samples.empty())
+            table.TypeCount = types;
+        if (types != table.TypeCount)
             FailAt(file, lines.Number(), 3,
-                   "numOtus is " + Quoted(cells[2]) + " but the header row names " + std::to_string(table.TypeCount)
-                       + " OTUs");
+                   countWord + " is " + Quoted(cells[2]) + " but the first row of label " + Quoted(choice.Chosen())
+                       + " says " + std::to_string(table.TypeCount));
         if (cells[1].empty())
             FailAt(file, lines.Number(), 2, "the group has no name");
         if (const auto earlier = groups.Add(cells[1], lines.Number()))
             FailAt(file, lines.Number(), 2,
-                   "group " + Quoted(cells[1]) + " is given twice for label " + Quoted(label) + " (first in line "
-                       + std::to_string(*earlier) + ")");
+                   "group " + Quoted(cells[1]) + " is given twice for label " + Quoted(choice.Chosen())
+                       + " (first in line " + std::to_string(*earlier) + ")");
 
         Sample& sample = table.Samples.emplace_back();
         sample.Name = cells[1];
-        for (std::size_t column = FirstCountColumn; column <= headerCells; ++column)
+        for (std::size_t column = FirstCountColumn; column <= cells.size(); ++column)
             AddCountCell(sample, column - FirstCountColumn, cells[column - 1], file, lines.Number(), column);
     }
+    if (!label.empty() && !choice.Found())
+        FailAt(file, headerLine, 0, choice.Missing());
     if (table.Samples.empty())
         FailAt(file, headerLine, 0, "the table is empty: no group rows follow the header row");
-    if (!otherLabels.empty()) {
-        std::string names;
-        for (const std::string& other : otherLabels)
-            names += (names.empty() ? "" : ", ") + Quoted(other);
-        table.Notes.push_back("only label " + Quoted(label) + " is read; " + std::to_string(otherRows)
-                              + " rows of label " + names + " are left out");
-    }
+    table.TypeNames.resize(table.TypeCount);
+    if (std::string note = choice.Note("rows"); !note.empty())
+        table.Notes.push_back(std::move(note));
     FitToCounts(table, file);
     return table;
 }

@@ -43,7 +43,7 @@ private:
 // the total would pass 2^64 - 1.
 bool AddCount(Sample& sample, std::size_t type, std::uint64_t count);
 
-// Reads cell as a count and adds it to sample unless it is 0. A cell that is
+// Reads cell as a count of type and adds it to sample unless it is 0. A cell that is
 // no count, or one that takes the sample's total past 2^64 - 1, is refused
 // with a message naming the file, the line and the column.
 void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file, std::size_t line,

@@ -1,10 +1,12 @@
 // Picks the reader from the first bytes of the input.
 #include "tables/table_reader.h"
 
+#include "tables/abund_reader.h"
 #include "tables/biom_hdf5_process.h"
 #include "tables/biom_json_reader.h"
 #include "tables/delimited_reader.h"
 #include "tables/shared_reader.h"
+#include "tables/table_faults.h"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +30,13 @@ constexpr std::size_t UserBlockSizes[] = {0, 512, 1024, 2048};
 // or the first three names of a .shared header.
 constexpr std::size_t DetectionBytes = 4096;
 
+struct StartLine {
+    std::string_view Text;
+    bool Complete = true; // false: the line goes on past the bytes looked at
+};
+
 // The first line that holds more than spaces, without its line end.
-std::string_view FirstLine(std::string_view text) noexcept
+StartLine FirstLine(std::string_view text) noexcept
 {
     for (;;) {
         const std::size_t end = text.find('\n');
@@ -37,7 +44,7 @@ std::string_view FirstLine(std::string_view text) noexcept
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.find_first_not_of(' ') != std::string_view::npos || end == std::string_view::npos)
-            return line;
+            return {line, end != std::string_view::npos};
         text.remove_prefix(end + 1);
     }
 }
@@ -58,12 +65,23 @@ CommunityTable WithIsolates(CommunityTable table, const std::string& file)
     return table;
 }
 
-CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
-                             const TableReadOptions& options)
+// A label asked of a table that has none is refused rather than passed over.
+void CheckNoLabel(TableKind kind, const std::string& file, const TableReadOptions& options)
 {
+    if (!options.Label.empty() && kind != TableKind::Shared && kind != TableKind::MothurAbund)
+        throw TableError(file + ": label " + Quoted(options.Label)
+                         + " cannot be chosen: only mothur's .shared, .rabund and .sabund files have labels");
+}
+
+CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
+                             const TableReadOptions& options, AbundForm form = AbundForm::Unknown)
+{
+    CheckNoLabel(kind, file, options);
     switch (kind) {
     case TableKind::Shared:
-        return ReadSharedTable(in, file);
+        return ReadSharedTable(in, file, options.Label);
+    case TableKind::MothurAbund:
+        return ReadAbundFile(in, file, options.Label, form);
     case TableKind::BiomJson:
         return ReadBiomJson(in, file);
     case TableKind::Delimited:
@@ -127,7 +145,11 @@ TableKind DetectTableKind(std::string_view start) noexcept
     const std::size_t first = start.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && (start[first] == '{' || start[first] == '['))
         return TableKind::BiomJson;
-    return IsSharedHeader(FirstLine(start)) ? TableKind::Shared : TableKind::Delimited;
+    const StartLine line = FirstLine(start);
+    if (IsSharedHeader(line.Text))
+        return TableKind::Shared;
+    return IsAbundLine(line.Text, line.Complete || start.size() < DetectionBytes) ? TableKind::MothurAbund
+                                                                                  : TableKind::Delimited;
 }
 
 CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options,
@@ -150,10 +172,11 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
         throw TableError(path + ": cannot be read: " + std::strerror(errno));
     const TableKind kind = DetectAndRewind(in, path);
     if (kind == TableKind::BiomHdf5) {
+        CheckNoLabel(kind, path, options);
         in.close();
         return WithIsolates(ReadBiomHdf5InProcess(path, path, biom), path);
     }
-    return WithIsolates(ReadTextTable(kind, in, path, options), path);
+    return WithIsolates(ReadTextTable(kind, in, path, options, AbundFormOfName(path)), path);
 }
 
 CommunityTable ReadTableStream(std::istream& in, const std::string& file, const TableReadOptions& options)
@@ -176,7 +199,7 @@ bool StartsAsTypedList(const std::string& path)
         return false;
     if (start.starts_with(ByteOrderMark))
         start.remove_prefix(ByteOrderMark.size());
-    return IsTypedListLine(FirstLine(start));
+    return IsTypedListLine(FirstLine(start).Text);
 }
 
 CommunityTable ReadTableInput(const InputRead& read, const std::string& file, const TableReadOptions& options,

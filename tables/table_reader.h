@@ -13,10 +13,11 @@
 
 namespace moskelt::tables {
 
-enum class TableKind { Delimited, Shared, BiomJson, BiomHdf5 };
+enum class TableKind { Delimited, Shared, BiomJson, BiomHdf5, MothurAbund };
 
 // The kind of table whose first bytes are start: the HDF5 signature, then a
-// JSON object, then a .shared header line; anything else is delimited text.
+// JSON object, then a .shared header line, then a line of mothur's .rabund
+// or .sabund; anything else is delimited text.
 TableKind DetectTableKind(std::string_view start) noexcept;
 
 // Reads the file at path, which also names it in messages. A pipe (a FIFO,

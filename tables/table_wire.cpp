@@ -8,7 +8,7 @@
 namespace moskelt::tables {
 namespace {
 
-constexpr std::string_view TableMark = "moskelt table 1\n";
+constexpr std::string_view TableMark = "moskelt table 2\n";
 constexpr std::string_view RefusalMark = "moskelt refusal 1\n";
 
 void PutNumber(std::string& out, std::uint64_t value)
@@ -78,10 +78,13 @@ std::string TableToWire(const CommunityTable& table)
         PutText(out, sample.Name);
         PutNumber(out, sample.Counts.size());
         for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
-            PutNumber(out, sample.Types[i]);
             PutNumber(out, sample.Counts[i]);
+            PutNumber(out, sample.Types[i]);
         }
     }
+    PutNumber(out, table.TypeNames.size());
+    for (const std::string& name : table.TypeNames)
+        PutText(out, name);
     PutNumber(out, table.Notes.size());
     for (const std::string& note : table.Notes)
         PutText(out, note);
@@ -115,23 +118,26 @@ CommunityTable TableFromWire(std::string_view bytes, const std::string& file)
     table.Samples.resize(in.Length(16));
     for (Sample& sample : table.Samples) {
         sample.Name = in.Text();
-        // Each count with its type: sixteen bytes.
         sample.Counts.resize(in.Length(16));
-        sample.Types.resize(sample.Counts.size());
         if (sample.Counts.size() > table.TypeCount)
             in.Broken();
+        sample.Types.resize(sample.Counts.size());
         for (std::size_t i = 0; i < sample.Counts.size(); ++i) {
+            const std::uint64_t count = in.Number();
             const std::uint64_t type = in.Number();
-            if (type >= table.TypeCount)
+            // Each count's type is one of the table's: writers index rows by it.
+            if (count == 0 || count > UINT64_MAX - sample.Total || type >= table.TypeCount)
                 in.Broken();
+            sample.Counts[i] = count;
             sample.Types[i] = static_cast<std::uint32_t>(type);
-            std::uint64_t& count = sample.Counts[i];
-            count = in.Number();
-            if (count == 0 || count > UINT64_MAX - sample.Total)
-                in.Broken();
             sample.Total += count;
         }
     }
+    table.TypeNames.resize(in.Length(8));
+    if (!table.TypeNames.empty() && table.TypeNames.size() != table.TypeCount)
+        in.Broken();
+    for (std::string& name : table.TypeNames)
+        name = in.Text();
     table.Notes.resize(in.Length(8));
     for (std::string& note : table.Notes)
         note = in.Text();

@@ -10,8 +10,9 @@
 namespace moskelt::tables {
 
 // The table as bytes: a first line naming the form, then the type count, the
-// samples (name, non-zero counts) and the notes, every number as 8 bytes in
-// the machine's order and every text after its length.
+// samples (name, non-zero counts each with its type), the types' names and
+// the notes, every number as 8 bytes in the machine's order and every text
+// after its length.
 std::string TableToWire(const CommunityTable& table);
 
 // A refusal as bytes: the message of a table that could not be read.

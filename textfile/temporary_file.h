@@ -17,6 +17,8 @@ public:
 
     bool isOpen() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
+    // Where the file is, for a writer that opens it by name.
+    const std::string& path() const { return path_; }
 
     // Renames the file to target, which it replaces. Returns false, and the
     // file is removed later, when the rename fails.

@@ -43,6 +43,9 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
          false},
         {"--at-size on a table", {"--at-size", "50", "--variance", "conditional", "study.csv"}, "--at-size", true},
         {"--estimate takes the bootstrap of its Hill rows", {"-e", "-b", "50", "-s", "3"}, "--estimate", false},
+        {"--subsample writes the table", {"--subsample", "100", "study.csv"}, "--subsample", true},
+        {"--subsample with --estimate", {"--subsample", "100", "-e", "-r", "5", "study.csv"}, "--subsample --estimate",
+         true},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);
@@ -87,6 +90,21 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(samples.options.table.threads, 3u);
     EXPECT_EQ(samples.options.table.read.Delimiter, '\t');
+
+    const ParsedCommandLine relative = parse({"--extrapolate", "2n", "t.csv"});
+    ASSERT_EQ(relative.action, ParsedCommandLine::Action::Run) << relative.text;
+    EXPECT_EQ(relative.options.mode->name, "--exact");
+    EXPECT_EQ(relative.options.modeOptions.extrapolateTimes, 2u);
+
+    const ParsedCommandLine subsample = parse({"--subsample=10000", "-e", "-r", "20", "-o", "x.csv", "t.biom"});
+    ASSERT_EQ(subsample.action, ParsedCommandLine::Action::Run) << subsample.text;
+    EXPECT_EQ(subsample.options.modeOptions.subsample, 10000u);
+    EXPECT_EQ(subsample.options.modeOptions.repetitions, 20u);
+    EXPECT_TRUE(parse({"--subsample", "9", "-o", "r.BIOM", "t.csv"}).options.mode->writesRarefiedTable);
+
+    const ParsedCommandLine label = parse({"--label", "0.03", "--table", "otus.rabund"});
+    ASSERT_EQ(label.action, ParsedCommandLine::Action::Run) << label.text;
+    EXPECT_EQ(label.options.table.read.Label, "0.03");
 }
 
 // Every wrong or conflicting value is a usage error, found before anything runs.
@@ -138,10 +156,32 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--exact", "-r", "2"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
         {{"-r", "2", "study.csv"}, "-r repeats a simulation: give --model with a table"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
+        {{"--extrapolate", "11n"}, "--extrapolate Kn takes K from 2 to 10, not '11n'"},
+        {{"--extrapolate", "1n"}, "--extrapolate Kn takes K from 2 to 10, not '1n'"},
+        {{"--extrapolate", "n"}, "--extrapolate takes a number of isolates, not 'n'"},
         {{"--variance", "conditional"}, "--variance goes with --exact"},
         {{"--exact", "-b", "5"}, "--bootstrap goes with --extrapolate"},
         {{"--threads", "2"}, "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
         {{"--threads", "1025", "s.tsv"}, "--threads takes 1 to 1024, not '1025'"},
+        {{"--label", "0.03", "list.txt"},
+         "--label goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--subsample", "10", "list.txt"},
+         "--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--subsample", "0", "s.csv"}, "--subsample takes a number of isolates from 1, not '0'"},
+        {{"--subsample", "10", "--exact", "s.csv"},
+         "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
+         "--extrapolate, --points, --bootstrap"},
+        {{"--subsample", "10", "-r", "5", "s.csv"},
+         "-r repeats the draws of --subsample --estimate; --subsample alone writes one draw"},
+        {{"--subsample", "10", "-e", "-r", "0", "s.csv"}, "-r: --subsample --estimate takes 1 to 1000000 draws, not 0"},
+        {{"--subsample", "10", "-o", "r.dat", "s.csv"},
+         "--subsample writes a table: -o 'r.dat' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or "
+         ".hdf5 (BIOM 2.1)"},
+        {{"--subsample", "10", "--plot", "p.svg", "s.csv"}, "--subsample draws no curve: give --plot to a curve mode"},
+        {{"--notes", "n.txt", "list.txt"},
+         "--notes goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--notes=", "s.csv"}, "the file name given to --notes is empty"},
+        {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
     };
@@ -178,6 +218,9 @@ TEST(CurveCommandLine, RefusesAFileNamedTwice)
         {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"},
          "--plot-coverage may be given once: each picture goes to one file"},
         {{"-o", sub + "/p.svg", "--plot", (folder / "p.svg").string(), list}, ""},
+        {{"--table", "-o", "n.txt", "--notes", sub + "/../sub/../n.txt", "--estimate", list}, ""},
+        {{"--table", "-o", (folder / "n.txt").string(), "--notes", sub + "/../n.txt", "--estimate", list},
+         "--notes: '" + sub + "/../n.txt' is the file that -o writes; one would be lost"},
         // A terminal or pipe read and written at once loses nothing.
         {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
     };
@@ -202,6 +245,12 @@ TEST(CurveCommandLine, LaysOutTheHelpInColumns)
     EXPECT_NE(help.text.find("\n  -r, --repetitions <REPETITIONS>  How many times the isolates are drawn; the\n"
                              "                                   means are written (default 1).\n"),
               std::string::npos);
+    // Every form in brief, and what -o writes for each.
+    for (const char* form : {"\n       moskelt-curve --exact [", "\n       moskelt-curve --model MODEL [",
+                             "\n       moskelt-curve --estimate [", "] TABLE\n",
+                             "\n       moskelt-curve --subsample DEPTH [--estimate [-r DRAWS]]"})
+        EXPECT_NE(help.text.find(form), std::string::npos) << form;
+    EXPECT_NE(help.text.find("or for a table one"), std::string::npos) << help.text;
     EXPECT_TRUE(help.text.ends_with("Arguments:\n  LIST                             The list, one type per line; - or nothing\n"
                                     "                                   reads standard input.\n"));
 }

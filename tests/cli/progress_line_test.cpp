@@ -83,6 +83,15 @@ TEST_F(ProgressLineTest, BlanksWhatALongerLineLeft)
     EXPECT_EQ(shown(), "\r" + std::string(38, ' ') + "\r") << "as wide as the widest line shown";
 }
 
+TEST_F(ProgressLineTest, CountsATablesSamples)
+{
+    ProgressLine progress(terminal_, true, 120, clock(), "samples");
+    progress.repetitionStarting();
+    now_ += 3s; // 3 s for the first sample: 119 left
+    progress.repetitionStarting();
+    EXPECT_EQ(shown(), "\r1 of 120 samples done, 5:57 left");
+}
+
 TEST_F(ProgressLineTest, ShowsNothingWhereStandardErrorIsNoTerminal)
 {
     {

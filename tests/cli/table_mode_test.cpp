@@ -6,6 +6,7 @@
 #include "tests/cli/curve_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -165,6 +166,13 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
          "10,interpolated 24,interpolated 30,interpolated 35,observed 40,extrapolated"},
         {"simulated", {"--model", "isolates", "--points", "8,21"}, "8,interpolated 20,observed", "7,observed",
          "8,interpolated 21,interpolated 35,observed"},
+        {"each to twice its own isolates", {"--extrapolate", "2n", "--points", "step:20"},
+         "20,observed 35,extrapolated 40,extrapolated", "7,observed 14,extrapolated",
+         "20,interpolated 35,observed 40,extrapolated 60,extrapolated 70,extrapolated"},
+        {"B cannot go 75 past its 7 isolates: it ends at ten times them", {"--extrapolate", "75", "--points", "step:40"},
+         "20,observed 35,extrapolated 40,extrapolated 80,extrapolated 95,extrapolated",
+         "7,observed 35,extrapolated 40,extrapolated 77,extrapolated",
+         "35,observed 40,extrapolated 80,extrapolated 110,extrapolated"},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{Study});
@@ -173,6 +181,13 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
         EXPECT_EQ(pointsOf(outcome.out, "B").toStdString(), c.b.toStdString()) << c.behaviour;
         EXPECT_EQ(pointsOf(outcome.out, "D").toStdString(), c.d.toStdString()) << c.behaviour;
     }
+
+    // The sample that cannot meet the limit says so; the others run as asked.
+    const CurveOutcome limited = runCurve({"--extrapolate", "75", Study});
+    EXPECT_EQ(limited.exitCode, 0);
+    EXPECT_TRUE(limited.err.contains("note: sample 'B': --extrapolate 75 is more than 10 times its isolates: its "
+                                     "curve ends there\n"))
+        << limited.err.toStdString();
 }
 
 TEST(TableMode, ShardsConcatenateToTheOneRun)
@@ -204,6 +219,162 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
     const CurveOutcome pastTheEnd = runCurve({"--exact", "--samples", "5-", Study});
     EXPECT_EQ(pastTheEnd.exitCode, 0);
     EXPECT_EQ(pastTheEnd.out, CurveHeader);
+}
+
+// mothur's .shared as mothur writes it, one block of rows per cut-off: the
+// first label by default, another by --label, the note naming those left out.
+TEST(TableMode, ReadsTheMothurLabelAsked)
+{
+    const QString shared = QStringLiteral(MOSKELT_FIELD_TABLES "/mothur/cutoffs.shared");
+    const CurveOutcome first = runCurve({"--estimate", shared});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("\nA,observed,3,")) << first.out.toStdString();
+    EXPECT_TRUE(first.err.contains("only label 'unique' is read; 6 rows of label '0.01', '0.03' are left out"))
+        << first.err.toStdString();
+
+    const CurveOutcome chosen = runCurve({"--estimate", "--label", "0.03", shared});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_TRUE(chosen.out.contains("\nA,observed,1,")) << chosen.out.toStdString();
+    EXPECT_TRUE(chosen.err.contains("only label '0.03' is read; 6 rows of label 'unique', '0.01' are left out"))
+        << chosen.err.toStdString();
+
+    const CurveOutcome missing = runCurve({"--estimate", "--label", "0.05", shared});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.err.contains("0.05")) << missing.err.toStdString();
+}
+
+// The rarefied table's column of one sample, as "t1=4 t3=2 ..." (non-zero cells).
+QByteArray columnOf(const QByteArray& csv, const QByteArray& sample)
+{
+    const QList<QByteArray> lines = csv.trimmed().split('\n');
+    const int column = static_cast<int>(lines.front().split(',').indexOf(sample));
+    QByteArray cells;
+    for (qsizetype i = 1; column > 0 && i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(',');
+        if (fields.value(column) != "0")
+            cells += fields.front() + '=' + fields.value(column) + ' ';
+    }
+    return cells;
+}
+
+int sumOf(const QByteArray& cells)
+{
+    int sum = 0;
+    for (const QByteArray& cell : cells.trimmed().split(' '))
+        sum += cell.mid(cell.indexOf('=') + 1).toInt();
+    return sum;
+}
+
+// --subsample: each sample drawn down to the depth, the same draw alone or in
+// the whole table, the samples below it left out with one note.
+TEST(TableMode, SubsampleDrawsEachSampleDownToTheDepth)
+{
+    const CurveOutcome whole = runCurve({"--subsample", "10", "-s", "3", Study});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.out.startsWith("#OTU ID,A,D\nt1,")) << whole.out.toStdString();
+    EXPECT_EQ(sumOf(columnOf(whole.out, "A")), 10);
+    EXPECT_EQ(sumOf(columnOf(whole.out, "D")), 10);
+    EXPECT_TRUE(whole.err.contains(": 1 sample has fewer than 10 isolates and is left out: 'B'\n"))
+        << whole.err.toStdString();
+
+    const CurveOutcome alone = runCurve({"--subsample", "10", "-s", "3", "--sample", "D", Study});
+    EXPECT_EQ(columnOf(alone.out, "D"), columnOf(whole.out, "D"));
+    const CurveOutcome otherSeed = runCurve({"--subsample", "10", "-s", "4", Study});
+    EXPECT_NE(columnOf(otherSeed.out, "A") + columnOf(otherSeed.out, "D"),
+              columnOf(whole.out, "A") + columnOf(whole.out, "D"));
+
+    const CurveOutcome none = runCurve({"--subsample", "100", Study});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains("--subsample: no chosen sample has 100 isolates")) << none.err.toStdString();
+}
+
+// The format follows the output's name; BIOM 2.1 goes through the helper and
+// reads back as the CSV draw; a failed write leaves nothing behind.
+TEST(TableMode, SubsampleWritesTheFormatTheNameAsksFor)
+{
+    QTemporaryDir folder;
+    const QString csv = folder.filePath("r.csv");
+    ASSERT_EQ(runCurve({"--subsample", "10", "-o", csv, Study}).exitCode, 0);
+    for (const char* name : {"r.tsv", "r.json", "r.biom"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        const CurveOutcome written = runCurve({"--subsample", "10", "-o", path, Study});
+        ASSERT_EQ(written.exitCode, 0) << name << written.err.toStdString();
+        // The table written, run again at its own depth, gives back the CSV.
+        const CurveOutcome back = runCurve({"--table", "--subsample", "10", path});
+        EXPECT_EQ(back.exitCode, 0) << name << back.err.toStdString();
+        EXPECT_EQ(back.out, contentsOf(csv)) << name;
+    }
+    EXPECT_TRUE(contentsOf(folder.filePath("r.json")).contains("\"format\": \"Biological Observation Matrix 1.0.0\""));
+    EXPECT_TRUE(contentsOf(folder.filePath("r.biom")).startsWith("\x89HDF"));
+
+    const QString nowhere = folder.filePath("missing/r.biom");
+    const CurveOutcome failed = runCurve({"--subsample", "10", "-o", nowhere, Study});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QFile::encodeName(nowhere))) << failed.err.toStdString();
+    // No temporary file is left beside the outputs.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"r.biom", "r.csv", "r.json", "r.tsv"}));
+}
+
+// --subsample --estimate: estimators at the depth, mean and SD over -r draws;
+// the first draw is the one --subsample writes.
+TEST(TableMode, SubsampleEstimateAveragesTheDraws)
+{
+    const CurveOutcome table = runCurve({"--subsample", "10", "-s", "3", Study});
+    const CurveOutcome one = runCurve({"--subsample", "10", "--estimate", "-s", "3", Study});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.startsWith("sample,estimator,depth,draws,mean,sd\n")) << one.out.toStdString();
+    const int typesOfA = static_cast<int>(columnOf(table.out, "A").count('='));
+    EXPECT_TRUE(one.out.contains("\nA,observed,10,1," + QByteArray::number(typesOfA) + ",0\n")) << one.out.toStdString();
+    EXPECT_TRUE(rowsOf(one.out, "B").isEmpty());
+    EXPECT_TRUE(one.err.contains("sample 'B': it has fewer than 10 isolates and is left out")) << one.err.toStdString();
+
+    const CurveOutcome many = runCurve({"--subsample", "10", "--estimate", "-r", "50", "-s", "3", Study});
+    ASSERT_EQ(many.exitCode, 0) << many.err.toStdString();
+    const QByteArray observed = rowsOf(many.out, "D").split('\n').front(); // observed,10,50,MEAN,SD
+    const QList<QByteArray> fields = observed.split(',');
+    ASSERT_EQ(fields.size(), 5) << observed.toStdString();
+    EXPECT_EQ(fields[2], "50");
+    EXPECT_GT(fields[3].toDouble(), 1.0);
+    EXPECT_LT(fields[3].toDouble(), 5.0);
+    EXPECT_GT(fields[4].toDouble(), 0.0);
+}
+
+// Notes on many samples: one line per kind on standard error, every note in --notes.
+TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
+{
+    // Seven samples with doubletons but no singletons; S8, all singletons, has ACE undefined.
+    const QByteArray table = "OTU,S1,S2,S3,S4,S5,S6,S7,S8\nt1,2,2,2,2,2,2,2,1\nt2,4,2,3,2,2,2,2,1\n";
+    QTemporaryDir folder;
+    const QString notes = folder.filePath("notes.txt");
+    const CurveOutcome outcome = runCurve({"--table", "--estimate", "--notes", notes}, table);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QByteArray kind = "the list has doubletons but no singletons";
+    EXPECT_EQ(outcome.err.count(kind), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("moskelt-curve: note: 7 samples ('S1', 'S2', 'S3', 'S4', 'S5' and 2 more): " + kind))
+        << outcome.err.toStdString();
+    const QList<QByteArray> lines = contentsOf(notes).split('\n');
+    ASSERT_EQ(lines.size(), 9) << contentsOf(notes).toStdString(); // eight notes and the end of the last line
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(lines[i].startsWith("note: sample 'S" + QByteArray::number(i + 1) + "': " + kind)) << lines[i].toStdString();
+    EXPECT_TRUE(lines[7].startsWith("note: sample 'S8': ace is undefined")) << lines[7].toStdString();
+    EXPECT_TRUE(lines[8].isEmpty());
+
+    // Samples without isolates: one line on standard error, each in the notes file.
+    const QString emptyNotes = folder.filePath("empty.txt");
+    const CurveOutcome empty =
+        runCurve({"--table", "--estimate", "--notes", emptyNotes}, "OTU,A,B,C,D\nt1,0,3,0,0\nt2,0,1,0,0\n");
+    ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.err.contains("moskelt-curve: note: -: 3 samples have no isolates and are left out: 'A', 'C', 'D'\n"))
+        << empty.err.toStdString();
+    EXPECT_FALSE(empty.err.contains("(position")) << empty.err.toStdString();
+    EXPECT_EQ(contentsOf(emptyNotes).count("has no isolates and is left out\n"), 3) << contentsOf(emptyNotes).toStdString();
+
+    // A single sample keeps the line it always had.
+    const CurveOutcome one = runCurve({"--table", "--estimate", "--sample", "S3"}, table);
+    EXPECT_TRUE(one.err.contains("moskelt-curve: note: sample 'S3': " + kind)) << one.err.toStdString();
 }
 
 // A name's escape sequence must not act on the terminal: notes show it as text.
@@ -263,8 +434,6 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
         {"an unknown sample", {"--sample", "E", Study}, QFile::encodeName(Study) + ": the table has no sample named 'E'"},
         {"a point past the largest sample", {"--exact", "--points", "5,36", Study},
          "--points: the draw 36 is past the 35 isolates of the table's largest sample."},
-        {"extrapolating a sample past ten times", {"--extrapolate", "71", "--points", "1", Study},
-         "--extrapolate: 71 is more than 10 times the 7 isolates of sample 'B'"},
         {"extrapolating past the 64-bit end of the largest sample", {"--extrapolate", "20", "--sample", "B", NearTheEnd},
          "--extrapolate: 20 isolates past the 18446744073709551600 of the table's largest sample pass 2^64."},
     };

@@ -19,7 +19,7 @@ curve="$root/bin/moskelt-curve"
 expected="$(printf '1;1\r\n2;1\r\n3;1\r\n4;2\r\n5;3\r\n6;3\r\nx')"
 [ "$("$curve" "$list"; printf x)" = "$expected" ] || fail "the installed moskelt-curve gave another result"
 # BIOM 2.1 tables are read by the helper installed beside it; it loads no HDF5 itself.
-[ -x "$root/bin/moskelt-biom-reader" ] || fail "bin/moskelt-biom-reader is missing"
+[ -x "$root/bin/moskelt-biom" ] || fail "bin/moskelt-biom is missing"
 biom="$(dirname "$0")/../tables/fixtures/damaged-hdf5/original.biom"
 "$curve" --estimate "$biom" | grep -q '^A,' || fail "the installed moskelt-curve did not read a BIOM 2.1 table"
 ! ldd "$curve" | grep -q libhdf5 || fail "moskelt-curve loads the HDF5 library"

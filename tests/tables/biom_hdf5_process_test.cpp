@@ -36,6 +36,28 @@ TEST(BiomHdf5Process, HandsBackTheTableTheReaderReads)
     EXPECT_EQ(table.TypeCount, 3u);
 }
 
+TEST(BiomHdf5Process, WritesATableTheReaderReadsBack)
+{
+    CommunityTable table;
+    table.TypeCount = 3;
+    table.TypeNames = {"OTU1", "OTU2", "never seen"};
+    table.Samples = {{"A", {5, 2}, {1, 0}, 7}, {"B", {3}, {1}, 3}};
+    const std::string path = test::TempPath("written.biom");
+    WriteBiomHdf5InProcess(path, table, "rarefied", "moskelt tests", {MOSKELT_BIOM_READER});
+    const CommunityTable back = ReadBiomHdf5InProcess(path, "t.biom", {MOSKELT_BIOM_READER});
+    EXPECT_EQ(Summary(back), "A: 2 5 | B: 3");
+    EXPECT_EQ(back.TypeNames, table.TypeNames);
+
+    const std::string nowhere = test::TempPath("no-such-folder") + "/t.biom";
+    EXPECT_EQ(Refusal([&] { WriteBiomHdf5InProcess(nowhere, table, "t", "moskelt tests", {MOSKELT_BIOM_READER}); }),
+              nowhere + ": cannot be created");
+    // A helper that ends before taking the whole table leaves this program running.
+    table.Samples[0].Name.assign(std::size_t{1} << 20, 'A');
+    const std::string quitter = FakeHelper("quitter", "exit 3");
+    EXPECT_EQ(Refusal([&] { WriteBiomHdf5InProcess(path, table, "t", "moskelt tests", {quitter}); }),
+              path + ": the BIOM 2.1 writer " + quitter + " ended with status 3");
+}
+
 TEST(BiomHdf5Process, HandsBackTheReadersRefusal)
 {
     const std::string text = test::TempPath("not-hdf5.biom");

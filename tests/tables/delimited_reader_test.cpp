@@ -20,8 +20,8 @@ CommunityTable Read(const std::string& text, TableReadOptions options)
     return ReadDelimitedTable(in, "t.csv", options);
 }
 
-constexpr TableReadOptions Columns{};
-constexpr TableReadOptions Rows{SamplesIn::Rows, 0};
+const TableReadOptions Columns{};
+const TableReadOptions Rows{SamplesIn::Rows, 0, {}};
 
 struct ReadCase {
     const char* Name;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TabFoundFromTheHeader", "OTU\tA,x\tB\nt1\t1\t2\n", Columns, "A,x: 1 | B: 2", 1},
         ReadCase{"SemicolonFoundFromTheHeader", "OTU;A,x;B\nt1;1;2\n", Columns, "A,x: 1 | B: 2", 1},
         ReadCase{"TieGoesToTheSemicolon", "OTU;A,B\nt1;7\n", Columns, "A,B: 7", 1},
-        ReadCase{"ForcedDelimiterOverridesTheHeader", "OTU\tA,B,C\nt1\t5\n", TableReadOptions{SamplesIn::Columns, '\t'},
+        ReadCase{"ForcedDelimiterOverridesTheHeader", "OTU\tA,B,C\nt1\t5\n", TableReadOptions{SamplesIn::Columns, '\t', {}},
                  "A,B,C: 5", 1},
         ReadCase{"QuotedAsRWritesIt", "\"\",\"A \"\"x\"\"\",\"B, y\"\n\"t1\",1,\"2\"\n", Columns,
                  "A \"x\": 1 | B, y: 2", 1},
@@ -88,7 +88,7 @@ TEST_P(DelimitedRefusal, NamesTheFileLineAndColumn)
 INSTANTIATE_TEST_SUITE_P(
     Tables, DelimitedRefusal,
     testing::Values(
-        RefusalCase{"NotANumber", "OTU,A,B\nt1,1,x\n", Columns, "t.csv: line 2, column 3: 'x' is not a count (sample 'B')"},
+        RefusalCase{"NotANumber", "OTU,A,B\nt1,x,1\n", Columns, "t.csv: line 2, column 2: 'x' is not a count (sample 'A')"},
         RefusalCase{"NegativeCount", "id,t1,t2\nA,1,-2\n", Rows,
                     "t.csv: line 2, column 3: '-2' is negative; counts start at 0 (sample 'A')"},
         RefusalCase{"NotWhole", "OTU,A\nt1,2.5\n", Columns,

@@ -34,6 +34,16 @@ std::string CopyAs(const char* fixture, const char* name)
     return path;
 }
 
+// The first 4096 bytes of a .rabund line of 5000 OTUs, cut inside a count.
+std::string LongAbundLine()
+{
+    std::string line = "unique\t5000";
+    while (line.size() < 4096)
+        line += "\t12";
+    line.resize(4096);
+    return line;
+}
+
 TEST(TableKind, ComesFromTheFirstBytes)
 {
     const struct {
@@ -48,6 +58,11 @@ TEST(TableKind, ComesFromTheFirstBytes)
         {".shared header after a blank line, any case", "\r\nLABEL\tgroup\tNumOtus\tOtu1", TableKind::Shared},
         {".shared names with commas", "label,Group,numOtus,Otu1\n", TableKind::Delimited},
         {"delimited", "#OTU ID\tA\tB\n", TableKind::Delimited},
+        {".shared header counting ASVs", "label\tGroup\tnumASVs\tASV1\n", TableKind::Shared},
+        {".shared header counting phylotypes", "label\tGroup\tnumPhylos\tPhylo01\n", TableKind::Shared},
+        {".rabund or .sabund line", "0.03\t3\t6\t1\t1\n", TableKind::MothurAbund},
+        {".rabund line longer than the bytes looked at", LongAbundLine(), TableKind::MothurAbund},
+        {"too short for the length it gives", "0.03\t3\t6\t1\n", TableKind::Delimited},
         {"nothing", "", TableKind::Delimited},
     };
     for (const auto& c : cases)
@@ -59,7 +74,7 @@ TEST(TableFile, OneCommunityReadsTheSameInEveryFormat)
     const std::string hdf5 = test::TempPath("community.biom");
     test::WriteBiom2(hdf5, test::FromDense({"OTU1", "OTU2", "OTU3", "OTU4", "OTU5"}, {"A", "B", "C"},
                                            {{5, 0, 0}, {0, 3, 0}, {2, 0, 0}, {0, 1, 0}, {12, 7, 0}}));
-    const TableReadOptions rows{SamplesIn::Rows, 0};
+    const TableReadOptions rows{SamplesIn::Rows, 0, {}};
     const struct {
         std::string Path;
         TableReadOptions Options;

@@ -1,0 +1,86 @@
+// Drawing a table down to an even depth and writing it: text formats through
+// the safe writer, BIOM 2.1 by the helper into a temporary file that takes the
+// output's place only once it is whole.
+#include "cli/rarefied_output.h"
+
+#include "cli/interrupt_flag.h"
+#include "cli/output_file.h"
+#include "cli/sample_run.h"
+
+#include "tables/biom_hdf5_process.h"
+#include "tables/rarefy.h"
+#include "tables/table_writer.h"
+#include "textfile/file_writer.h"
+#include "textfile/temporary_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace moskelt::cli {
+
+namespace {
+
+std::string leftOutNote(const std::vector<std::string>& names, std::uint64_t depth)
+{
+    return (names.size() == 1 ? std::string("1 sample has") : std::to_string(names.size()) + " samples have")
+           + " fewer than " + std::to_string(depth) + " isolates and " + (names.size() == 1 ? "is" : "are")
+           + " left out: " + firstNames(names);
+}
+
+void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
+{
+    TemporaryFile temporary(path, 0666);
+    if (!temporary.isOpen())
+        throw FileWriteError(FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
+    tables::WriteBiomHdf5InProcess(temporary.path(), table, "rarefied", "moskelt-curve", {});
+    if (interruptRequested())
+        throw Interrupted{};
+    if (!temporary.replaceTarget())
+        throw FileWriteError(FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
+}
+
+} // namespace
+
+std::optional<std::string> rarefiedOutputRefusal(const std::optional<std::string>& path)
+{
+    if (path && !tables::TableFormatOfName(*path))
+        return "--subsample writes a table: -o '" + *path
+               + "' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or .hdf5 (BIOM 2.1)";
+    return std::nullopt;
+}
+
+std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const tables::CommunityTable& table,
+                                            const std::vector<std::size_t>& chosen, const std::string& name,
+                                            const std::vector<std::string>& notesFirst,
+                                            const ClosedStandardDescriptors& closed)
+{
+    const tables::RarefiedTable rarefied = tables::Rarefy(table, chosen, output.depth, output.seed, output.threads);
+    if (interruptRequested())
+        throw Interrupted{};
+    if (rarefied.Table.Samples.empty() && !chosen.empty())
+        throw std::runtime_error("--subsample: no chosen sample has " + std::to_string(output.depth) + " isolates");
+    std::vector<std::string> notes = notesFirst;
+    if (!rarefied.LeftOut.empty())
+        notes.push_back("note: " + name + ": " + leftOutNote(rarefied.LeftOut, output.depth));
+    for (const std::string& text : notes)
+        note(text);
+
+    const tables::TableFormat format = output.path ? *tables::TableFormatOfName(*output.path) : tables::TableFormat::Csv;
+    if (format == tables::TableFormat::BiomHdf5) {
+        writeBiomHdf5(*output.path, rarefied.Table);
+        return notes;
+    }
+    std::ostringstream text;
+    if (format == tables::TableFormat::BiomJson)
+        tables::WriteBiomJson(text, rarefied.Table, "rarefied", "moskelt-curve");
+    else
+        tables::WriteDelimitedTable(text, rarefied.Table, format == tables::TableFormat::Csv ? ',' : '\t',
+                                    output.orientation);
+    writeResult(output.path, text.view(), closed);
+    return notes;
+}
+
+} // namespace moskelt::cli

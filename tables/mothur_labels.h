@@ -1,0 +1,49 @@
+// The labels of mothur's files (.shared, .rabund, .sabund): which block of
+// rows a read takes, and the note that names the blocks it leaves out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace moskelt::tables {
+
+// Collects the labels a read passes over, in the file's order, each once.
+// Looking a label up costs the same however many there are, so a file of
+// many labels is read in time that grows with its rows.
+class LabelChoice {
+public:
+    // wanted: the label to read; empty: the first one met.
+    explicit LabelChoice(std::string wanted);
+
+    // Whether the rows of label are the ones to read. The first call with an
+    // empty wanted label fixes it.
+    bool Takes(std::string_view label);
+
+    // Counts a row of a label that is not read.
+    void PassOver(std::string_view label);
+
+    const std::string& Chosen() const noexcept { return Wanted; }
+    bool Found() const noexcept { return Met; }
+
+    // "only label '0.03' is read; 4 rows of label 'unique', '0.01' are left out";
+    // empty when no other label was met. At most a few labels are named, then
+    // how many more there are, so the note stays short.
+    std::string Note(const char* rows) const;
+
+    // Refusal text for a wanted label the file lacks, naming (a few of) those it holds.
+    std::string Missing() const;
+
+private:
+    std::string Wanted;
+    bool Met = false;
+    std::vector<std::string> Others;      // the first few, in the file's order
+    std::unordered_set<std::string> Seen; // every label passed over
+    std::size_t OtherRows = 0;
+
+    std::string Named() const;
+};
+
+} // namespace moskelt::tables

@@ -1,0 +1,161 @@
+// Rarefying: every draw is depth isolates of the sample's own, each subset of
+// isolates equally likely, the same for a sample alone or in the table; the
+// averages over draws.
+#include "tables/rarefy.h"
+#include "tests/tables/table_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace moskelt::tables {
+namespace {
+
+using test::Summary;
+
+Sample MakeSample(const std::string& name, std::vector<std::uint64_t> counts, std::vector<std::uint32_t> types)
+{
+    Sample sample;
+    sample.Name = name;
+    sample.Counts = std::move(counts);
+    sample.Types = std::move(types);
+    for (const std::uint64_t count : sample.Counts)
+        sample.Total += count;
+    return sample;
+}
+
+CommunityTable Study()
+{
+    CommunityTable table;
+    table.TypeCount = 6;
+    table.TypeNames = {"t1", "t2", "t3", "t4", "t5", "t6"};
+    table.Samples.push_back(MakeSample("A", {40, 1, 7, 300}, {0, 2, 3, 5}));
+    table.Samples.push_back(MakeSample("B", {3, 2}, {1, 4}));
+    table.Samples.push_back(MakeSample("C", {100, 100, 100, 100, 100, 100}, {0, 1, 2, 3, 4, 5}));
+    table.Samples.push_back(MakeSample("D", {}, {}));
+    return table;
+}
+
+TEST(Rarefy, EachSampleKeepsDepthOfItsOwnIsolates)
+{
+    const CommunityTable table = Study();
+    for (const std::uint64_t depth : {1ull, 5ull, 200ull, 340ull, 348ull}) {
+        const RarefiedTable rarefied = Rarefy(table, {0, 1, 2, 3}, depth, 7, 2);
+        std::vector<std::string> names;
+        for (const Sample& drawn : rarefied.Table.Samples) {
+            names.push_back(drawn.Name);
+            const Sample& source = *std::find_if(table.Samples.begin(), table.Samples.end(),
+                                                 [&](const Sample& s) { return s.Name == drawn.Name; });
+            std::uint64_t total = 0;
+            for (std::size_t i = 0; i < drawn.Counts.size(); ++i) {
+                const auto at = std::find(source.Types.begin(), source.Types.end(), drawn.Types[i]);
+                ASSERT_NE(at, source.Types.end()) << drawn.Name << " depth " << depth;
+                EXPECT_LE(drawn.Counts[i], source.Counts[static_cast<std::size_t>(at - source.Types.begin())]);
+                EXPECT_GT(drawn.Counts[i], 0u);
+                if (i > 0) {
+                    EXPECT_LT(drawn.Types[i - 1], drawn.Types[i]);
+                }
+                total += drawn.Counts[i];
+            }
+            EXPECT_EQ(total, depth) << drawn.Name;
+            EXPECT_EQ(drawn.Total, depth) << drawn.Name;
+        }
+        std::vector<std::string> expected;
+        std::vector<std::string> leftOut;
+        for (const Sample& sample : table.Samples)
+            (sample.Total >= depth ? expected : leftOut).push_back(sample.Name);
+        EXPECT_EQ(names, expected) << "depth " << depth;
+        EXPECT_EQ(rarefied.LeftOut, leftOut) << "depth " << depth;
+        EXPECT_EQ(rarefied.Table.TypeNames, table.TypeNames);
+        EXPECT_EQ(rarefied.Table.TypeCount, 6u);
+    }
+    // All of a sample's isolates: the sample itself.
+    EXPECT_EQ(Summary(Rarefy(table, {1}, 5, 7).Table), "B: 3 2");
+}
+
+TEST(Rarefy, ASampleDrawsTheSameAloneInTheTableAndInAnyStoredOrder)
+{
+    const CommunityTable table = Study();
+    const RarefiedTable whole = Rarefy(table, {0, 1, 2}, 5, 2024, 2);
+    const RarefiedTable alone = Rarefy(table, {2}, 5, 2024, 1);
+    EXPECT_EQ(Summary(alone.Table), Summary(CommunityTable{{whole.Table.Samples[2]}, 6, {}, {}}));
+    EXPECT_EQ(alone.Table.Samples[0].Types, whole.Table.Samples[2].Types);
+
+    // The same counts stored in another order (as an HDF5 file may hold them).
+    CommunityTable shuffled = table;
+    shuffled.Samples[2] = MakeSample("C", {100, 100, 100, 100, 100, 100}, {5, 3, 1, 0, 2, 4});
+    const Sample again = Rarefy(shuffled, {2}, 5, 2024).Table.Samples[0];
+    EXPECT_EQ(again.Counts, alone.Table.Samples[0].Counts);
+    EXPECT_EQ(again.Types, alone.Table.Samples[0].Types);
+
+    // Another seed, another draw.
+    EXPECT_NE(Summary(Rarefy(table, {2}, 300, 1).Table), Summary(Rarefy(table, {2}, 300, 2).Table));
+}
+
+// Drawing 5 of 5 + 5 isolates: type 0 keeps k with the hypergeometric
+// probability C(5,k) C(5,5-k) / C(10,5), for small and large depths alike
+// (a depth past half the isolates draws those left behind), and for a few
+// isolates of many (positions kept sorted instead of a bit per isolate).
+TEST(Rarefy, EverySubsetOfIsolatesIsEquallyLikely)
+{
+    for (const auto& [first, second, depth] :
+         {std::tuple{5ull, 5ull, 5ull}, std::tuple{3ull, 9ull, 8ull}, std::tuple{3000ull, 9000ull, 20ull},
+          std::tuple{3000ull, 9000ull, 11990ull}}) {
+        const Sample sample = MakeSample("S", {first, second}, {0, 1});
+        SampleDraws draws(sample, 99);
+        constexpr int Draws = 40000;
+        std::map<std::uint64_t, int> kept;
+        for (int d = 0; d < Draws; ++d) {
+            const Sample drawn = draws.Next(depth);
+            kept[drawn.Types.empty() || drawn.Types[0] != 0 ? 0 : drawn.Counts[0]] += 1;
+        }
+        const auto choose = [](double n, double k) { return std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1)); };
+        const double total = static_cast<double>(first + second);
+        for (std::uint64_t k = 0; k <= std::min(first, depth); ++k) {
+            if (depth < k || depth - k > second)
+                continue;
+            const double p = choose(static_cast<double>(first), static_cast<double>(k))
+                             * choose(static_cast<double>(second), static_cast<double>(depth - k))
+                             / choose(total, static_cast<double>(depth));
+            const double expected = p * Draws;
+            EXPECT_NEAR(kept[k], expected, 5 * std::sqrt(expected * (1 - p)) + 1)
+                << first << "+" << second << " depth " << depth << " k " << k;
+        }
+    }
+}
+
+TEST(Rarefy, AveragesAStatisticOverDraws)
+{
+    const Sample sample = Study().Samples[0]; // 40, 1, 7, 300
+    const DrawStatistic typesAndTotal = [](const std::vector<std::uint64_t>& counts) {
+        std::uint64_t total = 0;
+        for (const std::uint64_t count : counts)
+            total += count;
+        return std::vector<double>{static_cast<double>(counts.size()), static_cast<double>(total)};
+    };
+    // One draw: that draw's values, the one the table gets.
+    const DrawSummary one = AverageOverDraws(sample, 20, 5, 1, typesAndTotal);
+    const Sample first = Rarefy(CommunityTable{{sample}, 6, {}, {}}, {0}, 20, 5).Table.Samples[0];
+    EXPECT_EQ(one.Mean, (std::vector<double>{static_cast<double>(first.Counts.size()), 20.0}));
+    EXPECT_EQ(one.Sd, (std::vector<double>{0.0, 0.0}));
+
+    // Many draws: the total never varies; the types average to the exact
+    // expectation, the sum over types of 1 - C(N - c, n) / C(N, n).
+    constexpr std::size_t Draws = 4000;
+    const DrawSummary many = AverageOverDraws(sample, 20, 5, Draws, typesAndTotal);
+    EXPECT_EQ(many.Mean[1], 20.0);
+    EXPECT_EQ(many.Sd[1], 0.0);
+    double expected = 0;
+    for (const double count : {40.0, 1.0, 7.0, 300.0}) {
+        double absent = 1; // C(N - c, n) / C(N, n) as a product
+        for (int i = 0; i < 20; ++i)
+            absent *= (348.0 - count - i) / (348.0 - i);
+        expected += 1 - absent;
+    }
+    EXPECT_GT(many.Sd[0], 0.1);
+    EXPECT_NEAR(many.Mean[0], expected, 5 * many.Sd[0] / std::sqrt(static_cast<double>(Draws)));
+}
+
+} // namespace
+} // namespace moskelt::tables
