@@ -4,12 +4,15 @@
 // also writes every point's variance there, to compare versions. Then a list
 // whose 20,000 counts are all different and far apart, whose pair sums are too
 // many to keep: a few points, and the peak memory, which must stay small.
+// HECK_SKIP_MANY set skips that list, to compare with versions that kept
+// every pair sum whatever their number.
 #include "analysis/exact_curve.h"
 #include "bench/analysis_bench_support.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -53,7 +56,8 @@ void MeasureManyDistinctCounts()
 int main(int argc, char** argv)
 {
     // First, so that the peak memory it shows is its own.
-    MeasureManyDistinctCounts();
+    if (!std::getenv("HECK_SKIP_MANY"))
+        MeasureManyDistinctCounts();
     std::FILE* out = argc > 1 ? std::fopen(argv[1], "w") : nullptr;
     Measure("5000 types, 10^6 isolates", bench::LogNormalList(5000, 1'000'000, 1.5, 2), 1'000'000, out);
     Measure("10^5 types, 10^7 isolates", bench::LogNormalList(100'000, 10'000'000, 1.5, 2), 10'000'000, out);
