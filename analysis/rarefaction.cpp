@@ -11,7 +11,6 @@
 #include <numbers>
 #include <string>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace moskelt::analysis {
@@ -107,34 +106,149 @@ private:
 // Pairs of types by the sum of their counts, ascending: a sample misses both
 // types of a pair with the chance it misses one type of their summed count.
 struct Rarefaction::PairSums {
-    std::vector<std::uint64_t> Sums;
-    std::vector<double> Pairs;     // pairs of types of each sum
+    struct Sum {
+        std::uint64_t Count = 0;
+        double Pairs = 0.0; // pairs of types whose counts add up to Count
+    };
+    std::vector<Sum> Sums;
 };
 
-const Rarefaction::PairSums& Rarefaction::PairsBySum() const
+namespace {
+
+// Pairs of types of classes i <= j (of one class, i = j, its pairs among itself).
+double PairsOf(const FrequencyClass& first, const FrequencyClass& second, bool same)
 {
-    if (pairSums_)
-        return *pairSums_;
-    std::unordered_map<std::uint64_t, double> bySum;
+    const double types = static_cast<double>(first.Types);
+    return same ? types * (types - 1.0) / 2.0 : types * static_cast<double>(second.Types);
+}
+
+// a(k) and 1 - a(k) along ascending k, the second grown by its own recurrence
+// so that it keeps its digits where a is near 1; a is 0 past n - m and once
+// below 1e-40, which no sum of pairs can lift to a digit. The chances come from
+// a(0) = 1 by the exact recurrence a(k+1) = a(k) (n - k - m) / (n - k), whose
+// rounding stays near long double's, and only across gaps of more than
+// ChanceStepLimit counts from the logarithm of their ratio.
+struct SumChanceWalk {
+    std::uint64_t n;
+    std::uint64_t m;
+    std::uint64_t at = 0;
+    long double miss = 1.0L;
+    long double find = 0.0L;
+
+    void To(std::uint64_t k)
+    {
+        if (k > n - m || miss < 1e-40L) {
+            miss = 0.0L;
+            find = 1.0L;
+            return;
+        }
+        if (k - at > ChanceStepLimit) {
+            const long double logRatio = LogMissChance(n - at, k - at, m);
+            find -= miss * std::expm1(logRatio);
+            miss *= std::exp(logRatio);
+            at = k;
+        }
+        const long double sample = static_cast<long double>(m);
+        for (; at < k; ++at) {
+            const long double rest = static_cast<long double>(n - at);
+            find += miss * sample / rest;
+            miss *= (rest - sample) / rest;
+        }
+    }
+};
+
+} // namespace
+
+// The sums are found once per list, within pairSumBytes_: in an array indexed
+// by the sum when the counts span a short range (no sorting), else sorted from
+// one entry per pair of distinct counts when those are few. Null when neither
+// fits; each point then takes the pairs one by one.
+const Rarefaction::PairSums* Rarefaction::PairsBySum() const
+{
+    if (pairSums_ || pairSumsTooLarge_)
+        return pairSums_.get();
+    const std::vector<FrequencyClass>& classes = summary_.Classes;
+    auto sums = std::make_shared<PairSums>();
+    const std::size_t distinct = classes.size();
+    StopPoll poll;
+    using Sum = PairSums::Sum;
+    // The array of doubles and, at worst, one Sum for each of its entries.
+    const std::uint64_t spread = distinct == 0 ? 0 : classes.back().Count - classes.front().Count;
+    const std::uint64_t denseLimit = pairSumBytes_ / (sizeof(double) + sizeof(Sum)) / 2;
+    const double pairLimit = static_cast<double>(pairSumBytes_ / sizeof(Sum));
+    if (distinct > 0 && spread < denseLimit) {
+        const std::uint64_t lowest = 2 * classes.front().Count;
+        std::vector<double> bySum(2 * spread + 1, 0.0);
+        for (std::size_t i = 0; i < distinct; ++i)
+            for (std::size_t j = i; j < distinct; ++j) {
+                poll.Step();
+                bySum[classes[i].Count + classes[j].Count - lowest] += PairsOf(classes[i], classes[j], i == j);
+            }
+        std::size_t used = 0;
+        for (const double pairs : bySum)
+            used += pairs != 0.0;
+        sums->Sums.reserve(used);
+        for (std::size_t s = 0; s < bySum.size(); ++s)
+            if (bySum[s] != 0.0)
+                sums->Sums.push_back({lowest + s, bySum[s]});
+    } else if (static_cast<double>(distinct) * static_cast<double>(distinct + 1) / 2.0 <= pairLimit) {
+        std::vector<Sum>& all = sums->Sums;
+        all.reserve(distinct * (distinct + 1) / 2);
+        for (std::size_t i = 0; i < distinct; ++i)
+            for (std::size_t j = i; j < distinct; ++j) {
+                poll.Step();
+                all.push_back({classes[i].Count + classes[j].Count, PairsOf(classes[i], classes[j], i == j)});
+            }
+        ThrowIfStopRequested();
+        std::sort(all.begin(), all.end(), [](const Sum& a, const Sum& b) { return a.Count < b.Count; });
+        ThrowIfStopRequested();
+        // Merged in place: equal sums are neighbours now.
+        std::size_t kept = 0;
+        for (std::size_t s = 0; s < all.size(); ++s) {
+            if (kept > 0 && all[kept - 1].Count == all[s].Count)
+                all[kept - 1].Pairs += all[s].Pairs;
+            else
+                all[kept++] = all[s];
+        }
+        all.resize(kept);
+    } else {
+        pairSumsTooLarge_ = true;
+        return nullptr;
+    }
+    pairSums_ = std::move(sums);
+    return pairSums_.get();
+}
+
+// sum_s P(s) a(s), or with byMisses false sum_s P(s) (1 - a(s)), in P(s) the
+// pairs of types of sum s: from the kept sums in one walk along them, or
+// without them, pair of classes by pair of classes, one walk along each
+// class's row of sums (ascending, as the classes are).
+long double Rarefaction::PairChances(std::uint64_t sampleSize, bool byMisses) const
+{
+    const std::uint64_t n = summary_.Isolates;
+    long double sum = 0.0L;
+    if (const PairSums* pairs = PairsBySum()) {
+        SumChanceWalk walk{n, sampleSize};
+        for (const PairSums::Sum& s : pairs->Sums) {
+            walk.To(s.Count);
+            sum += static_cast<long double>(s.Pairs) * (byMisses ? walk.miss : walk.find);
+        }
+        return sum;
+    }
     const std::vector<FrequencyClass>& classes = summary_.Classes;
     StopPoll poll;
     for (std::size_t i = 0; i < classes.size(); ++i) {
-        const double types = static_cast<double>(classes[i].Types);
-        bySum[2 * classes[i].Count] += types * (types - 1.0) / 2.0;
-        for (std::size_t j = i + 1; j < classes.size(); ++j) {
+        SumChanceWalk walk{n, sampleSize};
+        for (std::size_t j = i; j < classes.size(); ++j) {
             poll.Step();
-            bySum[classes[i].Count + classes[j].Count] += types * static_cast<double>(classes[j].Types);
+            walk.To(classes[i].Count + classes[j].Count);
+            if (byMisses && walk.miss == 0.0L)
+                break; // and so for every larger sum
+            sum += static_cast<long double>(PairsOf(classes[i], classes[j], i == j)) *
+                   (byMisses ? walk.miss : walk.find);
         }
     }
-    auto sums = std::make_shared<PairSums>();
-    for (const auto& [sum, pairs] : bySum)
-        sums->Sums.push_back(sum);
-    std::sort(sums->Sums.begin(), sums->Sums.end());
-    for (const std::uint64_t sum : sums->Sums) {
-        sums->Pairs.push_back(bySum[sum]);
-    }
-    pairSums_ = std::move(sums);
-    return *pairSums_;
+    return sum;
 }
 
 // Heck's variance, sum_i a_i (1 - a_i) + 2 sum over pairs i < j of (a_ij - a_i a_j),
@@ -142,46 +256,11 @@ const Rarefaction::PairSums& Rarefaction::PairsBySum() const
 // P(s) the pairs of types of sum s, or equally (2S - 1) E - E^2 - 2 sum_s P(s)
 // (1 - a(s)) in E = S - A, the expected types. The terms cancel down to the
 // variance, so they are taken in long double and the form whose terms are the
-// smaller (about A^2 against S E) is used; the chances come from a(0) = 1 by
-// the exact recurrence a(k+1) = a(k) (n - k - m) / (n - k), whose rounding
-// stays near long double's, and only across gaps of more than
-// ChanceStepLimit counts from the logarithm of their ratio.
+// smaller (about A^2 against S E) is used.
 double Rarefaction::ConditionalVariance(std::uint64_t sampleSize) const
 {
-    const std::uint64_t n = summary_.Isolates;
-    // a(k) and 1 - a(k) along ascending k, the second grown by its own
-    // recurrence so that it keeps its digits where a is near 1; a is 0 past
-    // n - m and once below 1e-40, which no sum of pairs can lift to a digit.
-    struct Walk {
-        std::uint64_t n;
-        std::uint64_t m;
-        std::uint64_t at = 0;
-        long double miss = 1.0L;
-        long double find = 0.0L;
-
-        void To(std::uint64_t k)
-        {
-            if (k > n - m || miss < 1e-40L) {
-                miss = 0.0L;
-                find = 1.0L;
-                return;
-            }
-            if (k - at > ChanceStepLimit) {
-                const long double logRatio = LogMissChance(n - at, k - at, m);
-                find -= miss * std::expm1(logRatio);
-                miss *= std::exp(logRatio);
-                at = k;
-            }
-            const long double sample = static_cast<long double>(m);
-            for (; at < k; ++at) {
-                const long double rest = static_cast<long double>(n - at);
-                find += miss * sample / rest;
-                miss *= (rest - sample) / rest;
-            }
-        }
-    };
     long double missed = 0.0L; // A
-    Walk classes{n, sampleSize};
+    SumChanceWalk classes{summary_.Isolates, sampleSize};
     long double found = 0.0L;  // E
     for (const FrequencyClass& c : summary_.Classes) {
         classes.To(c.Count);
@@ -190,19 +269,14 @@ double Rarefaction::ConditionalVariance(std::uint64_t sampleSize) const
     }
     const auto types = static_cast<long double>(summary_.TypesSeen);
     const bool byMisses = missed * missed <= types * found;
-    const PairSums& pairs = PairsBySum();
-    long double sum = 0.0L; // sum_s P(s) a(s), or sum_s P(s) (1 - a(s))
-    Walk sums{n, sampleSize};
-    for (std::size_t s = 0; s < pairs.Sums.size(); ++s) {
-        sums.To(pairs.Sums[s]);
-        sum += static_cast<long double>(pairs.Pairs[s]) * (byMisses ? sums.miss : sums.find);
-    }
+    const long double sum = PairChances(sampleSize, byMisses);
     if (byMisses)
         return static_cast<double>(missed - missed * missed + 2.0L * sum);
     return static_cast<double>((2.0L * types - 1.0L) * found - found * found - 2.0L * sum);
 }
 
-Rarefaction::Rarefaction(AbundanceSummary summary) : summary_(std::move(summary))
+Rarefaction::Rarefaction(AbundanceSummary summary, std::size_t pairSumBytes)
+    : pairSumBytes_(pairSumBytes), summary_(std::move(summary))
 {
     typesFrom_.assign(summary_.Classes.size() + 1, 0.0);
     for (std::size_t i = summary_.Classes.size(); i-- > 0;)

@@ -6,6 +6,7 @@
 #include "analysis/abundance.h"
 #include "analysis/miss_chance.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,7 +25,9 @@ enum class Variance {
     // subsamples of this very sample; 0 at m = n. Its pairs of types are
     // taken by the sum of their counts, which alone sets the chance to miss
     // both: O(distinct sums) per point, once O(distinct counts^2) to find the
-    // sums.
+    // sums. Where keeping the sums would take more than a fixed memory
+    // (Rarefaction::PairSumBytes), each point sums over the pairs of distinct
+    // counts instead: O(distinct counts^2) per point, O(distinct counts) memory.
     Conditional,
 };
 
@@ -42,7 +45,12 @@ struct RarefactionPoint {
 // One list's curve, evaluated point by point. Holds the summary it is built from.
 class Rarefaction {
 public:
-    explicit Rarefaction(AbundanceSummary summary);
+    // The most memory the pair sums of Heck's variance may take.
+    static constexpr std::size_t PairSumBytes = std::size_t{64} << 20;
+
+    // pairSumBytes lowers that bound, so that tests can reach each way of
+    // taking the pairs.
+    explicit Rarefaction(AbundanceSummary summary, std::size_t pairSumBytes = PairSumBytes);
 
     const AbundanceSummary& Summary() const noexcept { return summary_; }
 
@@ -53,10 +61,13 @@ public:
 
 private:
     struct PairSums;
-    const PairSums& PairsBySum() const;
+    const PairSums* PairsBySum() const;
+    long double PairChances(std::uint64_t sampleSize, bool byMisses) const;
     double ConditionalVariance(std::uint64_t sampleSize) const;
 
     mutable std::shared_ptr<const PairSums> pairSums_;
+    mutable bool pairSumsTooLarge_ = false; // each point sums its pairs directly
+    std::size_t pairSumBytes_ = PairSumBytes;
     AbundanceSummary summary_;
     std::vector<double> typesFrom_; // types in classes i and after, as double
     std::vector<CountTerms> terms_; // of each class's count

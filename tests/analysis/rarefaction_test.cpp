@@ -132,5 +132,37 @@ TEST(Rarefaction, ConditionalVarianceIsThePairByPairSum)
     }
 }
 
+// The memory allowed for the pair sums picks how they are taken: an array by
+// sum (this list's counts span 1 to 4000), a sorted list of the 1378 pairs of
+// its 52 distinct counts, or no kept sums at all. All three give one variance,
+// the pair-by-pair definition where that is quick to take.
+TEST(Rarefaction, ConditionalVarianceIsOneWhateverMemoryThePairSumsMayTake)
+{
+    std::vector<std::uint64_t> counts{1, 1, 1, 4000};
+    for (std::uint64_t i = 1; i <= 50; ++i)
+        counts.insert(counts.end(), i % 3 + 1, i * i + i); // 1 to 3 types of each count
+    struct Way {
+        const char* name;
+        std::size_t bytes;
+    };
+    const Way ways[] = {
+        {"array by sum", Rarefaction::PairSumBytes},
+        {"sorted pairs", 1378 * 16},
+        {"pair by pair", 0},
+    };
+    const AbundanceSummary summary = Summarize(counts);
+    const std::uint64_t n = summary.Isolates;
+    for (const std::uint64_t m : std::vector<std::uint64_t>{2, 40, 1000, n / 2, n - 3000, n - 5}) {
+        const double expected =
+            m <= 1000 ? PairByPairVariance(counts, m) : Rarefaction(summary).At(m, Variance::Conditional).Variance;
+        ASSERT_GT(expected, 0.0) << "m=" << m;
+        for (const Way& way : ways) {
+            const Rarefaction curve(summary, way.bytes);
+            EXPECT_NEAR(curve.At(m, Variance::Conditional).Variance, expected, 1e-10 * expected)
+                << way.name << ", m=" << m;
+        }
+    }
+}
+
 } // namespace
 } // namespace moskelt::analysis

@@ -52,6 +52,9 @@ TEST_F(StopRequest, EndsEveryLongComputation)
     const std::vector<std::uint64_t> huge{MaxIsolates};
     const std::vector<std::uint64_t> many = Ascending(3000); // 4.5 million isolates, 3000 distinct counts
     const std::uint64_t manyIsolates = 3000 * 3001 / 2;
+    std::vector<std::uint64_t> spread; // 5000 counts far apart: too many pair sums to keep
+    for (std::uint64_t i = 1; i <= 5000; ++i)
+        spread.push_back(1000 * i + i * i);
     std::vector<std::uint64_t> rare(20000, 1);
     rare.push_back(2);
     std::vector<std::string> lineTexts;
@@ -71,6 +74,8 @@ TEST_F(StopRequest, EndsEveryLongComputation)
          [&] { SimulateCurve(many, std::vector<std::uint64_t>{manyIsolates}, {DrawModel::Isolates, 5, 0}); }},
         {"the conditional variance at one point", 2,
          [&] { ExactCurve(many, std::vector<std::uint64_t>{manyIsolates / 2}, {Variance::Conditional, 0, 0}); }},
+        {"the conditional variance taken pair by pair", 5,
+         [&] { ExactCurve(spread, std::vector<std::uint64_t>{1000}, {Variance::Conditional, 0, 0}); }},
         {"the bootstrap of the extrapolation", 2,
          [&] { ExactCurve(rare, std::vector<std::uint64_t>{40000}, {Variance::Unconditional, 1000, 0}); }},
         {"the estimators", 1, [&] { EstimateRichness(Ascending(200000)); }},
