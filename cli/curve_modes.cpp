@@ -2,6 +2,7 @@
 #include "cli/curve_modes.h"
 
 #include "cli/hill_modes.h"
+#include "cli/incidence_modes.h"
 
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
@@ -34,6 +35,8 @@ std::optional<std::string> readModel(const std::string& value, ModeOptions& opti
 {
     if (value == "isolates")
         options.model = analysis::DrawModel::Isolates;
+    else if (value == "units")
+        options.unitsModel = true; // refused without --incidence once the mode is known
     else if (value != "types")
         return "--model takes types or isolates, not '" + value + "'";
     return std::nullopt;
@@ -114,6 +117,18 @@ const ModeOption Options[] = {
     {{"", "at-size", "SIZES",
       "Write the Hill numbers at these sizes (isolates), or at the one that standardises the samples (auto)."},
      readSizeLevels},
+    {{"", "incidence", "",
+      "Read LIST's samples as sampling units and write the curve across them (t units), or with --estimate the "
+      "incidence estimators; --model units simulates the units' order."},
+     nullptr},
+    {{"", "groups", "FILE",
+      "With --incidence: a file of sample,group lines; each group is one assemblage, written with a first column "
+      "'group'."},
+     readGroups},
+    {{"", "incidence-frequencies", "",
+      "Read LIST as an incidence-frequency list: the number of units first, then the units each type was found in "
+      "(implies --incidence)."},
+     readFrequencyList},
 };
 
 // The options of the curve modes, which --estimate takes none of.
@@ -136,15 +151,6 @@ std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string
         return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
                "drawn with --exact";
     return std::nullopt;
-}
-
-SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
-{
-    SampleResult result;
-    for (const analysis::CurveRow& row : rows)
-        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
-    result.curve = std::move(rows);
-    return result;
 }
 
 // --estimate: the richness estimators of each sample.
@@ -175,6 +181,7 @@ const CurveMode Estimate{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --at-coverage: the Hill numbers of each order at given sample coverages.
@@ -192,6 +199,7 @@ const CurveMode AtCoverage{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::HillCoverages,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --at-size: the Hill numbers of each order at given sizes.
@@ -209,6 +217,7 @@ const CurveMode AtSize{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --orders with --exact (and --extrapolate): the exact curve of each order.
@@ -224,6 +233,7 @@ const CurveMode Orders{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::HillSizes,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --exact and --extrapolate: the exact expected curve of the classical model.
@@ -250,6 +260,7 @@ const CurveMode Exact{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::Exact,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --model: the curve simulated, drawing as the window does or isolate by isolate.
@@ -265,17 +276,9 @@ const CurveMode Simulation{
     },
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions& options) -> std::optional<std::string> {
-        std::int32_t repetitions = 0;
-        try {
-            repetitions = ParseIntText(repetitionsText);
-        } catch (const ConversionError& error) {
-            return WithFullStop(error.Message());
-        }
-        if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
-            return "-r: a simulation takes 1 to " + std::to_string(MaxSimulationRepetitions) + " repetitions, not " +
-                   std::to_string(repetitions);
-        options.repetitions = static_cast<std::uint32_t>(repetitions);
-        return std::nullopt;
+        if (options.unitsModel)
+            return "--model units draws sampling units: give --incidence with a table";
+        return readRepetitions(repetitionsText, options);
     },
     .drawsPast = [](const ModeOptions&) { return std::uint64_t{0}; },
     .settle = nullptr,
@@ -289,6 +292,7 @@ const CurveMode Simulation{
     },
     .picture = CurvePicture::Simulated,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // No mode option: the window's calculation, its result lines byte for byte.
@@ -317,10 +321,11 @@ const CurveMode WindowCalculation{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::WindowRuns,
     .onTable = "--exact",
+    .computeUnits = nullptr,
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&Estimate, &AtCoverage, &AtSize, &Orders, &Exact, &Simulation, &WindowCalculation};
+const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceExact, &Estimate, &AtCoverage, &AtSize, &Orders, &Exact, &Simulation, &WindowCalculation};
 
 } // namespace
 
@@ -349,6 +354,30 @@ const CurveMode& modeNamed(std::string_view name)
         if (mode->name == name)
             return *mode;
     throw std::logic_error("no mode " + std::string(name));
+}
+
+SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
+{
+    SampleResult result;
+    for (const analysis::CurveRow& row : rows)
+        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
+    result.curve = std::move(rows);
+    return result;
+}
+
+std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options)
+{
+    std::int32_t repetitions = 0;
+    try {
+        repetitions = ParseIntText(repetitionsText);
+    } catch (const ConversionError& error) {
+        return WithFullStop(error.Message());
+    }
+    if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
+        return "-r: a simulation takes 1 to " + std::to_string(MaxSimulationRepetitions) + " repetitions, not " +
+               std::to_string(repetitions);
+    options.repetitions = static_cast<std::uint32_t>(repetitions);
+    return std::nullopt;
 }
 
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options)

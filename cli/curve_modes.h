@@ -13,6 +13,7 @@
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence.h"
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
@@ -43,6 +44,9 @@ struct ModeOptions {
     std::vector<unsigned> orders{0};  // of the Hill numbers, in the order their rows come
     std::vector<double> coverages;    // --at-coverage's levels; empty: auto, until settled
     std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
+    bool unitsModel = false;          // --model units: the sampling units drawn, with --incidence
+    bool frequencyList = false;       // --incidence-frequencies: LIST is an incidence-frequency list
+    std::optional<std::string> groupsPath; // --groups: the file of each sample's group
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -59,6 +63,15 @@ enum class CurvePicture {
 struct SampleInput {
     std::span<const std::uint64_t> counts;
     std::span<const std::uint64_t> points; // the draws to report, for a mode that reports draws
+    std::uint32_t seed = 0;
+};
+
+// One assemblage of sampling units as an incidence mode computes it.
+struct UnitsInput {
+    const analysis::IncidenceData& data;
+    std::span<const analysis::UnitTypes> units; // none for a frequency list
+    std::size_t typeCount = 0;
+    std::span<const std::uint64_t> points; // the units to report
     std::uint32_t seed = 0;
 };
 
@@ -103,6 +116,10 @@ struct CurveMode {
     CurvePicture picture;
     // The mode that runs in its place on a community table; empty: itself.
     std::string_view onTable;
+    // The computation on one assemblage of sampling units, for the incidence
+    // modes, which run across samples instead of on each; nullptr for the others.
+    SampleResult (*computeUnits)(const UnitsInput& assemblage, const ModeOptions& options,
+                                 std::span<const std::string_view> leadingFields);
 };
 
 // The options the modes take, in the order the help lists them.
@@ -111,6 +128,12 @@ std::span<const OptionSpec> modeOptionSpecs();
 // The mode the options choose (the window's calculation when none does).
 const CurveMode& chooseMode(const ParsedArguments& given);
 const CurveMode& modeNamed(std::string_view name);
+
+// A curve's rows as CSV after the leading fields, the rows kept for pictures.
+SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields);
+
+// -r read as a simulation's repetitions: the message is a usage error.
+std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options);
 
 // Reads the values of the modes' options given; the message is a usage error.
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options);
