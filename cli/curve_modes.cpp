@@ -3,6 +3,7 @@
 
 #include "cli/hill_modes.h"
 #include "cli/rarefied_output.h"
+#include "cli/incidence_modes.h"
 
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
@@ -38,6 +39,8 @@ std::optional<std::string> readModel(const std::string& value, ModeOptions& opti
 {
     if (value == "isolates")
         options.model = analysis::DrawModel::Isolates;
+    else if (value == "units")
+        options.unitsModel = true; // refused without --incidence once the mode is known
     else if (value != "types")
         return "--model takes types or isolates, not '" + value + "'";
     return std::nullopt;
@@ -161,6 +164,18 @@ const ModeOption Options[] = {
       "format OUTPUT's name asks for (.csv, .tsv, .json for BIOM 1.0, .biom for BIOM 2.1; CSV without -o). Samples "
       "below DEPTH are left out. With --estimate: each sample's estimators at DEPTH, the mean and SD over -r draws."},
      readSubsample},
+    {{"", "incidence", "",
+      "Read LIST's samples as sampling units and write the curve across them (t units), or with --estimate the "
+      "incidence estimators; --model units simulates the units' order."},
+     nullptr},
+    {{"", "groups", "FILE",
+      "With --incidence: a file of sample,group lines; each group is one assemblage, written with a first column "
+      "'group'."},
+     readGroups},
+    {{"", "incidence-frequencies", "",
+      "Read LIST as an incidence-frequency list: the number of units first, then the units each type was found in "
+      "(implies --incidence)."},
+     readFrequencyList},
 };
 
 // The options of the curve modes, which --estimate takes none of.
@@ -185,26 +200,7 @@ std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string
     return std::nullopt;
 }
 
-SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
-{
-    SampleResult result;
-    for (const analysis::CurveRow& row : rows)
-        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
-    result.curve = std::move(rows);
-    return result;
-}
-
 // --estimate: the richness estimators of each sample.
-// How far an extrapolating mode runs past a sample: --extrapolate M, or Kn
-// (each sample to K times its own isolates), kept within 64 bits.
-std::uint64_t extrapolatedPast(const ModeOptions& options, std::uint64_t isolates)
-{
-    if (options.extrapolateTimes == 0)
-        return options.extrapolate;
-    const std::uint64_t times = options.extrapolateTimes - 1;
-    return isolates > UINT64_MAX / times ? UINT64_MAX : times * isolates;
-}
-
 const CurveMode Estimate{
     .name = "--estimate",
     .chosenBy = [](const ParsedArguments& given) { return given.isSet("estimate"); },
@@ -233,6 +229,7 @@ const CurveMode Estimate{
     .picture = CurvePicture::None,
     .onTable = {},
     .writesRarefiedTable = false,
+    .computeUnits = nullptr,
 };
 
 // What --subsample refuses beside it, table or estimators alike.
@@ -319,6 +316,7 @@ const CurveMode SubsampleEstimate{
     .picture = CurvePicture::None,
     .onTable = {},
     .writesRarefiedTable = false,
+    .computeUnits = nullptr,
 };
 
 // --subsample DEPTH: the table drawn down to DEPTH isolates per sample.
@@ -343,6 +341,7 @@ const CurveMode Subsample{
     .picture = CurvePicture::None,
     .onTable = {},
     .writesRarefiedTable = true,
+    .computeUnits = nullptr,
 };
 
 // --at-coverage: the Hill numbers of each order at given sample coverages.
@@ -360,6 +359,7 @@ const CurveMode AtCoverage{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::HillCoverages,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --at-size: the Hill numbers of each order at given sizes.
@@ -377,6 +377,7 @@ const CurveMode AtSize{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --orders with --exact (and --extrapolate): the exact curve of each order.
@@ -392,6 +393,7 @@ const CurveMode Orders{
     .refusalConcerns = nullptr,
     .picture = CurvePicture::HillSizes,
     .onTable = {},
+    .computeUnits = nullptr,
 };
 
 // --exact and --extrapolate: the exact expected curve of the classical model.
@@ -419,6 +421,7 @@ const CurveMode Exact{
     .picture = CurvePicture::Exact,
     .onTable = {},
     .writesRarefiedTable = false,
+    .computeUnits = nullptr,
 };
 
 // --model: the curve simulated, drawing as the window does or isolate by isolate.
@@ -434,6 +437,8 @@ const CurveMode Simulation{
     },
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions& options) -> std::optional<std::string> {
+        if (options.unitsModel)
+            return "--model units draws sampling units: give --incidence with a table";
         return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
     },
     .drawsPast = [](const ModeOptions&, std::uint64_t) { return std::uint64_t{0}; },
@@ -449,6 +454,7 @@ const CurveMode Simulation{
     .picture = CurvePicture::Simulated,
     .onTable = {},
     .writesRarefiedTable = false,
+    .computeUnits = nullptr,
 };
 
 // No mode option: the window's calculation, its result lines byte for byte.
@@ -478,11 +484,13 @@ const CurveMode WindowCalculation{
     .picture = CurvePicture::WindowRuns,
     .onTable = "--exact",
     .writesRarefiedTable = false,
+    .computeUnits = nullptr,
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&SubsampleEstimate, &Subsample, &Estimate,   &AtCoverage, &AtSize,
-                                  &Orders,            &Exact,     &Simulation, &WindowCalculation};
+const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceExact, &SubsampleEstimate,
+                                  &Subsample,         &Estimate,            &AtCoverage,     &AtSize,
+                                  &Orders,            &Exact,               &Simulation,     &WindowCalculation};
 
 } // namespace
 
@@ -513,6 +521,20 @@ const CurveMode& modeNamed(std::string_view name)
     throw std::logic_error("no mode " + std::string(name));
 }
 
+SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields)
+{
+    SampleResult result;
+    for (const analysis::CurveRow& row : rows)
+        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
+    result.curve = std::move(rows);
+    return result;
+}
+
+std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options)
+{
+    return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
+}
+
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options)
 {
     for (const ModeOption& option : Options)
@@ -520,6 +542,14 @@ std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOpt
             if (std::optional<std::string> error = option.read(given.value(option.spec.longName), options))
                 return error;
     return std::nullopt;
+}
+
+std::uint64_t extrapolatedPast(const ModeOptions& options, std::uint64_t isolates)
+{
+    if (options.extrapolateTimes == 0)
+        return options.extrapolate;
+    const std::uint64_t times = options.extrapolateTimes - 1;
+    return isolates > UINT64_MAX / times ? UINT64_MAX : times * isolates;
 }
 
 } // namespace moskelt::cli

@@ -14,6 +14,7 @@
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence.h"
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
@@ -48,6 +49,9 @@ struct ModeOptions {
     std::vector<double> coverages;    // --at-coverage's levels; empty: auto, until settled
     std::vector<std::uint64_t> sizes; // --at-size's levels; empty: auto, until settled
     std::uint64_t subsample = 0;   // --subsample DEPTH: the isolates each sample is drawn down to
+    bool unitsModel = false;          // --model units: the sampling units drawn, with --incidence
+    bool frequencyList = false;       // --incidence-frequencies: LIST is an incidence-frequency list
+    std::optional<std::string> groupsPath; // --groups: the file of each sample's group
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -68,6 +72,15 @@ struct SampleInput {
     std::span<const std::uint32_t> types; // the type of each count, when a table gives them
     std::string_view name;    // the sample's name; empty for a plain list
     std::uint32_t runSeed = 0; // the run's seed, from which the sample's draws are seeded with its name
+};
+
+// One assemblage of sampling units as an incidence mode computes it.
+struct UnitsInput {
+    const analysis::IncidenceData& data;
+    std::span<const analysis::UnitTypes> units; // none for a frequency list
+    std::size_t typeCount = 0;
+    std::span<const std::uint64_t> points; // the units to report
+    std::uint32_t seed = 0;
 };
 
 // What a mode computed for one sample: its rows as CSV text, after the
@@ -114,6 +127,10 @@ struct CurveMode {
     // The mode writes the table itself, drawn down to --subsample DEPTH, in
     // the format the output's name asks for, instead of rows per sample.
     bool writesRarefiedTable = false;
+    // The computation on one assemblage of sampling units, for the incidence
+    // modes, which run across samples instead of on each; nullptr for the others.
+    SampleResult (*computeUnits)(const UnitsInput& assemblage, const ModeOptions& options,
+                                 std::span<const std::string_view> leadingFields);
 };
 
 // The options the modes take, in the order the help lists them.
@@ -123,7 +140,17 @@ std::span<const OptionSpec> modeOptionSpecs();
 const CurveMode& chooseMode(const ParsedArguments& given);
 const CurveMode& modeNamed(std::string_view name);
 
+// A curve's rows as CSV after the leading fields, the rows kept for pictures.
+SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const std::string_view> leadingFields);
+
+// -r read as a simulation's repetitions: the message is a usage error.
+std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options);
+
 // Reads the values of the modes' options given; the message is a usage error.
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options);
+
+// How far an extrapolating mode runs past a sample of the given isolates (or
+// units): --extrapolate M, or Kn, K times its own size; kept within 64 bits.
+std::uint64_t extrapolatedPast(const ModeOptions& options, std::uint64_t isolates);
 
 } // namespace moskelt::cli

@@ -4,6 +4,7 @@
 
 #include "cli/curve_pictures.h"
 #include "cli/curve_run_host.h"
+#include "cli/incidence_run.h"
 #include "cli/interrupt_flag.h"
 #include "cli/line_reader.h"
 #include "cli/list_source.h"
@@ -196,6 +197,16 @@ void runWindowCalculation(const CurveOptions& options, const std::string& seedTe
 
 } // namespace
 
+tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
+                                 bool standardInputClosed)
+{
+    if (path != "-")
+        return tables::ReadTableFile(path, options);
+    ListSource source(path, standardInputClosed);
+    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
+                                  path, options);
+}
+
 void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& closed)
 {
     if (options.asksForPictures() && !canDrawPictures())
@@ -203,6 +214,10 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
                                  "draws no pictures");
     SeededGenerator generator;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
+    if (options.mode->computeUnits != nullptr) {
+        runIncidence(options, seedOf(seedText), closed);
+        return;
+    }
     if (options.table.enabled) {
         runTable(options, seedText, closed);
         return;

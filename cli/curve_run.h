@@ -6,7 +6,16 @@
 #include "cli/curve_options.h"
 #include "cli/standard_descriptors.h"
 
+#include "tables/community_table.h"
+
+#include <string>
+
 namespace moskelt::cli {
+
+// The table at path; standard input and pipes are held in memory, up to a
+// bound, since a BIOM file may have to be read twice.
+tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
+                                 bool standardInputClosed);
 
 // Raises what the run refuses (see curve_program.h for how it is reported),
 // Interrupted after Ctrl-C.

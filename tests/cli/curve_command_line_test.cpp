@@ -46,6 +46,18 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         {"--subsample writes the table", {"--subsample", "100", "study.csv"}, "--subsample", true},
         {"--subsample with --estimate", {"--subsample", "100", "-e", "-r", "5", "study.csv"}, "--subsample --estimate",
          true},
+        {"--incidence alone gets the exact curve", {"--incidence", "s.csv"}, "--incidence --exact", true},
+        {"--incidence with --extrapolate and its band",
+         {"--incidence", "--extrapolate", "8", "-b", "50", "--variance", "conditional", "s.csv"},
+         "--incidence --exact", true},
+        {"--incidence --model units", {"--incidence", "-m", "units", "-r", "9", "-p", "all", "s.csv"},
+         "--incidence --model units", true},
+        {"--incidence --estimate with groups", {"--incidence", "-e", "--groups", "g.csv", "--table", "s.txt"},
+         "--incidence --estimate", true},
+        {"--incidence-frequencies implies --incidence", {"--incidence-frequencies", "f.txt"}, "--incidence --exact",
+         false},
+        {"a frequency list named like a table", {"--incidence-frequencies", "-e", "f.csv"}, "--incidence --estimate",
+         true},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);
@@ -105,6 +117,13 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     const ParsedCommandLine label = parse({"--label", "0.03", "--table", "otus.rabund"});
     ASSERT_EQ(label.action, ParsedCommandLine::Action::Run) << label.text;
     EXPECT_EQ(label.options.table.read.Label, "0.03");
+    const ParsedCommandLine incidence = parse({"--incidence", "-m", "units", "-r", "40", "--groups", "g.csv", "s.csv"});
+    ASSERT_EQ(incidence.action, ParsedCommandLine::Action::Run) << incidence.text;
+    EXPECT_TRUE(incidence.options.modeOptions.unitsModel);
+    EXPECT_EQ(incidence.options.modeOptions.repetitions, 40u);
+    EXPECT_EQ(incidence.options.modeOptions.groupsPath, "g.csv");
+    EXPECT_FALSE(incidence.options.modeOptions.frequencyList);
+    EXPECT_TRUE(parse({"--incidence-frequencies", "f.txt"}).options.modeOptions.frequencyList);
 }
 
 // Every wrong or conflicting value is a usage error, found before anything runs.
@@ -184,6 +203,32 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
+        {{"--incidence", "soil.txt"},
+         "--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, .shared or .biom), or with "
+         "--incidence-frequencies a frequency list"},
+        {{"--groups", "g.csv", "s.csv"}, "--groups goes with --incidence"},
+        {{"--groups", "", "--incidence", "s.csv"}, "the file name given to --groups is empty"},
+        {{"--model", "units", "s.csv"}, "--model units draws sampling units: give --incidence with a table"},
+        {{"--incidence", "--model", "types", "s.csv"}, "--incidence simulates with --model units, not 'types'"},
+        {{"--incidence", "--model", "units", "-r", "0", "s.csv"},
+         "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
+        {{"--incidence", "--model", "units", "--extrapolate", "4", "s.csv"},
+         "--incidence --model units simulates the curve and takes no --extrapolate"},
+        {{"--incidence", "-r", "3", "s.csv"}, "-r repeats a simulation; --incidence --exact takes none"},
+        {{"--incidence", "-b", "30", "s.csv"}, "--bootstrap goes with --extrapolate"},
+        {{"--incidence", "--orders", "1", "s.csv"}, "--incidence --exact takes no --orders"},
+        {{"--incidence", "-e", "-p", "all", "s.csv"},
+         "--incidence --estimate writes the estimator table and takes no --points"},
+        {{"--incidence", "--plot", "p.svg", "s.csv"},
+         "--plot and --plot-coverage: incidence curves are not drawn yet; write the table and draw it elsewhere"},
+        {{"--incidence-frequencies", "--table", "f.txt"},
+         "--incidence-frequencies reads LIST as one frequency list and takes no --table"},
+        {{"--incidence-frequencies", "--groups", "g.csv", "f.txt"},
+         "--incidence-frequencies reads LIST as one frequency list and takes no --groups"},
+        {{"--incidence-frequencies", "-m", "units", "f.txt"},
+         "--model units draws the units themselves; a frequency list holds only their counts"},
+        {{"--incidence-frequencies", "--variance", "conditional", "f.txt"},
+         "--variance conditional needs the units themselves; a frequency list holds only their counts"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.arguments);

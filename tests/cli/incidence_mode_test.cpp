@@ -1,0 +1,134 @@
+// moskelt-curve --incidence run as a process: a table's samples as units
+// (empty ones counted), groups, a frequency list that gives the same rows as
+// the table it summarises, and refusals that name the place and write nothing.
+#include "tests/cli/curve_process.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace moskelt {
+namespace {
+
+using test::CurveOutcome;
+
+CurveOutcome runCurve(const QStringList& arguments)
+{
+    return test::RunCurveProcess(QStringLiteral(MOSKELT_CURVE_BINARY), arguments);
+}
+
+// study.csv: samples A, B, C (no isolates) and D over six types, found in
+// 3, 2, 2, 2, 1 and 1 of the four samples; study-incidence.txt is that
+// frequency list; study-groups.csv puts A and B in north, C in south, D nowhere.
+const QString Study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+const QString Groups = QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv");
+const QString Frequencies = QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt");
+
+QByteArray withoutFirstField(const QByteArray& output, const QByteArray& group)
+{
+    QByteArray rows;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith(group + ','))
+            rows += line.mid(group.size() + 1) + '\n';
+    return rows;
+}
+
+QByteArray withoutHeader(const QByteArray& output)
+{
+    return output.mid(output.indexOf('\n') + 1);
+}
+
+TEST(IncidenceMode, CountsEverySampleOfATableAsAUnit)
+{
+    const CurveOutcome curve = runCurve({"--incidence", Study});
+    ASSERT_EQ(curve.exitCode, 0) << curve.err.toStdString();
+    const QList<QByteArray> lines = curve.out.split('\n');
+    ASSERT_EQ(lines.size(), 6); // header, t = 1 .. 4, the empty piece after the last line end
+    EXPECT_EQ(lines[0], "t,method,types,se,lower,upper,sd,min,max,coverage");
+    // C, where nothing was found, is the fourth unit: E[S_1] = (3 + 2 + 2 + 2 + 1 + 1) / 4.
+    EXPECT_TRUE(lines[1].startsWith("1,interpolated,2.75,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("4,observed,6,")) << lines[4].toStdString();
+    EXPECT_EQ(curve.err, "");
+
+    const CurveOutcome estimate = runCurve({"--incidence", "-e", Study});
+    ASSERT_EQ(estimate.exitCode, 0) << estimate.err.toStdString();
+    // Q1 = 2, Q2 = 3, T = 4: chao2 = 6 + (3/4) 2^2 / (2 * 3), jack1 = 6 + 2 (3/4).
+    EXPECT_TRUE(estimate.out.startsWith("estimator,value,se,lower,upper\nobserved,6,,,\nchao2,6.5,"))
+        << estimate.out.toStdString();
+    EXPECT_TRUE(estimate.out.contains("\njack1,7.5,")) << estimate.out.toStdString();
+}
+
+TEST(IncidenceMode, AFrequencyListGivesTheRowsOfTheTableItSummarises)
+{
+    for (const QStringList& mode : {QStringList{"--extrapolate", "5", "-b", "30", "-s", "7"}, QStringList{"-e"}}) {
+        const CurveOutcome table = runCurve(QStringList{"--incidence"} + mode + QStringList{Study});
+        const CurveOutcome list = runCurve(QStringList{"--incidence-frequencies"} + mode + QStringList{Frequencies});
+        ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+        ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+        EXPECT_EQ(list.out, table.out) << mode.join(' ').toStdString();
+    }
+}
+
+TEST(IncidenceMode, AccumulatesEachGroupOverItsOwnUnits)
+{
+    const CurveOutcome grouped = runCurve({"--incidence", "--groups", Groups, Study});
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+    EXPECT_TRUE(grouped.out.startsWith("group,t,method,types,")) << grouped.out.toStdString();
+    EXPECT_EQ(grouped.err, "moskelt-curve: note: " + Groups.toUtf8() + ": 1 sample is in no group and left out: 'D'\n");
+    const CurveOutcome north = runCurve({"--incidence", "--sample", "A", "--sample", "B", Study});
+    ASSERT_EQ(north.exitCode, 0) << north.err.toStdString();
+    EXPECT_EQ(withoutFirstField(grouped.out, "north"), withoutHeader(north.out));
+    // A group of one empty unit: nothing found, nothing missed.
+    EXPECT_EQ(withoutFirstField(grouped.out, "south"), "1,observed,0,0,0,0,,,,1\n");
+
+    // The simulation draws each group's units alone too.
+    const CurveOutcome simulated = runCurve({"--incidence", "-m", "units", "-r", "20", "--groups", Groups, Study});
+    const CurveOutcome alone = runCurve({"--incidence", "-m", "units", "-r", "20", "--samples", "1-2", Study});
+    ASSERT_EQ(simulated.exitCode, 0) << simulated.err.toStdString();
+    EXPECT_EQ(withoutFirstField(simulated.out, "north"), withoutHeader(alone.out));
+}
+
+TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString badGroups = folder.filePath("groups.csv");
+    const QString badList = folder.filePath("list.txt");
+    const QString output = folder.filePath("out.csv");
+    {
+        QFile groups(badGroups);
+        ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
+        groups.write("A,north\nB,north\nA,south\n");
+        QFile list(badList);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("3\n2 4 1\n");
+    }
+    struct Case {
+        QStringList arguments;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {{"--incidence", "--samples", "9-", Study}, Study.toUtf8() + ": no sampling unit is chosen"},
+        {{"--incidence", "--groups", badGroups, Study},
+         badGroups.toUtf8() + ": line 3, column 1: sample 'A' is given twice"},
+        {{"--incidence-frequencies", badList}, badList.toUtf8() + ": line 2: the frequency 4 is above the 3 units"},
+    };
+    for (const Case& c : cases) {
+        const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});
+        EXPECT_EQ(outcome.exitCode, 1) << c.message.toStdString();
+        EXPECT_TRUE(outcome.err.startsWith("moskelt-curve: " + c.message)) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output)) << c.message.toStdString();
+    }
+}
+
+} // namespace
+} // namespace moskelt
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication application(argc, argv); // QProcess wants one
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
