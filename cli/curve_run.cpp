@@ -68,18 +68,6 @@ std::uint32_t seedOf(const std::string& seedText)
     return static_cast<std::uint32_t>(ParseIntText(seedText));
 }
 
-// The table at path; standard input and pipes are held in memory, up to a
-// bound, since a BIOM file may have to be read twice.
-tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
-                                 bool standardInputClosed)
-{
-    if (path != "-")
-        return tables::ReadTableFile(path, options);
-    ListSource source(path, standardInputClosed);
-    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
-                                  path, options);
-}
-
 // --notes: every note of the run, one per line, written once the result is.
 void writeNotes(const std::optional<std::string>& path, const std::vector<std::string>& notes)
 {
