@@ -34,9 +34,19 @@ public:
     // mean to draw (Devroye 1986). Exact in distribution; a handful of Beta
     // variates even for 10^15 trials.
     std::uint64_t Binomial(std::uint64_t trials, double chance) noexcept;
+    // Hypergeometric: the successes among `draws` taken without replacement
+    // from `population` items of which `successes` are successes (draws and
+    // successes at most population). Few draws are made one by one; otherwise
+    // by inversion over the weights of the values relative to the mode, built
+    // by the ratio of neighbouring probabilities (no log-gamma), their sum
+    // taken until a weight falls below 2^-64 of it. Takes time of the order of
+    // the SD: about 10^4 steps at a population of 10^9.
+    std::uint64_t Hypergeometric(std::uint64_t draws, std::uint64_t successes, std::uint64_t population) noexcept;
 
 private:
     std::uint64_t Inversion(std::uint64_t trials, double chance) noexcept;
+    std::uint64_t HypergeometricByWeights(std::uint64_t draws, std::uint64_t successes,
+                                          std::uint64_t population) noexcept;
 
     std::mt19937_64 engine_;
     double spareNormal_ = 0.0;

@@ -1,7 +1,8 @@
-// The two draw loops and the statistics over their repetitions.
+// The two draw models and the statistics over their repetitions.
 #include "analysis/simulation.h"
 
 #include "analysis/abundance.h"
+#include "analysis/random_variates.h"
 #include "analysis/stop_request.h"
 #include "engine/seeded_generator.h"
 
@@ -76,76 +77,95 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     }
 }
 
-// How far ahead a second generator runs to announce the places later draws
-// will read, on lists larger than the caches.
-constexpr std::uint64_t PrefetchDistance = 32;
-constexpr std::uint64_t PrefetchFromBytes = std::uint64_t{1} << 20;
-
-template <typename Index, bool Prefetch>
-void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, SeededGenerator& generator,
-                        PointRecorder& recorder, StopPoll& poll)
-{
-    SeededGenerator ahead = generator;
-    if constexpr (Prefetch) {
-        for (std::uint64_t step = 0; step < PrefetchDistance; ++step)
-            ahead.NextBelow(1);
+// The isolates of the types not yet found, a Fenwick tree over the types so
+// that an isolate picked by its place among them names its type in log(types) steps.
+class UnfoundTypes {
+public:
+    explicit UnfoundTypes(std::span<const std::uint64_t> counts) : counts_(counts), tree_(counts.size() + 1)
+    {
+        top_ = 1;
+        while (top_ * 2 <= counts.size())
+            top_ *= 2;
     }
-    std::uint32_t types = 0;
-    for (std::uint64_t i = isolates; i-- > 0;) {
-        poll.Step();
-        if constexpr (Prefetch) {
-            if (i >= PrefetchDistance)
-                __builtin_prefetch(isolate + ahead.NextBelow(static_cast<std::uint32_t>(i - PrefetchDistance + 1)), 1);
+
+    void Reset()
+    {
+        std::copy(counts_.begin(), counts_.end(), tree_.begin() + 1);
+        for (std::size_t i = 1; i < tree_.size(); ++i) {
+            const std::size_t parent = i + (i & (0 - i));
+            if (parent < tree_.size())
+                tree_[parent] += tree_[i];
         }
-        const std::uint32_t j = generator.NextBelow(static_cast<std::uint32_t>(i + 1));
-        const Index type = isolate[j];
-        isolate[j] = isolate[i];
-        types += seen[type] == 0;
-        seen[type] = 1;
-        recorder.Draw(isolates - i, types);
     }
-}
 
-// The repetitions on the isolates' types, kept as Index, the narrowest type
-// that holds them: the fewer bytes the isolates take, the more of them the
-// caches hold.
-template <typename Index>
-void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates, std::span<const std::uint64_t> points,
-              SeededGenerator& generator, Found& found, std::size_t repetitions)
-{
-    std::vector<Index> order(isolates);
-    std::vector<std::uint8_t> seen(seenCounts.size());
-    StopPoll poll;
-    for (std::size_t r = 0; r < repetitions; ++r) {
-        Index* place = order.data();
-        for (std::size_t t = 0; t < seenCounts.size(); ++t)
-            place = std::fill_n(place, seenCounts[t], static_cast<Index>(t));
-        std::fill(seen.begin(), seen.end(), 0);
-        PointRecorder recorder(points, found.Repetition(r));
-        if (isolates * sizeof(Index) >= PrefetchFromBytes)
-            ShuffleFromTheBack<Index, true>(order.data(), isolates, seen.data(), generator, recorder, poll);
-        else
-            ShuffleFromTheBack<Index, false>(order.data(), isolates, seen.data(), generator, recorder, poll);
+    // The type of the isolate at `place` (from 0) in list order, the types found left out.
+    std::size_t TypeAt(std::uint64_t place) const
+    {
+        std::size_t at = 0;
+        for (std::size_t step = top_; step > 0; step /= 2) {
+            if (at + step < tree_.size() && tree_[at + step] <= place) {
+                at += step;
+                place -= tree_[at];
+            }
+        }
+        return at; // the type at index `at` (the tree counts from 1)
     }
-}
 
+    void Remove(std::size_t type)
+    {
+        const std::uint64_t count = counts_[type];
+        for (std::size_t i = type + 1; i < tree_.size(); i += i & (0 - i))
+            tree_[i] -= count;
+    }
+
+private:
+    std::span<const std::uint64_t> counts_;
+    std::vector<std::uint64_t> tree_;
+    std::size_t top_ = 0;
+};
+
+// Each interval between reported points draws its isolates as a whole. The
+// isolates still in the pool after m draws are a uniform sample of the list's,
+// and the types not yet found have all of theirs in it. So of the next d
+// draws, Hypergeometric(d, unfound isolates, pool) fall on unfound types, and
+// those are a uniform sample of the unfound isolates. One of them, uniform
+// among the unfound isolates, names a newly found type t; the rest are a
+// uniform sample of the other unfound isolates, c_t - 1 of which are t's, so
+// Hypergeometric(rest, unfound - c_t, unfound - 1) of them fall on types
+// still unfound, and so on until none do. The work is a variate and a tree
+// search per type found and a variate per point, whatever n.
 void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                  std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
+                  std::span<const std::uint64_t> points, std::uint32_t seed, Found& found,
                   std::size_t repetitions)
 {
-    if (isolates > MaxSimulatedIsolates)
-        throw AnalysisError("the list has " + std::to_string(isolates) + " isolates; the classical simulation " +
-                            "draws with 32-bit numbers and takes at most " + std::to_string(MaxSimulatedIsolates));
-    // A type without isolates takes no place, so the types seen number fit 32 bits.
-    std::vector<std::uint64_t> seenCounts;
-    for (const std::uint64_t count : counts) {
-        if (count > 0)
-            seenCounts.push_back(count);
+    UnfoundTypes unfound(counts);
+    Variates variates(seed);
+    StopPoll poll;
+    for (std::size_t r = 0; r < repetitions; ++r) {
+        unfound.Reset();
+        std::uint32_t* out = found.Repetition(r);
+        std::uint64_t pool = isolates;
+        std::uint64_t unfoundIsolates = isolates;
+        std::uint64_t drawn = 0;
+        std::uint32_t types = 0;
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            poll.Step();
+            const std::uint64_t draws = points[p] - drawn;
+            std::uint64_t onUnfound = variates.Hypergeometric(draws, unfoundIsolates, pool);
+            pool -= draws;
+            drawn = points[p];
+            while (onUnfound > 0) {
+                poll.Step();
+                const std::size_t type = unfound.TypeAt(variates.Below(unfoundIsolates));
+                unfound.Remove(type);
+                ++types;
+                const std::uint64_t count = counts[type];
+                onUnfound = variates.Hypergeometric(onUnfound - 1, unfoundIsolates - count, unfoundIsolates - 1);
+                unfoundIsolates -= count;
+            }
+            out[p] = types;
+        }
     }
-    if (seenCounts.size() <= 0x10000)
-        Shuffles<std::uint16_t>(seenCounts, isolates, points, generator, found, repetitions);
-    else
-        Shuffles<std::uint32_t>(seenCounts, isolates, points, generator, found, repetitions);
 }
 
 // The values of one point and their statistics. Values spanning a narrow
@@ -268,7 +288,7 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     if (options.Model == DrawModel::Types)
         DrawTypes(counts, isolates, points, generator, found, options.Repetitions);
     else
-        DrawIsolates(counts, isolates, points, generator, found, options.Repetitions);
+        DrawIsolates(counts, isolates, points, options.Seed, found, options.Repetitions);
 
     return SummarizeRepetitions(found.Values, points, options.Repetitions, isolates);
 }

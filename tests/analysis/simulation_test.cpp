@@ -1,5 +1,5 @@
 // The simulations: the types model against the window's own calculation,
-// the classical model against its documented draws and the exact curve, the
+// the classical model against drawing isolates one by one and the exact curve, the
 // statistics over repetitions, and the refusals.
 #include "analysis/abundance.h"
 #include "analysis/rarefaction.h"
@@ -144,41 +144,71 @@ TEST(TypesModel, SummarisesTheWindowsRepetitions)
     }
 }
 
-TEST(IsolatesModel, DrawsAsDocumented)
+TEST(IsolatesModel, AgreesWithDrawingIsolatesOneByOne)
 {
-    // The list's isolates in list order; from the back, NextBelow(i + 1) picks
-    // the isolate drawn and the one at i takes its place.
-    const Counts counts{3, 0, 2, 4, 1};
-    const std::uint32_t seed = 77;
-    const int repetitions = 3;
-    std::vector<std::vector<double>> found(10);
+    // The isolates shuffled (Fisher-Yates) and drawn in turn: the means and
+    // the spreads at every draw agree within their statistical error.
+    const Counts counts{3, 0, 2, 4, 1, 1, 6};
+    const std::uint32_t repetitions = 20000;
+    const std::vector<std::uint64_t> points = AllPoints(counts);
+    std::vector<std::vector<double>> found(points.size());
     SeededGenerator generator;
-    generator.Seed = seed;
-    for (int r = 0; r < repetitions; ++r) {
-        std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4};
-        std::vector<bool> seen(5);
+    generator.Seed = 5;
+    for (std::uint32_t r = 0; r < repetitions; ++r) {
+        std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4, 5, 6, 6, 6, 6, 6, 6};
+        std::vector<bool> seen(counts.size());
         int types = 0;
-        for (std::uint32_t i = 10; i-- > 0;) {
+        for (std::uint32_t i = static_cast<std::uint32_t>(isolates.size()); i-- > 0;) {
             const std::uint32_t j = generator.NextBelow(i + 1);
-            const int type = isolates[j];
+            const auto type = static_cast<std::size_t>(isolates[j]);
             std::swap(isolates[j], isolates[i]);
-            types += !seen[static_cast<std::size_t>(type)];
-            seen[static_cast<std::size_t>(type)] = true;
-            found[9 - i].push_back(types);
+            types += !seen[type];
+            seen[type] = true;
+            found[isolates.size() - 1 - i].push_back(types);
         }
     }
-    const std::vector<std::uint64_t> points{1, 2, 5, 9, 10};
     const std::vector<CurveRow> rows =
-        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, seed});
+        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 77});
     ASSERT_EQ(rows.size(), points.size());
     for (std::size_t p = 0; p < points.size(); ++p) {
-        const std::vector<double>& values = found[points[p] - 1];
-        EXPECT_EQ(rows[p].M, points[p]);
-        EXPECT_DOUBLE_EQ(*rows[p].Types, std::accumulate(values.begin(), values.end(), 0.0) / repetitions) << p;
-        EXPECT_EQ(*rows[p].Min, *std::min_element(values.begin(), values.end())) << p;
-        EXPECT_EQ(*rows[p].Max, *std::max_element(values.begin(), values.end())) << p;
+        const std::vector<double>& values = found[p];
+        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / repetitions;
+        double squares = 0.0;
+        for (const double v : values)
+            squares += (v - mean) * (v - mean);
+        const double variance = squares / (repetitions - 1);
+        const double se = std::sqrt(variance / repetitions);
+        EXPECT_NEAR(*rows[p].Types, mean, 4.0 * std::hypot(se, *rows[p].Se) + 1e-12) << points[p];
+        // Variances of values within a few types: good to a few per cent at this R.
+        EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, variance, 0.08 * variance + 1e-12) << points[p];
+        EXPECT_EQ(*rows[p].Min, *std::min_element(values.begin(), values.end())) << points[p];
+        EXPECT_EQ(*rows[p].Max, *std::max_element(values.begin(), values.end())) << points[p];
     }
-    EXPECT_EQ(*rows.back().Types, 4.0);
+    EXPECT_EQ(*rows.back().Types, 6.0);
+}
+
+TEST(IsolatesModel, AgreesWithTheExactCurveAtSequencingScale)
+{
+    // 10^9 isolates and past 2^32, where drawing them one by one is out of reach.
+    for (const Counts& counts : {Counts{600'000'000, 300'000'000, 99'000'000, 999'000, 900, 90, 9, 1},
+                                 Counts{4'000'000'000, 300'000'000, 1, 1, 2, 5, 40, 700}}) {
+        const std::uint64_t n = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+        const std::vector<std::uint64_t> points{1, 10, 1000, 1'000'000, n / 100, n / 3, n - 1, n};
+        const std::uint32_t repetitions = 4000;
+        const std::vector<CurveRow> rows =
+            SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 9});
+        const Rarefaction exact(Summarize(counts));
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const RarefactionPoint expected = exact.At(points[p], Variance::Conditional);
+            EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * std::sqrt(expected.Variance / repetitions) + 1e-9)
+                << n << " at " << points[p];
+            // The spread: a few per cent, or for a rare type found the error of a rare event's share.
+            const double error = 0.12 * expected.Variance + 4.0 * std::sqrt(expected.Variance / repetitions);
+            EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, error + 1e-9)
+                << n << " at " << points[p];
+        }
+        EXPECT_EQ(*rows.back().Types, 8.0);
+    }
 }
 
 TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
@@ -233,10 +263,7 @@ TEST(Simulation, RefusesWhatItCannotDraw)
         {"a point 0", {5}, {0}, {DrawModel::Isolates, 1, 0},
          "the draws to report must rise from 1 to the list's 5 isolates; 0 does not"},
         {"more values than it keeps", {5}, {1, 2}, {DrawModel::Types, 200'000'000, 0},
-         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"},
-        {"the classical model past 32 bits", {4'000'000'000, 300'000'000}, {1}, {DrawModel::Isolates, 1, 0},
-         "the list has 4300000000 isolates; the classical simulation draws with 32-bit numbers and takes at most "
-         "4294967295"},
+         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"}
     };
     for (const Case& c : cases) {
         try {
