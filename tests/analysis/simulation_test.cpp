@@ -187,45 +187,37 @@ TEST(IsolatesModel, AgreesWithDrawingIsolatesOneByOne)
     EXPECT_EQ(*rows.back().Types, 6.0);
 }
 
-TEST(IsolatesModel, AgreesWithTheExactCurveAtSequencingScale)
-{
-    // 10^9 isolates and past 2^32, where drawing them one by one is out of reach.
-    for (const Counts& counts : {Counts{600'000'000, 300'000'000, 99'000'000, 999'000, 900, 90, 9, 1},
-                                 Counts{4'000'000'000, 300'000'000, 1, 1, 2, 5, 40, 700}}) {
-        const std::uint64_t n = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
-        const std::vector<std::uint64_t> points{1, 10, 1000, 1'000'000, n / 100, n / 3, n - 1, n};
-        const std::uint32_t repetitions = 4000;
-        const std::vector<CurveRow> rows =
-            SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 9});
-        const Rarefaction exact(Summarize(counts));
-        for (std::size_t p = 0; p < points.size(); ++p) {
-            const RarefactionPoint expected = exact.At(points[p], Variance::Conditional);
-            EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * std::sqrt(expected.Variance / repetitions) + 1e-9)
-                << n << " at " << points[p];
-            // The spread: a few per cent, or for a rare type found the error of a rare event's share.
-            const double error = 0.12 * expected.Variance + 4.0 * std::sqrt(expected.Variance / repetitions);
-            EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, error + 1e-9)
-                << n << " at " << points[p];
-        }
-        EXPECT_EQ(*rows.back().Types, 8.0);
-    }
-}
-
 TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
 {
-    const Counts counts{1, 1, 1, 1, 2, 2, 3, 5, 8, 13, 21, 34, 55, 89};
-    const std::vector<std::uint64_t> points{1, 2, 5, 10, 20, 50, 100, 150, 200, 236};
+    struct Case {
+        Counts counts;
+        std::vector<std::uint64_t> points;
+    };
+    // A small list, 10^9 isolates and past 2^32, where drawing them one by one is out of reach.
+    const Case cases[] = {
+        {{1, 1, 1, 1, 2, 2, 3, 5, 8, 13, 21, 34, 55, 89}, {1, 2, 5, 10, 20, 50, 100, 150, 200, 236}},
+        {{600'000'000, 300'000'000, 99'000'000, 999'000, 900, 90, 9, 1},
+         {1, 10, 1000, 1'000'000, 10'000'000, 333'333'333, 999'999'999, 1'000'000'000}},
+        {{4'000'000'000, 300'000'000, 1, 1, 2, 5, 40, 700},
+         {1, 10, 1000, 1'000'000, 43'000'007, 1'433'333'583, 4'300'000'748, 4'300'000'749}},
+    };
     const std::uint32_t repetitions = 4000;
-    const std::vector<CurveRow> rows =
-        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 2024});
-    const Rarefaction exact(Summarize(counts));
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        const RarefactionPoint expected = exact.At(points[p], Variance::Conditional);
-        // The mean is within four standard errors of its expectation ...
-        EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * *rows[p].Se + 1e-12) << points[p];
-        // ... and the spread of the repetitions is Heck's variance (its
-        // estimate is good to about sqrt(2 / R) = 2%).
-        EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 1e-12) << points[p];
+    for (const Case& c : cases) {
+        const std::vector<CurveRow> rows =
+            SimulateCurve(c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024});
+        const Rarefaction exact(Summarize(c.counts));
+        for (std::size_t p = 0; p < c.points.size(); ++p) {
+            const RarefactionPoint expected = exact.At(c.points[p], Variance::Conditional);
+            const double se = std::sqrt(expected.Variance / repetitions);
+            // The mean is within four standard errors of its expectation ...
+            EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * se + 1e-9) << c.points.back() << " at " << c.points[p];
+            // ... and the spread of the repetitions is Heck's variance (its
+            // estimate is good to about sqrt(2 / R) = 2%, or for a rare type
+            // found to the error of a rare event's share).
+            EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 4.0 * se + 1e-9)
+                << c.points.back() << " at " << c.points[p];
+        }
+        EXPECT_EQ(*rows.back().Types, static_cast<double>(c.counts.size()));
     }
 }
 
