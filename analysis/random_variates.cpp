@@ -24,6 +24,23 @@ std::uint64_t Variates::Below(std::uint64_t range) noexcept
     return value % range;
 }
 
+std::uint64_t Variates::Pick(std::uint64_t range) noexcept
+{
+    __extension__ using Wide = unsigned __int128;
+    // The high word of value * range; values whose low word falls below
+    // 2^64 mod range would favour some results and are drawn again.
+    Wide product = static_cast<Wide>(engine_()) * range;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < range) {
+        const std::uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<Wide>(engine_()) * range;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
+}
+
 double Variates::Normal() noexcept
 {
     if (hasSpare_) {
@@ -123,7 +140,7 @@ std::uint64_t Variates::Hypergeometric(std::uint64_t draws, std::uint64_t succes
     if (draws <= 16) {
         std::uint64_t found = 0;
         for (std::uint64_t i = 0; i < draws; ++i)
-            found += Below(population - i) < successes - found;
+            found += Pick(population - i) < successes - found;
         return found;
     }
     return HypergeometricByWeights(draws, successes, population);

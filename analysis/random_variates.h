@@ -20,6 +20,10 @@ public:
     // 0 .. range - 1, every value equally likely (draws past the largest
     // multiple of range are made again); range at least 1.
     std::uint64_t Below(std::uint64_t range) noexcept;
+    // 0 .. range - 1 as evenly, by Lemire's multiply-and-shift with a rare
+    // draw made again: no division in the usual case, for the simulation's
+    // many picks. Its values are not Below's.
+    std::uint64_t Pick(std::uint64_t range) noexcept;
     // Standard normal, Marsaglia's polar method; the second value of a pair is kept for the next call.
     double Normal() noexcept;
     // Gamma(shape, 1) for shape >= 1, Marsaglia and Tsang's squeeze method.

@@ -156,7 +156,7 @@ void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
             drawn = points[p];
             while (onUnfound > 0) {
                 poll.Step();
-                const std::size_t type = unfound.TypeAt(variates.Below(unfoundIsolates));
+                const std::size_t type = unfound.TypeAt(variates.Pick(unfoundIsolates));
                 unfound.Remove(type);
                 ++types;
                 const std::uint64_t count = counts[type];
