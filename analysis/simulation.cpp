@@ -77,20 +77,26 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     }
 }
 
-// The isolates of the types not yet found, a Fenwick tree over the types so
-// that an isolate picked by its place among them names its type in log(types) steps.
+// The isolates of the types not yet found: their counts in blocks of 64
+// types, and a Fenwick tree over the blocks' sums, so that an isolate picked
+// by its place among them names its type by a short tree search (the tree is
+// 1/64 of the list and stays in the caches) and a scan of one block.
 class UnfoundTypes {
 public:
-    explicit UnfoundTypes(std::span<const std::uint64_t> counts) : counts_(counts), tree_(counts.size() + 1)
+    explicit UnfoundTypes(std::span<const std::uint64_t> counts)
+        : counts_(counts), left_(counts.size()), tree_((counts.size() + Block - 1) / Block + 1)
     {
         top_ = 1;
-        while (top_ * 2 <= counts.size())
+        while (top_ * 2 < tree_.size())
             top_ *= 2;
     }
 
     void Reset()
     {
-        std::copy(counts_.begin(), counts_.end(), tree_.begin() + 1);
+        std::copy(counts_.begin(), counts_.end(), left_.begin());
+        std::fill(tree_.begin(), tree_.end(), 0);
+        for (std::size_t t = 0; t < left_.size(); ++t)
+            tree_[t / Block + 1] += left_[t];
         for (std::size_t i = 1; i < tree_.size(); ++i) {
             const std::size_t parent = i + (i & (0 - i));
             if (parent < tree_.size())
@@ -101,25 +107,35 @@ public:
     // The type of the isolate at `place` (from 0) in list order, the types found left out.
     std::size_t TypeAt(std::uint64_t place) const
     {
-        std::size_t at = 0;
+        std::size_t block = 0;
         for (std::size_t step = top_; step > 0; step /= 2) {
-            if (at + step < tree_.size() && tree_[at + step] <= place) {
-                at += step;
-                place -= tree_[at];
+            if (block + step < tree_.size() && tree_[block + step] <= place) {
+                block += step;
+                place -= tree_[block];
             }
         }
-        return at; // the type at index `at` (the tree counts from 1)
+        std::size_t type = block * Block;
+        while (left_[type] <= place)
+            place -= left_[type++];
+        return type;
     }
 
-    void Remove(std::size_t type)
+    // Takes the type out; returns its isolates (read here, where the search
+    // has just been, rather than from the list, a cache miss more at scale).
+    std::uint64_t Remove(std::size_t type)
     {
-        const std::uint64_t count = counts_[type];
-        for (std::size_t i = type + 1; i < tree_.size(); i += i & (0 - i))
+        const std::uint64_t count = left_[type];
+        left_[type] = 0;
+        for (std::size_t i = type / Block + 1; i < tree_.size(); i += i & (0 - i))
             tree_[i] -= count;
+        return count;
     }
 
 private:
+    static constexpr std::size_t Block = 64;
+
     std::span<const std::uint64_t> counts_;
+    std::vector<std::uint64_t> left_;
     std::vector<std::uint64_t> tree_;
     std::size_t top_ = 0;
 };
@@ -156,10 +172,8 @@ void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
             drawn = points[p];
             while (onUnfound > 0) {
                 poll.Step();
-                const std::size_t type = unfound.TypeAt(variates.Pick(unfoundIsolates));
-                unfound.Remove(type);
+                const std::uint64_t count = unfound.Remove(unfound.TypeAt(variates.Pick(unfoundIsolates)));
                 ++types;
-                const std::uint64_t count = counts[type];
                 onUnfound = variates.Hypergeometric(onUnfound - 1, unfoundIsolates - count, unfoundIsolates - 1);
                 unfoundIsolates -= count;
             }
