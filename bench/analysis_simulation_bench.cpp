@@ -122,7 +122,7 @@ void AtSequencingScale()
             bench::FastestSeconds(1, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, Repetitions, 0}); });
         const double work = static_cast<double>(job.isolates) * Repetitions / 1e6;
         std::printf("  %7llu types, %10llu isolates: bare loop %7.1f s (%6.1f), simulation %6.3f s (%9.1f), "
-                    "ratio %.0f\n",
+                    "ratio %.2f\n",
                     static_cast<unsigned long long>(job.types), static_cast<unsigned long long>(job.isolates), bare,
                     work / bare, simulation, work / simulation, bare / simulation);
     }
