@@ -77,6 +77,77 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
     }
 }
 
+// How far ahead a second generator runs to announce the places later draws
+// will read, on lists larger than the caches.
+constexpr std::uint64_t PrefetchDistance = 32;
+constexpr std::uint64_t PrefetchFromBytes = std::uint64_t{1} << 20;
+
+template <typename Index, bool Prefetch>
+void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, SeededGenerator& generator,
+                        PointRecorder& recorder, StopPoll& poll)
+{
+    SeededGenerator ahead = generator;
+    if constexpr (Prefetch) {
+        for (std::uint64_t step = 0; step < PrefetchDistance; ++step)
+            ahead.NextBelow(1);
+    }
+    std::uint32_t types = 0;
+    for (std::uint64_t i = isolates; i-- > 0;) {
+        poll.Step();
+        if constexpr (Prefetch) {
+            if (i >= PrefetchDistance)
+                __builtin_prefetch(isolate + ahead.NextBelow(static_cast<std::uint32_t>(i - PrefetchDistance + 1)), 1);
+        }
+        const std::uint32_t j = generator.NextBelow(static_cast<std::uint32_t>(i + 1));
+        const Index type = isolate[j];
+        isolate[j] = isolate[i];
+        types += seen[type] == 0;
+        seen[type] = 1;
+        recorder.Draw(isolates - i, types);
+    }
+}
+
+// The repetitions on the isolates' types, kept as Index, the narrowest type
+// that holds them: the fewer bytes the isolates take, the more of them the
+// caches hold.
+template <typename Index>
+void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates, std::span<const std::uint64_t> points,
+              SeededGenerator& generator, Found& found, std::size_t repetitions)
+{
+    std::vector<Index> order(isolates);
+    std::vector<std::uint8_t> seen(seenCounts.size());
+    StopPoll poll;
+    for (std::size_t r = 0; r < repetitions; ++r) {
+        Index* place = order.data();
+        for (std::size_t t = 0; t < seenCounts.size(); ++t)
+            place = std::fill_n(place, seenCounts[t], static_cast<Index>(t));
+        std::fill(seen.begin(), seen.end(), 0);
+        PointRecorder recorder(points, found.Repetition(r));
+        if (isolates * sizeof(Index) >= PrefetchFromBytes)
+            ShuffleFromTheBack<Index, true>(order.data(), isolates, seen.data(), generator, recorder, poll);
+        else
+            ShuffleFromTheBack<Index, false>(order.data(), isolates, seen.data(), generator, recorder, poll);
+    }
+}
+
+// Lists up to the threshold are shuffled as ever: the isolates laid out in
+// list order, Fisher-Yates from the back, one generator step per isolate.
+void ShuffleIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
+                     std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
+                     std::size_t repetitions)
+{
+    // A type without isolates takes no place, so the types seen number fit 32 bits.
+    std::vector<std::uint64_t> seenCounts;
+    for (const std::uint64_t count : counts) {
+        if (count > 0)
+            seenCounts.push_back(count);
+    }
+    if (seenCounts.size() <= 0x10000)
+        Shuffles<std::uint16_t>(seenCounts, isolates, points, generator, found, repetitions);
+    else
+        Shuffles<std::uint32_t>(seenCounts, isolates, points, generator, found, repetitions);
+}
+
 // The isolates of the types not yet found: their counts in blocks of 64
 // types, and a Fenwick tree over the blocks' sums, so that an isolate picked
 // by its place among them names its type by a short tree search (the tree is
@@ -150,9 +221,9 @@ private:
 // Hypergeometric(rest, unfound - c_t, unfound - 1) of them fall on types
 // still unfound, and so on until none do. The work is a variate and a tree
 // search per type found and a variate per point, whatever n.
-void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                  std::span<const std::uint64_t> points, std::uint32_t seed, Found& found,
-                  std::size_t repetitions)
+void DrawIntervals(std::span<const std::uint64_t> counts, std::uint64_t isolates,
+                   std::span<const std::uint64_t> points, std::uint32_t seed, Found& found,
+                   std::size_t repetitions)
 {
     UnfoundTypes unfound(counts);
     Variates variates(seed);
@@ -279,7 +350,7 @@ private:
 } // namespace
 
 std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
-                                    const SimulationOptions& options)
+                                    const SimulationOptions& options, std::uint64_t shuffledUpTo)
 {
     const std::uint64_t isolates = Summarize(counts).Isolates;
     if (options.Repetitions == 0)
@@ -301,8 +372,10 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     generator.Seed = options.Seed;
     if (options.Model == DrawModel::Types)
         DrawTypes(counts, isolates, points, generator, found, options.Repetitions);
+    else if (isolates <= shuffledUpTo)
+        ShuffleIsolates(counts, isolates, points, generator, found, options.Repetitions);
     else
-        DrawIsolates(counts, isolates, points, options.Seed, found, options.Repetitions);
+        DrawIntervals(counts, isolates, points, options.Seed, found, options.Repetitions);
 
     return SummarizeRepetitions(found.Values, points, options.Repetitions, isolates);
 }

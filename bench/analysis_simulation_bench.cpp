@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <numeric>
 #include <string_view>
@@ -128,15 +129,51 @@ void AtSequencingScale()
     }
 }
 
+// Where the shuffle stops being the faster: both ways at sizes around ShuffledIsolatesUpTo.
+void Crossover()
+{
+    std::printf("\nClassical simulation, shuffle against stretches (seconds, 5 repetitions; threshold 2^%d):\n",
+                std::countr_zero(moskelt::analysis::ShuffledIsolatesUpTo));
+    constexpr std::uint32_t Repetitions = 5;
+    for (int power = 20; power <= 26; power += 2) {
+        const std::uint64_t isolates = std::uint64_t{1} << power;
+        const std::vector<std::uint64_t> counts = bench::LogNormalList(isolates / 100, isolates, 1.5, 6);
+        std::vector<std::uint64_t> every(isolates);
+        std::iota(every.begin(), every.end(), 1);
+        for (const char* kind : {"even", "log", "every"}) {
+            const std::string_view name = kind;
+            // Every draw of the largest list would be more values than a simulation keeps.
+            if (name == "every" && isolates * Repetitions > moskelt::analysis::MaxSimulationValues)
+                continue;
+            const std::vector<std::uint64_t> points =
+                name == "even" ? EvenPoints(isolates) : name == "log" ? LogPoints(isolates) : every;
+            const auto run = [&](std::uint64_t shuffledUpTo) {
+                return bench::FastestSeconds(1, [&] {
+                    SimulateCurve(counts, points, {DrawModel::Isolates, Repetitions, 0}, shuffledUpTo);
+                });
+            };
+            const double shuffle = run(isolates);
+            const double stretches = run(0);
+            std::printf("  2^%d isolates, %8zu %5s points: shuffle %7.3f, stretches %7.3f\n", power, points.size(),
+                        kind, shuffle, stretches);
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
-    // `scale` runs the rows at sequencing scale alone.
+    // `scale` runs the rows at sequencing scale alone, `crossover` the shuffle against the stretches.
+    if (argc > 1 && std::string_view(argv[1]) == "crossover") {
+        Crossover();
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "scale") {
         AtSequencingScale();
         return 0;
     }
     AgainstTheBareLoop();
     AtSequencingScale();
+    Crossover();
     AgainstVegan(100, 2000, 100);
     AgainstVegan(500, 5000, 100);
     return 0;

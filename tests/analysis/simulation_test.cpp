@@ -144,10 +144,48 @@ TEST(TypesModel, SummarisesTheWindowsRepetitions)
     }
 }
 
-TEST(IsolatesModel, AgreesWithDrawingIsolatesOneByOne)
+TEST(IsolatesModel, DrawsAsDocumented)
 {
-    // The isolates shuffled (Fisher-Yates) and drawn in turn: the means and
-    // the spreads at every draw agree within their statistical error.
+    // The list's isolates in list order; from the back, NextBelow(i + 1) picks
+    // the isolate drawn and the one at i takes its place.
+    const Counts counts{3, 0, 2, 4, 1};
+    const std::uint32_t seed = 77;
+    const int repetitions = 3;
+    std::vector<std::vector<double>> found(10);
+    SeededGenerator generator;
+    generator.Seed = seed;
+    for (int r = 0; r < repetitions; ++r) {
+        std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4};
+        std::vector<bool> seen(5);
+        int types = 0;
+        for (std::uint32_t i = 10; i-- > 0;) {
+            const std::uint32_t j = generator.NextBelow(i + 1);
+            const int type = isolates[j];
+            std::swap(isolates[j], isolates[i]);
+            types += !seen[static_cast<std::size_t>(type)];
+            seen[static_cast<std::size_t>(type)] = true;
+            found[9 - i].push_back(types);
+        }
+    }
+    const std::vector<std::uint64_t> points{1, 2, 5, 9, 10};
+    const std::vector<CurveRow> rows =
+        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, seed});
+    ASSERT_EQ(rows.size(), points.size());
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const std::vector<double>& values = found[points[p] - 1];
+        EXPECT_EQ(rows[p].M, points[p]);
+        EXPECT_DOUBLE_EQ(*rows[p].Types, std::accumulate(values.begin(), values.end(), 0.0) / repetitions) << p;
+        EXPECT_EQ(*rows[p].Min, *std::min_element(values.begin(), values.end())) << p;
+        EXPECT_EQ(*rows[p].Max, *std::max_element(values.begin(), values.end())) << p;
+    }
+    EXPECT_EQ(*rows.back().Types, 4.0);
+}
+
+TEST(IsolatesModel, StretchesAgreeWithDrawingIsolatesOneByOne)
+{
+    // The stretches drawn as a whole (forced on a small list) against the
+    // isolates shuffled (Fisher-Yates) and drawn in turn: the means and the
+    // spreads at every draw agree within their statistical error.
     const Counts counts{3, 0, 2, 4, 1, 1, 6};
     const std::uint32_t repetitions = 20000;
     const std::vector<std::uint64_t> points = AllPoints(counts);
@@ -168,7 +206,7 @@ TEST(IsolatesModel, AgreesWithDrawingIsolatesOneByOne)
         }
     }
     const std::vector<CurveRow> rows =
-        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 77});
+        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 77}, 0);
     ASSERT_EQ(rows.size(), points.size());
     for (std::size_t p = 0; p < points.size(); ++p) {
         const std::vector<double>& values = found[p];
@@ -193,7 +231,9 @@ TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
         Counts counts;
         std::vector<std::uint64_t> points;
     };
-    // A small list, 10^9 isolates and past 2^32, where drawing them one by one is out of reach.
+    // A small list, 10^9 isolates and past 2^32, where drawing them one by one
+    // is out of reach; each with the stretches forced, then at the threshold
+    // (the small list shuffled).
     const Case cases[] = {
         {{1, 1, 1, 1, 2, 2, 3, 5, 8, 13, 21, 34, 55, 89}, {1, 2, 5, 10, 20, 50, 100, 150, 200, 236}},
         {{600'000'000, 300'000'000, 99'000'000, 999'000, 900, 90, 9, 1},
@@ -203,21 +243,25 @@ TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
     };
     const std::uint32_t repetitions = 4000;
     for (const Case& c : cases) {
-        const std::vector<CurveRow> rows =
-            SimulateCurve(c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024});
-        const Rarefaction exact(Summarize(c.counts));
-        for (std::size_t p = 0; p < c.points.size(); ++p) {
-            const RarefactionPoint expected = exact.At(c.points[p], Variance::Conditional);
-            const double se = std::sqrt(expected.Variance / repetitions);
-            // The mean is within four standard errors of its expectation ...
-            EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * se + 1e-9) << c.points.back() << " at " << c.points[p];
-            // ... and the spread of the repetitions is Heck's variance (its
-            // estimate is good to about sqrt(2 / R) = 2%, or for a rare type
-            // found to the error of a rare event's share).
-            EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 4.0 * se + 1e-9)
-                << c.points.back() << " at " << c.points[p];
+        for (const std::uint64_t shuffledUpTo : {std::uint64_t{0}, ShuffledIsolatesUpTo}) {
+            const std::vector<CurveRow> rows =
+                SimulateCurve(c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024},
+                              shuffledUpTo);
+            const Rarefaction exact(Summarize(c.counts));
+            for (std::size_t p = 0; p < c.points.size(); ++p) {
+                const RarefactionPoint expected = exact.At(c.points[p], Variance::Conditional);
+                const double se = std::sqrt(expected.Variance / repetitions);
+                // The mean is within four standard errors of its expectation ...
+                EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * se + 1e-9)
+                    << c.points.back() << " at " << c.points[p];
+                // ... and the spread of the repetitions is Heck's variance (its
+                // estimate is good to about sqrt(2 / R) = 2%, or for a rare type
+                // found to the error of a rare event's share).
+                EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 4.0 * se + 1e-9)
+                    << c.points.back() << " at " << c.points[p];
+            }
+            EXPECT_EQ(*rows.back().Types, static_cast<double>(c.counts.size()));
         }
-        EXPECT_EQ(*rows.back().Types, static_cast<double>(c.counts.size()));
     }
 }
 
