@@ -1,9 +1,10 @@
-// Uniform, normal, gamma, beta and binomial variates on mt19937_64.
+// Uniform, normal, gamma, beta, binomial and hypergeometric variates on mt19937_64.
 #include "analysis/random_variates.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace moskelt::analysis {
 
@@ -21,6 +22,23 @@ std::uint64_t Variates::Below(std::uint64_t range) noexcept
     while (value > limit)
         value = engine_();
     return value % range;
+}
+
+std::uint64_t Variates::Pick(std::uint64_t range) noexcept
+{
+    __extension__ using Wide = unsigned __int128;
+    // The high word of value * range; values whose low word falls below
+    // 2^64 mod range would favour some results and are drawn again.
+    Wide product = static_cast<Wide>(engine_()) * range;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < range) {
+        const std::uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<Wide>(engine_()) * range;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
 }
 
 double Variates::Normal() noexcept
@@ -104,6 +122,71 @@ std::uint64_t Variates::Inversion(std::uint64_t trials, double chance) noexcept
         below += probability;
     }
     return k;
+}
+
+std::uint64_t Variates::Hypergeometric(std::uint64_t draws, std::uint64_t successes,
+                                       std::uint64_t population) noexcept
+{
+    // The draws' successes are the successes less those left behind, and the
+    // draws' failures are the draws less their successes: both mirrors bring
+    // draws and successes to at most half the population. The count is
+    // symmetric in draws and successes, so the smaller becomes the draws.
+    if (draws > population - draws)
+        return successes - Hypergeometric(population - draws, successes, population);
+    if (successes > population - successes)
+        return draws - Hypergeometric(draws, population - successes, population);
+    if (draws > successes)
+        std::swap(draws, successes);
+    if (draws <= 16) {
+        std::uint64_t found = 0;
+        for (std::uint64_t i = 0; i < draws; ++i)
+            found += Pick(population - i) < successes - found;
+        return found;
+    }
+    return HypergeometricByWeights(draws, successes, population);
+}
+
+std::uint64_t Variates::HypergeometricByWeights(std::uint64_t draws, std::uint64_t successes,
+                                                std::uint64_t population) noexcept
+{
+    // Here draws <= successes <= population / 2, so the values run from 0 to
+    // draws. p(k + 1) / p(k) = (K - k)(d - k) / ((k + 1)(N - K - d + k + 1)).
+    const double d = static_cast<double>(draws);
+    const double big = static_cast<double>(successes);
+    const double rest = static_cast<double>(population - successes - draws); // N - K - d
+    const auto up = [&](double k) { return (big - k) * (d - k) / ((k + 1.0) * (rest + k + 1.0)); };
+    const double mode = std::floor((d + 1.0) * (big + 1.0) / (static_cast<double>(population) + 2.0));
+    const double negligible = 0x1.0p-64;
+    // Down from the mode (weight 1) to where the weights vanish.
+    double low = std::min(mode, d);
+    double lowWeight = 1.0;
+    double below = 0.0;
+    while (low > 0.0) {
+        const double weight = lowWeight / up(low - 1.0);
+        if (weight < negligible * (below + 1.0))
+            break;
+        below += weight;
+        lowWeight = weight;
+        low -= 1.0;
+    }
+    // Up from there, the same products in the same order for the sum and for the walk.
+    const auto walk = [&](double limit) {
+        double k = low;
+        double weight = lowWeight;
+        double sum = weight;
+        while (k < d && sum <= limit) {
+            const double next = weight * up(k);
+            if (k + 1.0 > mode && next < negligible * sum)
+                break;
+            weight = next;
+            k += 1.0;
+            sum += weight;
+        }
+        return std::pair{k, sum};
+    };
+    const double total = walk(std::numeric_limits<double>::infinity()).second;
+    // A target the rounding puts past every counted weight stays on the last value counted.
+    return static_cast<std::uint64_t>(walk(Uniform() * total).first);
 }
 
 } // namespace moskelt::analysis

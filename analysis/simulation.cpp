@@ -1,7 +1,8 @@
-// The two draw loops and the statistics over their repetitions.
+// The two draw models and the statistics over their repetitions.
 #include "analysis/simulation.h"
 
 #include "analysis/abundance.h"
+#include "analysis/random_variates.h"
 #include "analysis/stop_request.h"
 #include "engine/seeded_generator.h"
 
@@ -129,13 +130,12 @@ void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates,
     }
 }
 
-void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                  std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
-                  std::size_t repetitions)
+// Lists up to the threshold are shuffled as ever: the isolates laid out in
+// list order, Fisher-Yates from the back, one generator step per isolate.
+void ShuffleIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
+                     std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
+                     std::size_t repetitions)
 {
-    if (isolates > MaxSimulatedIsolates)
-        throw AnalysisError("the list has " + std::to_string(isolates) + " isolates; the classical simulation " +
-                            "draws with 32-bit numbers and takes at most " + std::to_string(MaxSimulatedIsolates));
     // A type without isolates takes no place, so the types seen number fit 32 bits.
     std::vector<std::uint64_t> seenCounts;
     for (const std::uint64_t count : counts) {
@@ -146,6 +146,111 @@ void DrawIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
         Shuffles<std::uint16_t>(seenCounts, isolates, points, generator, found, repetitions);
     else
         Shuffles<std::uint32_t>(seenCounts, isolates, points, generator, found, repetitions);
+}
+
+// The isolates of the types not yet found: their counts in blocks of 64
+// types, and a Fenwick tree over the blocks' sums, so that an isolate picked
+// by its place among them names its type by a short tree search (the tree is
+// 1/64 of the list and stays in the caches) and a scan of one block.
+class UnfoundTypes {
+public:
+    explicit UnfoundTypes(std::span<const std::uint64_t> counts)
+        : counts_(counts), left_(counts.size()), tree_((counts.size() + Block - 1) / Block + 1)
+    {
+        top_ = 1;
+        while (top_ * 2 < tree_.size())
+            top_ *= 2;
+    }
+
+    void Reset()
+    {
+        std::copy(counts_.begin(), counts_.end(), left_.begin());
+        std::fill(tree_.begin(), tree_.end(), 0);
+        for (std::size_t t = 0; t < left_.size(); ++t)
+            tree_[t / Block + 1] += left_[t];
+        for (std::size_t i = 1; i < tree_.size(); ++i) {
+            const std::size_t parent = i + (i & (0 - i));
+            if (parent < tree_.size())
+                tree_[parent] += tree_[i];
+        }
+    }
+
+    // The type of the isolate at `place` (from 0) in list order, the types found left out.
+    std::size_t TypeAt(std::uint64_t place) const
+    {
+        std::size_t block = 0;
+        for (std::size_t step = top_; step > 0; step /= 2) {
+            if (block + step < tree_.size() && tree_[block + step] <= place) {
+                block += step;
+                place -= tree_[block];
+            }
+        }
+        std::size_t type = block * Block;
+        while (left_[type] <= place)
+            place -= left_[type++];
+        return type;
+    }
+
+    // Takes the type out; returns its isolates (read here, where the search
+    // has just been, rather than from the list, a cache miss more at scale).
+    std::uint64_t Remove(std::size_t type)
+    {
+        const std::uint64_t count = left_[type];
+        left_[type] = 0;
+        for (std::size_t i = type / Block + 1; i < tree_.size(); i += i & (0 - i))
+            tree_[i] -= count;
+        return count;
+    }
+
+private:
+    static constexpr std::size_t Block = 64;
+
+    std::span<const std::uint64_t> counts_;
+    std::vector<std::uint64_t> left_;
+    std::vector<std::uint64_t> tree_;
+    std::size_t top_ = 0;
+};
+
+// Each interval between reported points draws its isolates as a whole. The
+// isolates still in the pool after m draws are a uniform sample of the list's,
+// and the types not yet found have all of theirs in it. So of the next d
+// draws, Hypergeometric(d, unfound isolates, pool) fall on unfound types, and
+// those are a uniform sample of the unfound isolates. One of them, uniform
+// among the unfound isolates, names a newly found type t; the rest are a
+// uniform sample of the other unfound isolates, c_t - 1 of which are t's, so
+// Hypergeometric(rest, unfound - c_t, unfound - 1) of them fall on types
+// still unfound, and so on until none do. The work is a variate and a tree
+// search per type found and a variate per point, whatever n.
+void DrawIntervals(std::span<const std::uint64_t> counts, std::uint64_t isolates,
+                   std::span<const std::uint64_t> points, std::uint32_t seed, Found& found,
+                   std::size_t repetitions)
+{
+    UnfoundTypes unfound(counts);
+    Variates variates(seed);
+    StopPoll poll;
+    for (std::size_t r = 0; r < repetitions; ++r) {
+        unfound.Reset();
+        std::uint32_t* out = found.Repetition(r);
+        std::uint64_t pool = isolates;
+        std::uint64_t unfoundIsolates = isolates;
+        std::uint64_t drawn = 0;
+        std::uint32_t types = 0;
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            poll.Step();
+            const std::uint64_t draws = points[p] - drawn;
+            std::uint64_t onUnfound = variates.Hypergeometric(draws, unfoundIsolates, pool);
+            pool -= draws;
+            drawn = points[p];
+            while (onUnfound > 0) {
+                poll.Step();
+                const std::uint64_t count = unfound.Remove(unfound.TypeAt(variates.Pick(unfoundIsolates)));
+                ++types;
+                onUnfound = variates.Hypergeometric(onUnfound - 1, unfoundIsolates - count, unfoundIsolates - 1);
+                unfoundIsolates -= count;
+            }
+            out[p] = types;
+        }
+    }
 }
 
 // The values of one point and their statistics. Values spanning a narrow
@@ -245,7 +350,7 @@ private:
 } // namespace
 
 std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
-                                    const SimulationOptions& options)
+                                    const SimulationOptions& options, std::uint64_t shuffledUpTo)
 {
     const std::uint64_t isolates = Summarize(counts).Isolates;
     if (options.Repetitions == 0)
@@ -267,8 +372,10 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     generator.Seed = options.Seed;
     if (options.Model == DrawModel::Types)
         DrawTypes(counts, isolates, points, generator, found, options.Repetitions);
+    else if (isolates <= shuffledUpTo)
+        ShuffleIsolates(counts, isolates, points, generator, found, options.Repetitions);
     else
-        DrawIsolates(counts, isolates, points, generator, found, options.Repetitions);
+        DrawIntervals(counts, isolates, points, options.Seed, found, options.Repetitions);
 
     return SummarizeRepetitions(found.Values, points, options.Repetitions, isolates);
 }

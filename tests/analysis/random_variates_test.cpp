@@ -1,5 +1,5 @@
-// The bootstrap's variates: their means and variances, the small binomial's
-// whole distribution, and the sequence a seed fixes.
+// The bootstrap's and the simulation's variates: their means and variances,
+// the small binomial's and hypergeometric's whole distributions, and the sequence a seed fixes.
 #include "analysis/random_variates.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,63 @@ TEST(Variates, SmallBinomialFollowsItsDistribution)
         EXPECT_NEAR(seen[static_cast<std::size_t>(k)], Draws * p, 5.0 * std::sqrt(Draws * p * (1.0 - p))) << k;
         p *= (5.0 - k) / (k + 1.0) * chance / (1.0 - chance);
     }
+}
+
+TEST(Variates, HypergeometricFollowsItsDistribution)
+{
+    // Both ways of drawing (one by one up to 16 draws, the weights past
+    // that), each mirror and the swap of draws and successes.
+    struct Case {
+        std::uint64_t draws, successes, population;
+    };
+    constexpr int Draws = 200000;
+    Variates variates(8);
+    for (const Case c : {Case{12, 30, 50}, Case{30, 40, 100}, Case{80, 70, 100}, Case{45, 20, 60}}) {
+        std::vector<int> seen(c.draws + 1);
+        for (int i = 0; i < Draws; ++i)
+            ++seen[variates.Hypergeometric(c.draws, c.successes, c.population)];
+        const auto logChoose = [](double n, double k) {
+            return std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0);
+        };
+        const double k0 = static_cast<double>(c.successes), n = static_cast<double>(c.population);
+        const double d = static_cast<double>(c.draws);
+        for (std::uint64_t k = 0; k <= c.draws; ++k) {
+            const double x = static_cast<double>(k);
+            const bool possible = k <= c.successes && c.draws - k <= c.population - c.successes;
+            const double p =
+                possible ? std::exp(logChoose(k0, x) + logChoose(n - k0, d - x) - logChoose(n, d)) : 0.0;
+            EXPECT_NEAR(seen[k], Draws * p, 5.0 * std::sqrt(Draws * p * (1.0 - p)) + 0.5)
+                << c.draws << " " << c.successes << " " << c.population << " at " << k;
+        }
+    }
+}
+
+TEST(Variates, HypergeometricHasItsMeanAndVarianceAtScale)
+{
+    struct Case {
+        std::uint64_t draws, successes, population;
+    };
+    constexpr int Draws = 5000;
+    Variates variates(21);
+    const Case cases[] = {{5'000'000, 300'000'000, 1'000'000'000},
+                          {999'999'000, 123'456'789, 1'000'000'000},
+                          {20, 100'000'000, 1'000'000'000}};
+    for (const Case& c : cases) {
+        const double d = static_cast<double>(c.draws), k = static_cast<double>(c.successes);
+        const double n = static_cast<double>(c.population);
+        const double mean = d * k / n;
+        const double variance = mean * (1.0 - k / n) * (n - d) / (n - 1.0);
+        // Taken from the mean, lest the squares of values near 10^8 lose the variance to rounding.
+        const Moments m = Sample(Draws, [&] {
+            return static_cast<double>(variates.Hypergeometric(c.draws, c.successes, c.population)) - mean;
+        });
+        // Near-normal: the sample variance's SD is about variance * sqrt(2 / draws).
+        EXPECT_NEAR(m.mean, 0.0, 5.0 * std::sqrt(variance / Draws)) << c.draws;
+        EXPECT_NEAR(m.variance, variance, 5.0 * variance * std::sqrt(2.0 / Draws) + 1e-9) << c.draws;
+    }
+    EXPECT_EQ(variates.Hypergeometric(0, 5, 10), 0u);
+    EXPECT_EQ(variates.Hypergeometric(10, 5, 10), 5u);
+    EXPECT_EQ(variates.Hypergeometric(7, 10, 10), 7u);
 }
 
 TEST(Variates, GammaHasItsMeanAndVariance)

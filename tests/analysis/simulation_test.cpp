@@ -1,5 +1,5 @@
 // The simulations: the types model against the window's own calculation,
-// the classical model against its documented draws and the exact curve, the
+// the classical model against drawing isolates one by one and the exact curve, the
 // statistics over repetitions, and the refusals.
 #include "analysis/abundance.h"
 #include "analysis/rarefaction.h"
@@ -181,21 +181,87 @@ TEST(IsolatesModel, DrawsAsDocumented)
     EXPECT_EQ(*rows.back().Types, 4.0);
 }
 
+TEST(IsolatesModel, StretchesAgreeWithDrawingIsolatesOneByOne)
+{
+    // The stretches drawn as a whole (forced on a small list) against the
+    // isolates shuffled (Fisher-Yates) and drawn in turn: the means and the
+    // spreads at every draw agree within their statistical error.
+    const Counts counts{3, 0, 2, 4, 1, 1, 6};
+    const std::uint32_t repetitions = 20000;
+    const std::vector<std::uint64_t> points = AllPoints(counts);
+    std::vector<std::vector<double>> found(points.size());
+    SeededGenerator generator;
+    generator.Seed = 5;
+    for (std::uint32_t r = 0; r < repetitions; ++r) {
+        std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4, 5, 6, 6, 6, 6, 6, 6};
+        std::vector<bool> seen(counts.size());
+        int types = 0;
+        for (std::uint32_t i = static_cast<std::uint32_t>(isolates.size()); i-- > 0;) {
+            const std::uint32_t j = generator.NextBelow(i + 1);
+            const auto type = static_cast<std::size_t>(isolates[j]);
+            std::swap(isolates[j], isolates[i]);
+            types += !seen[type];
+            seen[type] = true;
+            found[isolates.size() - 1 - i].push_back(types);
+        }
+    }
+    const std::vector<CurveRow> rows =
+        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 77}, 0);
+    ASSERT_EQ(rows.size(), points.size());
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const std::vector<double>& values = found[p];
+        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / repetitions;
+        double squares = 0.0;
+        for (const double v : values)
+            squares += (v - mean) * (v - mean);
+        const double variance = squares / (repetitions - 1);
+        const double se = std::sqrt(variance / repetitions);
+        EXPECT_NEAR(*rows[p].Types, mean, 4.0 * std::hypot(se, *rows[p].Se) + 1e-12) << points[p];
+        // Variances of values within a few types: good to a few per cent at this R.
+        EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, variance, 0.08 * variance + 1e-12) << points[p];
+        EXPECT_EQ(*rows[p].Min, *std::min_element(values.begin(), values.end())) << points[p];
+        EXPECT_EQ(*rows[p].Max, *std::max_element(values.begin(), values.end())) << points[p];
+    }
+    EXPECT_EQ(*rows.back().Types, 6.0);
+}
+
 TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
 {
-    const Counts counts{1, 1, 1, 1, 2, 2, 3, 5, 8, 13, 21, 34, 55, 89};
-    const std::vector<std::uint64_t> points{1, 2, 5, 10, 20, 50, 100, 150, 200, 236};
+    struct Case {
+        Counts counts;
+        std::vector<std::uint64_t> points;
+    };
+    // A small list, 10^9 isolates and past 2^32, where drawing them one by one
+    // is out of reach; each with the stretches forced, then at the threshold
+    // (the small list shuffled).
+    const Case cases[] = {
+        {{1, 1, 1, 1, 2, 2, 3, 5, 8, 13, 21, 34, 55, 89}, {1, 2, 5, 10, 20, 50, 100, 150, 200, 236}},
+        {{600'000'000, 300'000'000, 99'000'000, 999'000, 900, 90, 9, 1},
+         {1, 10, 1000, 1'000'000, 10'000'000, 333'333'333, 999'999'999, 1'000'000'000}},
+        {{4'000'000'000, 300'000'000, 1, 1, 2, 5, 40, 700},
+         {1, 10, 1000, 1'000'000, 43'000'007, 1'433'333'583, 4'300'000'748, 4'300'000'749}},
+    };
     const std::uint32_t repetitions = 4000;
-    const std::vector<CurveRow> rows =
-        SimulateCurve(counts, points, SimulationOptions{DrawModel::Isolates, repetitions, 2024});
-    const Rarefaction exact(Summarize(counts));
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        const RarefactionPoint expected = exact.At(points[p], Variance::Conditional);
-        // The mean is within four standard errors of its expectation ...
-        EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * *rows[p].Se + 1e-12) << points[p];
-        // ... and the spread of the repetitions is Heck's variance (its
-        // estimate is good to about sqrt(2 / R) = 2%).
-        EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 1e-12) << points[p];
+    for (const Case& c : cases) {
+        for (const std::uint64_t shuffledUpTo : {std::uint64_t{0}, ShuffledIsolatesUpTo}) {
+            const std::vector<CurveRow> rows =
+                SimulateCurve(c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024},
+                              shuffledUpTo);
+            const Rarefaction exact(Summarize(c.counts));
+            for (std::size_t p = 0; p < c.points.size(); ++p) {
+                const RarefactionPoint expected = exact.At(c.points[p], Variance::Conditional);
+                const double se = std::sqrt(expected.Variance / repetitions);
+                // The mean is within four standard errors of its expectation ...
+                EXPECT_NEAR(*rows[p].Types, expected.Types, 4.0 * se + 1e-9)
+                    << c.points.back() << " at " << c.points[p];
+                // ... and the spread of the repetitions is Heck's variance (its
+                // estimate is good to about sqrt(2 / R) = 2%, or for a rare type
+                // found to the error of a rare event's share).
+                EXPECT_NEAR(*rows[p].Sd * *rows[p].Sd, expected.Variance, 0.1 * expected.Variance + 4.0 * se + 1e-9)
+                    << c.points.back() << " at " << c.points[p];
+            }
+            EXPECT_EQ(*rows.back().Types, static_cast<double>(c.counts.size()));
+        }
     }
 }
 
@@ -233,10 +299,7 @@ TEST(Simulation, RefusesWhatItCannotDraw)
         {"a point 0", {5}, {0}, {DrawModel::Isolates, 1, 0},
          "the draws to report must rise from 1 to the list's 5 isolates; 0 does not"},
         {"more values than it keeps", {5}, {1, 2}, {DrawModel::Types, 200'000'000, 0},
-         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"},
-        {"the classical model past 32 bits", {4'000'000'000, 300'000'000}, {1}, {DrawModel::Isolates, 1, 0},
-         "the list has 4300000000 isolates; the classical simulation draws with 32-bit numbers and takes at most "
-         "4294967295"},
+         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"}
     };
     for (const Case& c : cases) {
         try {

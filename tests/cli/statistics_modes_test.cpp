@@ -338,9 +338,6 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
         {"a coverage above ten times more", {"--at-coverage", "0.99999"}, "1,1\n2,1\n3,1\n4,2\n",
          "--at-coverage: 0.99999 lies above 0.9997688653911712, the list's coverage at 55 isolates, the most it can "
          "be extrapolated to."},
-        {"the classical model past 32 bits", {"-m", "isolates", "-p", "1"}, "1,4294967296\n",
-         "--model isolates: the list has 4294967296 isolates; the classical simulation draws with 32-bit numbers "
-         "and takes at most 4294967295."},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", existing}, c.input);
