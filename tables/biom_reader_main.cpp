@@ -60,6 +60,17 @@ std::string Write(const std::string& path, const std::string& id, const std::str
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// In a build with AddressSanitizer, the HDF5 library's own faults on a damaged
+// file (an overlapping copy, a wild read) end this helper by the signal they
+// raise in a release build, which the reading side reports, rather than by the
+// sanitizer's report of a library that is not ours.
+extern "C" const char* __asan_default_options()
+{
+    return "replace_intrin=0:handle_segv=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     using namespace moskelt::tables;
