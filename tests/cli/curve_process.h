@@ -51,4 +51,20 @@ inline void ExpectUsageError(const QString& program, const QStringList& argument
     EXPECT_EQ(outcome.out, "") << message.toStdString();
 }
 
+// The rows whose first field is `first` (a sample or a group), without that
+// field: what a run of that sample or group alone writes.
+inline QByteArray RowsOf(const QByteArray& output, const QByteArray& first)
+{
+    QByteArray rows;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith(first + ','))
+            rows += line.mid(first.size() + 1) + '\n';
+    return rows;
+}
+
+inline QByteArray WithoutHeader(const QByteArray& output)
+{
+    return output.mid(output.indexOf('\n') + 1);
+}
+
 } // namespace moskelt::test

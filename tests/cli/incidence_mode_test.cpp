@@ -13,6 +13,8 @@ namespace moskelt {
 namespace {
 
 using test::CurveOutcome;
+using test::RowsOf;
+using test::WithoutHeader;
 
 CurveOutcome runCurve(const QStringList& arguments)
 {
@@ -25,20 +27,6 @@ CurveOutcome runCurve(const QStringList& arguments)
 const QString Study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
 const QString Groups = QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv");
 const QString Frequencies = QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt");
-
-QByteArray withoutFirstField(const QByteArray& output, const QByteArray& group)
-{
-    QByteArray rows;
-    for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith(group + ','))
-            rows += line.mid(group.size() + 1) + '\n';
-    return rows;
-}
-
-QByteArray withoutHeader(const QByteArray& output)
-{
-    return output.mid(output.indexOf('\n') + 1);
-}
 
 TEST(IncidenceMode, CountsEverySampleOfATableAsAUnit)
 {
@@ -79,15 +67,15 @@ TEST(IncidenceMode, AccumulatesEachGroupOverItsOwnUnits)
     EXPECT_EQ(grouped.err, "moskelt-curve: note: " + Groups.toUtf8() + ": 1 sample is in no group and left out: 'D'\n");
     const CurveOutcome north = runCurve({"--incidence", "--sample", "A", "--sample", "B", Study});
     ASSERT_EQ(north.exitCode, 0) << north.err.toStdString();
-    EXPECT_EQ(withoutFirstField(grouped.out, "north"), withoutHeader(north.out));
+    EXPECT_EQ(RowsOf(grouped.out, "north"), WithoutHeader(north.out));
     // A group of one empty unit: nothing found, nothing missed.
-    EXPECT_EQ(withoutFirstField(grouped.out, "south"), "1,observed,0,0,0,0,,,,1\n");
+    EXPECT_EQ(RowsOf(grouped.out, "south"), "1,observed,0,0,0,0,,,,1\n");
 
     // The simulation draws each group's units alone too.
     const CurveOutcome simulated = runCurve({"--incidence", "-m", "units", "-r", "20", "--groups", Groups, Study});
     const CurveOutcome alone = runCurve({"--incidence", "-m", "units", "-r", "20", "--samples", "1-2", Study});
     ASSERT_EQ(simulated.exitCode, 0) << simulated.err.toStdString();
-    EXPECT_EQ(withoutFirstField(simulated.out, "north"), withoutHeader(alone.out));
+    EXPECT_EQ(RowsOf(simulated.out, "north"), WithoutHeader(alone.out));
 }
 
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)

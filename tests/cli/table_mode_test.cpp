@@ -18,6 +18,8 @@ namespace moskelt {
 namespace {
 
 using test::CurveOutcome;
+using test::RowsOf;
+using test::WithoutHeader;
 
 CurveOutcome runCurve(const QStringList& arguments, const QByteArray& input = {})
 {
@@ -40,26 +42,11 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// The rows of one sample without their first field: what a typed list's run writes.
-QByteArray rowsOf(const QByteArray& output, const QByteArray& sample)
-{
-    QByteArray rows;
-    for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith(sample + ','))
-            rows += line.mid(sample.size() + 1) + '\n';
-    return rows;
-}
-
-QByteArray withoutHeader(const QByteArray& output)
-{
-    return output.mid(output.indexOf('\n') + 1);
-}
-
 // The "m,method" of every row of one sample, to compare points at a glance.
 QByteArray pointsOf(const QByteArray& output, const QByteArray& sample)
 {
     QByteArray points;
-    for (const QByteArray& row : rowsOf(output, sample).split('\n'))
+    for (const QByteArray& row : RowsOf(output, sample).split('\n'))
         if (!row.isEmpty())
             points += row.split(',').mid(0, 2).join(',') + ' ';
     return points.trimmed();
@@ -134,18 +121,18 @@ TEST(TableMode, ASampleGivesTheSameNumbersAloneInASubsetInTheTableAndAsAList)
         const QStringList mode = c.mode + QStringList{"-s", QString::number(c.seed)};
         const CurveOutcome whole = runCurve(mode + QStringList{Study});
         ASSERT_EQ(whole.exitCode, 0) << c.behaviour << ": " << whole.err.toStdString();
-        const QByteArray rows = rowsOf(whole.out, "B");
+        const QByteArray rows = RowsOf(whole.out, "B");
         ASSERT_FALSE(rows.isEmpty()) << c.behaviour;
 
         const CurveOutcome alone = runCurve(mode + QStringList{"--sample", "B", Study});
-        EXPECT_EQ(rowsOf(alone.out, "B"), rows) << c.behaviour;
-        EXPECT_EQ(withoutHeader(alone.out).count('\n'), rows.count('\n')) << c.behaviour; // B's rows only
+        EXPECT_EQ(RowsOf(alone.out, "B"), rows) << c.behaviour;
+        EXPECT_EQ(WithoutHeader(alone.out).count('\n'), rows.count('\n')) << c.behaviour; // B's rows only
         const CurveOutcome subset = runCurve(mode + QStringList{"--samples", "2-4", "--threads", "1", Study});
-        EXPECT_EQ(rowsOf(subset.out, "B"), rows) << c.behaviour;
+        EXPECT_EQ(RowsOf(subset.out, "B"), rows) << c.behaviour;
         // A typed list runs with the seed the rule gives the sample (hexadecimal: -s reads all 32 bits so).
         const QString sampleSeed = "$" + QString::number(tables::SampleSeed(c.seed, "B"), 16);
         const CurveOutcome asList = runCurve(c.mode + QStringList{"-s", sampleSeed}, listB);
-        EXPECT_EQ(withoutHeader(asList.out), rows) << c.behaviour;
+        EXPECT_EQ(WithoutHeader(asList.out), rows) << c.behaviour;
     }
 }
 
@@ -199,7 +186,7 @@ TEST(TableMode, ShardsConcatenateToTheOneRun)
         ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
         const CurveOutcome first = runCurve(mode + QStringList{"--samples", "1-2", Study});
         const CurveOutcome second = runCurve(mode + QStringList{"--samples", "3-100", Study});
-        EXPECT_EQ(first.out + withoutHeader(second.out), whole.out) << mode.join(' ').toStdString();
+        EXPECT_EQ(first.out + WithoutHeader(second.out), whole.out) << mode.join(' ').toStdString();
         // Threads change nothing either.
         EXPECT_EQ(runCurve(mode + QStringList{"--threads", "1", Study}).out, whole.out);
         EXPECT_EQ(runCurve(mode + QStringList{"--threads", "3", Study}).out, whole.out);
@@ -210,8 +197,8 @@ TEST(TableMode, ASampleWithoutIsolatesIsLeftOutWithANote)
 {
     const CurveOutcome outcome = runCurve({"--estimate", "--samples", "2-3", Study});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_TRUE(rowsOf(outcome.out, "C").isEmpty());
-    EXPECT_FALSE(rowsOf(outcome.out, "B").isEmpty());
+    EXPECT_TRUE(RowsOf(outcome.out, "C").isEmpty());
+    EXPECT_FALSE(RowsOf(outcome.out, "B").isEmpty());
     EXPECT_TRUE(outcome.err.contains("moskelt-curve: note: " + QFile::encodeName(Study)
                                      + ": sample 'C' (position 3) has no isolates and is left out\n"))
         << outcome.err.toStdString();
@@ -328,12 +315,12 @@ TEST(TableMode, SubsampleEstimateAveragesTheDraws)
     EXPECT_TRUE(one.out.startsWith("sample,estimator,depth,draws,mean,sd\n")) << one.out.toStdString();
     const int typesOfA = static_cast<int>(columnOf(table.out, "A").count('='));
     EXPECT_TRUE(one.out.contains("\nA,observed,10,1," + QByteArray::number(typesOfA) + ",0\n")) << one.out.toStdString();
-    EXPECT_TRUE(rowsOf(one.out, "B").isEmpty());
+    EXPECT_TRUE(RowsOf(one.out, "B").isEmpty());
     EXPECT_TRUE(one.err.contains("sample 'B': it has fewer than 10 isolates and is left out")) << one.err.toStdString();
 
     const CurveOutcome many = runCurve({"--subsample", "10", "--estimate", "-r", "50", "-s", "3", Study});
     ASSERT_EQ(many.exitCode, 0) << many.err.toStdString();
-    const QByteArray observed = rowsOf(many.out, "D").split('\n').front(); // observed,10,50,MEAN,SD
+    const QByteArray observed = RowsOf(many.out, "D").split('\n').front(); // observed,10,50,MEAN,SD
     const QList<QByteArray> fields = observed.split(',');
     ASSERT_EQ(fields.size(), 5) << observed.toStdString();
     EXPECT_EQ(fields[2], "50");
