@@ -113,6 +113,41 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
+                            bool grouped)
+{
+    if (!paths.any() || assemblages.empty())
+        return;
+    startApplication();
+    // A simulation has no coverage of its own: it is drawn beside the exact
+    // curve, which brings it.
+    const bool simulated = picture == CurvePicture::Simulated;
+    std::vector<std::vector<analysis::CurveRow>> exact;
+    for (const UnitsCurveRows& assemblage : assemblages)
+        exact.push_back(simulated ? plot::incidenceCurveToDraw(assemblage.data) : assemblage.rows);
+    if (!grouped) {
+        const UnitsCurveRows& one = assemblages.front();
+        if (paths.curve)
+            writePicture(*paths.curve,
+                         simulated ? plot::statisticsCurveChart(one.rows, plot::CurveSource::SimulatedUnits, exact.front())
+                                   : plot::statisticsCurveChart(one.rows, plot::CurveSource::ExactUnits));
+        if (paths.coverage)
+            writePicture(*paths.coverage, plot::coverageChart(exact.front(), plot::Sampled::Units));
+        return;
+    }
+    std::vector<plot::SampleCurve> curves;
+    std::vector<plot::SampleCurve> coverages;
+    for (std::size_t i = 0; i < assemblages.size(); ++i) {
+        const QString name = QString::fromStdString(assemblages[i].group);
+        curves.push_back({name, assemblages[i].rows});
+        coverages.push_back({name, std::move(exact[i])});
+    }
+    if (paths.curve)
+        writePicture(*paths.curve, plot::samplesCurveChart(curves, plot::Sampled::Units));
+    if (paths.coverage)
+        writePicture(*paths.coverage, plot::samplesCoverageChart(coverages, plot::Sampled::Units));
+}
+
 void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,
                        bool plainList)
 {
@@ -139,7 +174,7 @@ void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::spa
 }
 
 const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,
-                                 writeTablePictures, writeHillPictures};
+                                 writeTablePictures, writeHillPictures, writeIncidencePictures};
 
 } // namespace
 } // namespace moskelt::cli

@@ -7,6 +7,7 @@
 #include "cli/sample_run.h"
 
 #include "analysis/curve_row.h"
+#include "analysis/incidence.h"
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace moskelt::cli {
 
@@ -46,6 +48,20 @@ void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, an
 // The pictures of a table's samples: their curves overlaid, each named after
 // its sample, and their sample coverage.
 void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves);
+
+// One assemblage of sampling units as its pictures draw it.
+struct UnitsCurveRows {
+    std::string group; // empty without --groups
+    analysis::IncidenceData data;
+    std::vector<analysis::CurveRow> rows; // the mode's curve
+};
+
+// The pictures of an incidence mode (picture: Exact or Simulated), against
+// units surveyed: one assemblage's curve in its band, a simulation beside the
+// exact sample-based curve; with groups, their curves overlaid, each named
+// after its group. The coverage is the exact curve's.
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
+                            bool grouped);
 
 // The Hill numbers' picture (--plot only): one panel per order, the diversity
 // against isolates or coverage (picture), of each sample or of the list

@@ -5,7 +5,6 @@
 #include "cli/curve_pictures_module.h"
 #include "cli/module_loader.h"
 
-
 namespace moskelt::cli {
 
 namespace {
@@ -49,6 +48,13 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
 {
     if (paths.any())
         functions().writeTablePictures(paths, curves);
+}
+
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
+                            bool grouped)
+{
+    if (paths.any())
+        functions().writeIncidencePictures(paths, picture, assemblages, grouped);
 }
 
 void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,

@@ -19,6 +19,7 @@ struct PictureFunctions {
                                     std::span<const analysis::CurveRow>, std::span<const std::uint64_t>);
     void (*writeTablePictures)(const PicturePaths&, std::span<const SampleCurveRows>);
     void (*writeHillPictures)(const PicturePaths&, CurvePicture, std::span<const SampleCurveRows>, bool);
+    void (*writeIncidencePictures)(const PicturePaths&, CurvePicture, std::span<const UnitsCurveRows>, bool);
 };
 
 // The module's file name.

@@ -43,6 +43,11 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
     refuse(paths);
 }
 
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture, std::span<const UnitsCurveRows>, bool)
+{
+    refuse(paths);
+}
+
 void writeHillPictures(const PicturePaths& paths, CurvePicture, std::span<const SampleCurveRows>, bool)
 {
     refuse(paths);

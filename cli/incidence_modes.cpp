@@ -18,8 +18,8 @@ bool incidenceAsked(const ParsedArguments& given)
     return given.isSet("incidence") || given.isSet("incidence-frequencies") || given.isSet("groups");
 }
 
-// What every incidence mode refuses: what goes with abundance data only, the
-// pictures, and an input that holds no units.
+// What every incidence mode refuses: what goes with abundance data only, and
+// an input that holds no units.
 std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool table, std::string_view mode)
 {
     const bool frequencies = given.isSet("incidence-frequencies");
@@ -28,9 +28,6 @@ std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool t
     for (const std::string_view other : {"orders", "at-coverage", "at-size"})
         if (given.isSet(other))
             return std::string(mode) + " takes no --" + std::string(other);
-    if (given.isSet("plot") || given.isSet("plot-coverage"))
-        return "--plot and --plot-coverage: incidence curves are not drawn yet; write the table and draw it "
-               "elsewhere";
     if (frequencies) {
         for (const std::string_view other : {"table", "groups", "sample", "samples", "samples-in", "delimiter",
                                              "threads"})
@@ -128,7 +125,7 @@ const CurveMode IncidenceSimulation{
     .header = curveHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::Simulated,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = [](const UnitsInput& assemblage, const ModeOptions& options,
@@ -162,7 +159,7 @@ const CurveMode IncidenceExact{
     .header = curveHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::Exact,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = [](const UnitsInput& assemblage, const ModeOptions& options,

@@ -2,6 +2,7 @@
 // each computed by the mode, the rows written once all are done.
 #include "cli/incidence_run.h"
 
+#include "cli/curve_pictures.h"
 #include "cli/curve_run.h"
 #include "cli/interrupt_flag.h"
 #include "cli/list_source.h"
@@ -143,6 +144,12 @@ void runIncidence(const CurveOptions& options, std::uint32_t seed, const ClosedS
     }
 
     const bool grouped = options.modeOptions.groupsPath.has_value();
+    // The pictures show the first groups, as many as one picture has colours.
+    const std::size_t drawn = options.asksForPictures() ? std::min(assemblages.size(), samplesPerPicture()) : 0;
+    if (drawn < assemblages.size() && drawn > 0)
+        notes.push_back("note: the pictures show the first " + std::to_string(drawn) + " of the "
+                        + std::to_string(assemblages.size()) + " groups");
+    std::vector<UnitsCurveRows> pictured;
     static constexpr std::string_view GroupColumn[] = {"group"};
     const std::span<const std::string_view> leading =
         grouped ? std::span<const std::string_view>(GroupColumn) : std::span<const std::string_view>();
@@ -160,9 +167,12 @@ void runIncidence(const CurveOptions& options, std::uint32_t seed, const ClosedS
         for (const std::string& line : result.notes)
             notes.push_back("note: " + where + ": " + line);
         text += result.rows;
+        if (pictured.size() < drawn)
+            pictured.push_back({assemblage.group, assemblage.data, std::move(result.curve)});
     }
     for (const std::string& line : notes)
         note(line);
+    writeIncidencePictures({options.plotPath, options.coveragePlotPath}, options.mode->picture, pictured, grouped);
     writeResult(options.outputPath, text, closed);
 }
 

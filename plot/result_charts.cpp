@@ -2,6 +2,7 @@
 #include "plot/result_charts.h"
 
 #include "analysis/exact_curve.h"
+#include "analysis/incidence_curve.h"
 #include "analysis/points.h"
 
 #include <algorithm>
@@ -17,10 +18,22 @@ AxisSpec isolatesAxis()
     return {QStringLiteral("Isolates drawn"), true};
 }
 
-ChartData emptyCurveChart(const QString& note)
+AxisSpec axisOf(Sampled sampled)
+{
+    return sampled == Sampled::Isolates ? isolatesAxis() : AxisSpec{QStringLiteral("Units surveyed"), true};
+}
+
+// What a chart without a point says. Incidence data always has a unit, so a
+// chart of units is empty only when given no rows at all.
+QString nothingSampled(Sampled sampled)
+{
+    return sampled == Sampled::Isolates ? noIsolatesToDraw() : QStringLiteral("No sampling unit: nothing to draw.");
+}
+
+ChartData emptyCurveChart(const QString& note, Sampled sampled = Sampled::Isolates)
 {
     ChartData chart;
-    chart.x = isolatesAxis();
+    chart.x = axisOf(sampled);
     chart.y = {QStringLiteral("Types found"), true};
     chart.emptyNote = note;
     return chart;
@@ -32,15 +45,19 @@ QString countOf(long long count, const QString& one, const QString& many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-QString isolatesText(std::uint64_t isolates)
+// "4 isolates", or "4 units".
+QString sizeText(std::uint64_t size, Sampled sampled = Sampled::Isolates)
 {
-    return countOf(static_cast<long long>(isolates), QStringLiteral("isolate"), QStringLiteral("isolates"));
+    const long long count = static_cast<long long>(size);
+    if (sampled == Sampled::Units)
+        return countOf(count, QStringLiteral("unit"), QStringLiteral("units"));
+    return countOf(count, QStringLiteral("isolate"), QStringLiteral("isolates"));
 }
 
-QString observedTotalName(std::uint64_t isolates, double types)
+QString observedTotalName(std::uint64_t size, double types, Sampled sampled = Sampled::Isolates)
 {
     return QStringLiteral("observed total: %1, %2")
-        .arg(isolatesText(isolates), countOf(std::llround(types), QStringLiteral("type"), QStringLiteral("types")));
+        .arg(sizeText(size, sampled), countOf(std::llround(types), QStringLiteral("type"), QStringLiteral("types")));
 }
 
 // How a curve of rows is drawn: its line, its band, and which part is dashed.
@@ -49,6 +66,7 @@ struct RowsLook {
     QString bandName;
     bool dashedThroughout = false; // else dashed past the observed row only
     bool markObserved = false;
+    Sampled sampled = Sampled::Isolates; // what the observed total counts
 };
 
 // One value of every row that has it, as points against the rows' draws.
@@ -86,31 +104,41 @@ PlotSeries typesSeries(std::span<const analysis::CurveRow> rows, const RowsLook&
         series.dashedFrom = static_cast<double>(observed->M);
     if (look.markObserved && observed != nullptr && observed->Types) {
         series.markers = {QPointF(static_cast<double>(observed->M), *observed->Types)};
-        series.markersName = observedTotalName(observed->M, *observed->Types);
+        series.markersName = observedTotalName(observed->M, *observed->Types, look.sampled);
     }
     return series;
 }
 
-// The classical expectation beside another curve: dashed throughout, its band
-// named, nothing marked (its observed point is the other curve's).
-PlotSeries classicalBeside(std::span<const analysis::CurveRow> classical)
+QString sampleBasedName()
 {
-    return typesSeries(classical, {classicalModelName(), QStringLiteral("95% band (classical rarefaction)"), true,
-                                   false});
+    return QStringLiteral("sample-based rarefaction");
 }
 
-ChartData emptyCoverageChart()
+// The exact expectation beside another curve: dashed throughout, its band
+// named, nothing marked (its observed point is the other curve's).
+PlotSeries expectationBeside(std::span<const analysis::CurveRow> exact, const QString& name, const QString& bandName)
+{
+    return typesSeries(exact, {name, bandName, true, false});
+}
+
+PlotSeries classicalBeside(std::span<const analysis::CurveRow> classical)
+{
+    return expectationBeside(classical, classicalModelName(), QStringLiteral("95% band (classical rarefaction)"));
+}
+
+ChartData emptyCoverageChart(Sampled sampled)
 {
     ChartData chart;
-    chart.x = isolatesAxis();
+    chart.x = axisOf(sampled);
     chart.y = {QStringLiteral("Sample coverage"), false};
-    chart.emptyNote = noIsolatesToDraw();
+    chart.emptyNote = nothingSampled(sampled);
     return chart;
 }
 
 // The coverage of the rows, dashed where extrapolated, the observed coverage
 // marked (named in the legend when nameObserved).
-PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QString& name, bool nameObserved)
+PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QString& name, bool nameObserved,
+                          Sampled sampled)
 {
     PlotSeries coverage;
     coverage.name = name;
@@ -122,7 +150,7 @@ PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QStrin
         coverage.markers = {QPointF(static_cast<double>(observed->M), *observed->Coverage)};
         if (nameObserved)
             coverage.markersName = QStringLiteral("observed: %1, coverage %2")
-                                       .arg(isolatesText(observed->M))
+                                       .arg(sizeText(observed->M, sampled))
                                        .arg(*observed->Coverage, 0, 'f', 3);
     }
     return coverage;
@@ -182,7 +210,9 @@ ChartData calculatingChart()
 ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
                                std::span<const analysis::CurveRow> classical)
 {
-    ChartData chart = emptyCurveChart(noIsolatesToDraw());
+    const Sampled sampled =
+        source == CurveSource::ExactUnits || source == CurveSource::SimulatedUnits ? Sampled::Units : Sampled::Isolates;
+    ChartData chart = emptyCurveChart(nothingSampled(sampled), sampled);
     const QString simulatedBand = QStringLiteral("2.5% to 97.5% of the repetitions");
     switch (source) {
     case CurveSource::ExactClassical:
@@ -196,24 +226,34 @@ ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSo
         chart.series.push_back(
             typesSeries(rows, {classicalModelName() + QStringLiteral(", simulated"), simulatedBand, false, true}));
         break;
+    case CurveSource::ExactUnits:
+        chart.series.push_back(typesSeries(rows, {sampleBasedName(), QStringLiteral("95% band"), false, true, sampled}));
+        return chart;
+    case CurveSource::SimulatedUnits:
+        chart.series.push_back(typesSeries(
+            rows, {QStringLiteral("units in random order, simulated"), simulatedBand, false, true, sampled}));
+        if (!classical.empty())
+            chart.series.push_back(
+                expectationBeside(classical, sampleBasedName(), QStringLiteral("95% band (sample-based rarefaction)")));
+        return chart;
     }
     if (!classical.empty())
         chart.series.push_back(classicalBeside(classical));
     return chart;
 }
 
-ChartData coverageChart(std::span<const analysis::CurveRow> rows)
+ChartData coverageChart(std::span<const analysis::CurveRow> rows, Sampled sampled)
 {
-    ChartData chart = emptyCoverageChart();
-    chart.series.push_back(coverageSeries(rows, QStringLiteral("sample coverage"), true));
+    ChartData chart = emptyCoverageChart(sampled);
+    chart.series.push_back(coverageSeries(rows, QStringLiteral("sample coverage"), true, sampled));
     return chart;
 }
 
-ChartData samplesCurveChart(std::span<const SampleCurve> samples)
+ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sampled)
 {
-    ChartData chart = emptyCurveChart(noIsolatesToDraw());
+    ChartData chart = emptyCurveChart(nothingSampled(sampled), sampled);
     for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture))) {
-        PlotSeries series = typesSeries(sample.rows, {sample.name, QString(), false, true});
+        PlotSeries series = typesSeries(sample.rows, {sample.name, QString(), false, true, sampled});
         series.bandLower.clear();
         series.bandUpper.clear();
         // The sample's colour names it; its end needs no legend entry of its own.
@@ -223,11 +263,11 @@ ChartData samplesCurveChart(std::span<const SampleCurve> samples)
     return chart;
 }
 
-ChartData samplesCoverageChart(std::span<const SampleCurve> samples)
+ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled)
 {
-    ChartData chart = emptyCoverageChart();
+    ChartData chart = emptyCoverageChart(sampled);
     for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture)))
-        chart.series.push_back(coverageSeries(sample.rows, sample.name, false));
+        chart.series.push_back(coverageSeries(sample.rows, sample.name, false, sampled));
     return chart;
 }
 
@@ -285,18 +325,28 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
     return chart;
 }
 
+namespace {
+
+// About MaxDrawnPoints evenly spaced points up to size, and size itself.
+std::vector<std::uint64_t> pointsToDraw(std::uint64_t size)
+{
+    analysis::PointSpec points;
+    points.Type = analysis::PointSpec::Kind::Every;
+    points.Number = (size + MaxDrawnPoints - 1) / MaxDrawnPoints;
+    return analysis::ExpandPoints(points, size, size);
+}
+
+} // namespace
+
 std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts)
 {
     const std::uint64_t isolates = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
     if (isolates == 0)
         return {};
-    analysis::PointSpec points;
-    points.Type = analysis::PointSpec::Kind::Every;
-    points.Number = (isolates + MaxDrawnPoints - 1) / MaxDrawnPoints;
     // No point lies past the list: no extrapolation band, and no bootstrap
     // samples for one.
     const analysis::ExactOptions noBootstrap{analysis::Variance::Unconditional, 0, 0};
-    return analysis::ExactCurve(counts, analysis::ExpandPoints(points, isolates, isolates), noBootstrap);
+    return analysis::ExactCurve(counts, pointsToDraw(isolates), noBootstrap);
 }
 
 std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead)
@@ -306,6 +356,13 @@ std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead
     for (const TypeEntry& type : listAsRead)
         counts.push_back(type.Remaining);
     return classicalCurveToDraw(counts);
+}
+
+std::vector<analysis::CurveRow> incidenceCurveToDraw(const analysis::IncidenceData& data)
+{
+    // As for the classical curve: nothing past T, so no bootstrap.
+    const analysis::IncidenceCurveOptions noBootstrap{analysis::Variance::Unconditional, 0, 0};
+    return analysis::IncidenceCurve(data, pointsToDraw(data.Units), noBootstrap);
 }
 
 } // namespace moskelt::plot

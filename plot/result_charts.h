@@ -1,6 +1,7 @@
 // The charts Moskelt draws, as chart data: the result lines' curve beside the
-// classical expectation, the curves of the statistics modes, the sample
-// coverage, and the charts shown while there is nothing to draw. The Curve
+// classical expectation, the curves of the statistics modes (of isolates or of
+// sampling units), the sample coverage, and the charts shown while there is
+// nothing to draw. The Curve
 // window and moskelt-curve's pictures both take them from here.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "analysis/curve_row.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence.h"
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
@@ -39,22 +41,29 @@ ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const an
 // taken for the coming one.
 ChartData calculatingChart();
 
-// Which computation a statistics curve comes from.
-enum class CurveSource { ExactClassical, SimulatedTypes, SimulatedIsolates };
+// What a curve's x axis counts: the isolates drawn from one sample
+// (abundance data), or the sampling units surveyed (incidence data).
+enum class Sampled { Isolates, Units };
+
+// Which computation a statistics curve comes from. The last two run across
+// sampling units: the sample-based curve and the units in random order.
+enum class CurveSource { ExactClassical, SimulatedTypes, SimulatedIsolates, ExactUnits, SimulatedUnits };
 
 // The chart of a statistics curve: its types with the band between its lower
 // and upper values, dashed where it is extrapolated, its observed row marked.
-// A simulation is drawn beside the classical expectation (rows of the exact
-// curve; none: no such line), dashed with its 95% band.
+// A simulation is drawn beside the exact expectation of its data (rows of the
+// exact curve, classical or sample-based; none: no such line), dashed with
+// its 95% band.
 ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
                                std::span<const analysis::CurveRow> classical = {});
 
-// The sample coverage of the rows against isolates drawn, dashed where it is
-// extrapolated, the observed coverage marked. Rows without a coverage are left
-// out.
-ChartData coverageChart(std::span<const analysis::CurveRow> rows);
+// The sample coverage of the rows against isolates drawn (or units
+// surveyed), dashed where it is extrapolated, the observed coverage marked.
+// Rows without a coverage are left out.
+ChartData coverageChart(std::span<const analysis::CurveRow> rows, Sampled sampled = Sampled::Isolates);
 
-// One sample's curve, for the chart of a community table.
+// One sample's curve, for the chart of a community table (or one group's,
+// for the chart of grouped sampling units).
 struct SampleCurve {
     QString name;
     std::vector<analysis::CurveRow> rows;
@@ -68,9 +77,9 @@ inline constexpr std::size_t MaxSamplesPerPicture = 8;
 // dashed where extrapolated, its end (the observed row) marked. Bands are
 // left out: one sample's band would hide the others' lines. Samples past
 // MaxSamplesPerPicture are not drawn.
-ChartData samplesCurveChart(std::span<const SampleCurve> samples);
-// Their sample coverage against isolates drawn, in the same way.
-ChartData samplesCoverageChart(std::span<const SampleCurve> samples);
+ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
+// Their sample coverage against isolates drawn (or units surveyed), in the same way.
+ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
 
 // One sample's (or the list's) Hill numbers, for the charts of diversity.
 struct DiversityCurve {
@@ -95,5 +104,9 @@ inline constexpr std::uint64_t MaxDrawnPoints = 1000;
 std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts);
 // The same for the list a calculation read, its types as read.
 std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead);
+// The exact sample-based curve of incidence data in the same way, at no more
+// than about MaxDrawnPoints evenly spaced numbers of units up to T (and at T),
+// without extrapolation. Raises what SummarizeIncidence raises.
+std::vector<analysis::CurveRow> incidenceCurveToDraw(const analysis::IncidenceData& data);
 
 } // namespace moskelt::plot
