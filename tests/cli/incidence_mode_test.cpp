@@ -1,6 +1,7 @@
 // moskelt-curve --incidence run as a process: a table's samples as units
-// (empty ones counted), groups, a frequency list that gives the same rows as
-// the table it summarises, and refusals that name the place and write nothing.
+// (empty ones counted), groups, the field formats, a frequency list that gives
+// the same rows as the table it summarises, and refusals that name the place
+// and write nothing.
 #include "tests/cli/curve_process.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,38 @@ TEST(IncidenceMode, AccumulatesEachGroupOverItsOwnUnits)
     const CurveOutcome alone = runCurve({"--incidence", "-m", "units", "-r", "20", "--samples", "1-2", Study});
     ASSERT_EQ(simulated.exitCode, 0) << simulated.err.toStdString();
     EXPECT_EQ(RowsOf(simulated.out, "north"), WithoutHeader(alone.out));
+}
+
+// One community, samples A, B and C (nothing found in C) over five types, in
+// each field format: read as units, every format gives the delimited text's
+// rows, the empty unit and the names included.
+TEST(IncidenceMode, EveryTableFormatGivesTheSameUnits)
+{
+    const QString fixtures = QStringLiteral(MOSKELT_FIELD_TABLES);
+    // The groups name the samples: A and B in north, C in south.
+    const QStringList modes[] = {
+        {"--extrapolate", "3", "-b", "20", "-s", "5"},
+        {"-m", "units", "-r", "7", "-s", "3"},
+        {"-e", "--groups", Groups},
+    };
+    const struct {
+        const char* format;
+        QString path;
+    } tables[] = {
+        {"BIOM 1.0, dense", fixtures + "/dense.biom"},
+        {"BIOM 1.0, sparse", fixtures + "/sparse-data-first.biom"},
+        {"BIOM 2.1 (HDF5)", fixtures + "/damaged-hdf5/original.biom"},
+        {"mothur .shared", fixtures + "/study.shared"},
+    };
+    for (const QStringList& mode : modes) {
+        const CurveOutcome text = runCurve(QStringList{"--incidence"} + mode + QStringList{fixtures + "/qiime-export.tsv"});
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        for (const auto& table : tables) {
+            const CurveOutcome outcome = runCurve(QStringList{"--incidence"} + mode + QStringList{table.path});
+            EXPECT_EQ(outcome.exitCode, 0) << table.format << ": " << outcome.err.toStdString();
+            EXPECT_EQ(outcome.out, text.out) << table.format << ", " << mode.join(' ').toStdString();
+        }
+    }
 }
 
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
