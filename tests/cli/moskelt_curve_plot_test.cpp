@@ -41,6 +41,33 @@ QStringList filesIn(const QTemporaryDir& folder)
     return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A run drawn into both pictures, and the texts each must show.
+struct PicturesCase {
+    const char* behaviour;
+    QStringList arguments;
+    QStringList curveTexts;
+    QStringList coverageTexts;
+};
+
+// Runs the case with --plot and --plot-coverage (SVG): the same table and
+// messages as without them, and pictures that show their texts. Returns the
+// curve picture's bytes.
+QByteArray expectPicturesBesideTheTable(const PicturesCase& row)
+{
+    QTemporaryDir folder;
+    const QString curve = folder.filePath(QStringLiteral("curve.svg"));
+    const QString cover = folder.filePath(QStringLiteral("coverage.svg"));
+    const Outcome table = runCurve(row.arguments);
+    EXPECT_EQ(table.exitCode, 0) << row.behaviour << ": " << table.err.toStdString();
+    const Outcome outcome = runCurve(QStringList{"--plot", curve, "--plot-coverage", cover} + row.arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, table.out) << row.behaviour;
+    EXPECT_EQ(outcome.err, table.err) << row.behaviour;
+    EXPECT_EQ(pictureProblem(curve, row.curveTexts), QString()) << row.behaviour;
+    EXPECT_EQ(pictureProblem(cover, row.coverageTexts), QString()) << row.behaviour;
+    return contentsOf(curve);
+}
+
 TEST(MoskeltCurvePlot, WritesAPictureBesideTheSameTable)
 {
     const Outcome table = runCurve({"-r", "10", listPath("fifty-five-isolates.txt")});
@@ -59,44 +86,27 @@ TEST(MoskeltCurvePlot, WritesAPictureBesideTheSameTable)
 
 TEST(MoskeltCurvePlot, DrawsEveryModesCurveAndCoverage)
 {
-    struct Case {
-        const char* behaviour;
-        QStringList arguments;
-        QStringList curveTexts;
-        QStringList coverageTexts;
-    };
+    const QString list = listPath("fifty-five-isolates.txt");
     const QStringList coverage{"Isolates drawn", "Sample coverage", "observed: 55 isolates, coverage 1.000"};
-    const Case cases[] = {
-        {"the window's calculation", {"-r", "10"}, WindowCurveTexts, coverage},
+    const PicturesCase cases[] = {
+        {"the window's calculation", {"-r", "10", list}, WindowCurveTexts, coverage},
         {"the exact curve, extrapolated",
-         {"--exact", "--extrapolate", "55"},
+         {"--exact", "--extrapolate", "55", list},
          {"isolate chosen first (classical rarefaction)", "95% band", "observed total: 55 isolates, 4 types"},
          coverage},
         {"this program's draw simulated, beside the classical expectation",
-         {"--model", "types", "-r", "50"},
+         {"--model", "types", "-r", "50", list},
          {"type chosen first (this program's draw)", "2.5% to 97.5% of the repetitions",
           "isolate chosen first (classical rarefaction)", "95% band (classical rarefaction)"},
          coverage},
         {"the classical model simulated, beside its exact curve",
-         {"--model", "isolates", "-r", "50"},
+         {"--model", "isolates", "-r", "50", list},
          {"isolate chosen first (classical rarefaction), simulated", "2.5% to 97.5% of the repetitions",
           "95% band (classical rarefaction)"},
          coverage},
     };
-    for (const Case& row : cases) {
-        QTemporaryDir folder;
-        const QString curve = folder.filePath(QStringLiteral("curve.svg"));
-        const QString cover = folder.filePath(QStringLiteral("coverage.svg"));
-        const Outcome table = runCurve(row.arguments + QStringList{listPath("fifty-five-isolates.txt")});
-        const Outcome outcome = runCurve(row.arguments + QStringList{"--plot", curve, "--plot-coverage", cover,
-                                                                     listPath("fifty-five-isolates.txt")});
-        EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
-        EXPECT_EQ(outcome.out, table.out) << row.behaviour;
-        const QString curveProblem = pictureProblem(curve, row.curveTexts);
-        EXPECT_TRUE(curveProblem.isEmpty()) << row.behaviour << ": " << curveProblem.toStdString();
-        const QString coverageProblem = pictureProblem(cover, row.coverageTexts);
-        EXPECT_TRUE(coverageProblem.isEmpty()) << row.behaviour << ": " << coverageProblem.toStdString();
-    }
+    for (const PicturesCase& row : cases)
+        expectPicturesBesideTheTable(row);
 }
 
 TEST(MoskeltCurvePlot, DrawsATablesSamplesOverlaidBesideTheSameTable)
@@ -112,6 +122,42 @@ TEST(MoskeltCurvePlot, DrawsATablesSamplesOverlaidBesideTheSameTable)
     EXPECT_EQ(outcome.out, table.out);
     EXPECT_EQ(pictureProblem(curve, {"Isolates drawn", "Types found"}), QString());
     EXPECT_EQ(pictureProblem(cover, {"Isolates drawn", "Sample coverage"}), QString());
+}
+
+// Incidence data: the curve across sampling units, against units surveyed;
+// with groups, one curve and legend entry per group.
+TEST(MoskeltCurvePlot, DrawsIncidenceCurvesAgainstUnitsSurveyed)
+{
+    // study.csv: four units (C empty); study-groups.csv: A and B in north, C in south.
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    const QString groups = QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv");
+    const QStringList coverage{"Units surveyed", "Sample coverage", "observed: 4 units, coverage 0.909"};
+    const PicturesCase cases[] = {
+        {"the sample-based curve, extrapolated, in its band",
+         {"--incidence", "--extrapolate", "4", "-b", "20", study},
+         {"Units surveyed", "Types found", "sample-based rarefaction", "95% band", "observed total: 4 units, 6 types"},
+         coverage},
+        {"the units in random order, beside the sample-based curve",
+         {"--incidence", "--model", "units", "-r", "30", study},
+         {"Units surveyed", "units in random order, simulated", "2.5% to 97.5% of the repetitions",
+          "95% band (sample-based rarefaction)"},
+         coverage},
+        {"a frequency list",
+         {"--incidence-frequencies", QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt")},
+         {"Units surveyed", "sample-based rarefaction", "observed total: 4 units, 6 types"},
+         coverage},
+        {"groups, one curve each", {"--incidence", "--groups", groups, study}, {"Units surveyed", "north", "south"},
+         {"Units surveyed", "north", "south"}},
+        {"groups simulated, one curve each", {"--incidence", "-m", "units", "-r", "10", "--groups", groups, study},
+         {"Units surveyed", "north", "south"}, {"Units surveyed", "north", "south"}},
+    };
+    for (const PicturesCase& row : cases)
+        EXPECT_FALSE(expectPicturesBesideTheTable(row).contains("Isolates drawn")) << row.behaviour;
+    // The same drawing as a PNG: the curve in the palette's first colour.
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("curve.png"));
+    ASSERT_EQ(runCurve(QStringList{"--plot", png} + cases[0].arguments).exitCode, 0);
+    EXPECT_EQ(pictureProblem(png, {}), QString());
 }
 
 // The Hill numbers: a panel per order, side by side, each 800 x 600; against
@@ -228,6 +274,10 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
         {"the estimator table, which has no curve",
          {"--estimate", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
          "moskelt-curve: --plot: --estimate writes no curve to draw"},
+        {"the incidence estimators, which have no curve",
+         {"--incidence", "--estimate", "--plot", folder.filePath("curve.svg"), "-o", table,
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
+         2, "moskelt-curve: --plot: --incidence --estimate writes no curve to draw"},
         {"the Hill numbers at sizes, which have no curve",
          {"--at-size", "10,20", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
          "moskelt-curve: --plot: --at-size writes no curve to draw"},

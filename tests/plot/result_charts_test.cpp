@@ -1,7 +1,7 @@
 // Tests of the charts Moskelt draws from its results: the window's curve
 // beside the classical expectation, the statistics curves with their bands
-// and extrapolated parts, the sample coverage, and the classical curve's
-// points for drawing.
+// and extrapolated parts, the sample coverage, the curves of sampling units,
+// and the classical and sample-based curves' points for drawing.
 #include "plot/result_charts.h"
 
 #include <QTest>
@@ -58,6 +58,8 @@ private slots:
     void statisticsCurvesShowTheirSource();
     void coverageIsDrawnFromItsColumn();
     void classicalCurveIsTheExpectationAtEvenDraws();
+    void groupsOfUnitsAreDrawnOneCurveEach();
+    void sampleBasedCurveRunsToTheUnits();
     void oneIsolateAndOneTypeAreSingular();
     void diversityIsDrawnOrderByOrder();
 };
@@ -105,15 +107,27 @@ void ResultChartsTest::statisticsCurvesShowTheirSource_data()
     QTest::addColumn<CurveSource>("source");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("bandName");
-    QTest::addColumn<bool>("classicalBeside");
+    QTest::addColumn<QString>("beside"); // the exact curve drawn beside it; empty: none
+    QTest::addColumn<QString>("xTitle");
+    QTest::addColumn<QString>("observedName");
 
+    const QString isolates = QStringLiteral("observed total: 4 isolates, 3 types");
+    const QString units = QStringLiteral("observed total: 4 units, 3 types");
     QTest::newRow("exact: alone, the classical model")
-        << CurveSource::ExactClassical << classicalModelName() << "95% band" << false;
+        << CurveSource::ExactClassical << classicalModelName() << "95% band" << QString() << "Isolates drawn"
+        << isolates;
     QTest::newRow("simulated types: this program's model, beside the classical")
-        << CurveSource::SimulatedTypes << typesModelName() << "2.5% to 97.5% of the repetitions" << true;
+        << CurveSource::SimulatedTypes << typesModelName() << "2.5% to 97.5% of the repetitions"
+        << classicalModelName() << "Isolates drawn" << isolates;
     QTest::newRow("simulated isolates: the classical model simulated, beside the exact one")
         << CurveSource::SimulatedIsolates << classicalModelName() + ", simulated" << "2.5% to 97.5% of the repetitions"
-        << true;
+        << classicalModelName() << "Isolates drawn" << isolates;
+    QTest::newRow("sample-based: alone, against units")
+        << CurveSource::ExactUnits << "sample-based rarefaction" << "95% band" << QString() << "Units surveyed"
+        << units;
+    QTest::newRow("units in random order: beside the sample-based curve")
+        << CurveSource::SimulatedUnits << "units in random order, simulated" << "2.5% to 97.5% of the repetitions"
+        << "sample-based rarefaction" << "Units surveyed" << units;
 }
 
 void ResultChartsTest::statisticsCurvesShowTheirSource()
@@ -121,12 +135,15 @@ void ResultChartsTest::statisticsCurvesShowTheirSource()
     QFETCH(CurveSource, source);
     QFETCH(QString, name);
     QFETCH(QString, bandName);
-    QFETCH(bool, classicalBeside);
+    QFETCH(QString, beside);
+    QFETCH(QString, xTitle);
+    QFETCH(QString, observedName);
 
     const std::vector<CurveRow> classical{row(2, CurveMethod::Interpolated, 1.5, 1, 2),
                                           row(4, CurveMethod::Observed, 3, 3, 3)};
     const ChartData chart = statisticsCurveChart(extrapolated, source, classical);
-    QCOMPARE(chart.series.size(), classicalBeside ? 2u : 1u);
+    QCOMPARE(chart.x.title, xTitle);
+    QCOMPARE(chart.series.size(), beside.isEmpty() ? 1u : 2u);
     const PlotSeries& curve = chart.series[0];
     QCOMPARE(curve.name, name);
     QCOMPARE(curve.bandName, bandName);
@@ -134,10 +151,10 @@ void ResultChartsTest::statisticsCurvesShowTheirSource()
     // Solid to the observed row, dashed past it, where the rows are extrapolated.
     QCOMPARE(curve.dashedFrom, std::optional(4.0));
     QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 3)});
-    QCOMPARE(curve.markersName, QStringLiteral("observed total: 4 isolates, 3 types"));
+    QCOMPARE(curve.markersName, observedName);
     QCOMPARE(curve.bandUpper.size(), extrapolated.size());
-    if (classicalBeside) {
-        QCOMPARE(chart.series[1].name, classicalModelName());
+    if (!beside.isEmpty()) {
+        QCOMPARE(chart.series[1].name, beside);
         QCOMPARE(chart.series[1].points, typesOf(classical));
         QCOMPARE(chart.series[1].dashedFrom, std::optional(2.0));
     }
@@ -194,6 +211,52 @@ void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
     QCOMPARE(*classicalCurveToDraw(asRead)[1].Types, *rows[1].Types);
 
     QVERIFY(classicalCurveToDraw(std::vector<std::uint64_t>{0, 0}).empty());
+}
+
+void ResultChartsTest::groupsOfUnitsAreDrawnOneCurveEach()
+{
+    const SampleCurve groups[] = {{QStringLiteral("north"), extrapolated},
+                                  {QStringLiteral("south"), {row(1, CurveMethod::Observed, 0, 0, 0, 1)}}};
+    const ChartData curves = samplesCurveChart(groups, Sampled::Units);
+    QCOMPARE(curves.x.title, QStringLiteral("Units surveyed"));
+    QCOMPARE(curves.series.size(), 2u);
+    QCOMPARE(curves.series[0].name, QStringLiteral("north"));
+    QCOMPARE(curves.series[0].dashedFrom, std::optional(4.0));
+    QCOMPARE(curves.series[1].name, QStringLiteral("south"));
+    QCOMPARE(curves.series[1].markers, std::vector<QPointF>{QPointF(1, 0)});
+
+    const ChartData coverage = samplesCoverageChart(groups, Sampled::Units);
+    QCOMPARE(coverage.x.title, QStringLiteral("Units surveyed"));
+    QCOMPARE(coverage.series.size(), 2u);
+    QCOMPARE(coverage.series[1].points, std::vector<QPointF>{QPointF(1, 1)});
+    QCOMPARE(coverageChart(extrapolated, Sampled::Units).series[0].markersName,
+             QStringLiteral("observed: 4 units, coverage 0.900"));
+    // A table's samples keep their axis.
+    QCOMPARE(samplesCurveChart(groups).x.title, QStringLiteral("Isolates drawn"));
+}
+
+void ResultChartsTest::sampleBasedCurveRunsToTheUnits()
+{
+    // Six types found in 3, 2, 2, 2, 1 and 1 of four units (U = 11), worked by
+    // hand: E[S_t] = sum_i [1 - C(4 - Y_i, t) / C(4, t)]; the coverage at T is
+    // 1 - (Q1 / U) (T - 1) Q1 / ((T - 1) Q1 + 2 Q2) = 1 - (2 / 11) (6 / 12).
+    const moskelt::analysis::IncidenceData study{4, {3, 2, 2, 2, 1, 1}};
+    const std::vector<CurveRow> rows = incidenceCurveToDraw(study);
+    const double expected[] = {2.75, 4.5, 5.5, 6};
+    QCOMPARE(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].M, i + 1);
+        QVERIFY2(std::abs(*rows[i].Types - expected[i]) < 1e-12, qPrintable(QString::number(*rows[i].Types)));
+    }
+    QCOMPARE(rows.back().Method, CurveMethod::Observed);
+    QVERIFY(std::abs(*rows.back().Coverage - 10.0 / 11) < 1e-12);
+
+    // Many units: every sixth and the last, nothing past them.
+    const moskelt::analysis::IncidenceData many{5001, {5001, 1}};
+    const std::vector<CurveRow> drawn = incidenceCurveToDraw(many);
+    QVERIFY(drawn.size() <= MaxDrawnPoints + 1);
+    QCOMPARE(drawn[1].M - drawn[0].M, 6u);
+    QCOMPARE(drawn.back().M, 5001u);
 }
 
 void ResultChartsTest::diversityIsDrawnOrderByOrder()
