@@ -5,6 +5,7 @@
 #include "analysis/csv.h"
 #include "analysis/hill.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence_hill_curve.h"
 
 #include <algorithm>
 #include <array>
@@ -339,6 +340,22 @@ SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& opti
     for (const analysis::HillRow& row : rows)
         appendCoverageRow(result.rows, row, leading);
     result.hill = rows;
+    return result;
+}
+
+std::string incidenceHillCurveHeader(std::span<const std::string_view> leading)
+{
+    return header(leading, "order,t,method,diversity,se,lower,upper,coverage");
+}
+
+SampleResult incidenceHillCurveRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                    std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    const analysis::IncidenceHillOptions hill{options.orders, options.variance, options.bootstrap, assemblage.seed};
+    result.hill = analysis::IncidenceHillCurve(assemblage.data, assemblage.points, hill, assemblage.units);
+    for (const analysis::HillRow& row : result.hill)
+        appendSizeRow(result.rows, row, leading);
     return result;
 }
 

@@ -1,5 +1,5 @@
-// The work behind the Hill-number modes (--orders, --at-coverage, --at-size
-// and --estimate's Hill rows): their values read, their levels settled
+// The work behind the Hill-number modes (--orders, --at-coverage, --at-size,
+// --estimate's Hill rows and --incidence --orders): their values read, their levels settled
 // against a table's samples, their rows written as CSV.
 #pragma once
 
@@ -35,6 +35,12 @@ SampleResult hillSizeRows(const SampleInput& sample, const ModeOptions& options,
                           std::span<const std::string_view> leading);
 SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& options,
                               std::span<const std::string_view> leading);
+
+// --incidence --orders: the columns of --orders with `t` (units) for `m`, and
+// one assemblage's rows.
+std::string incidenceHillCurveHeader(std::span<const std::string_view> leading);
+SampleResult incidenceHillCurveRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                    std::span<const std::string_view> leading);
 
 // The estimator table's rows of orders 1 and 2: shannon_observed, shannon,
 // simpson_observed, simpson.

@@ -1,6 +1,8 @@
 // The records of the incidence modes and their rows.
 #include "cli/incidence_modes.h"
 
+#include "cli/hill_modes.h"
+
 #include "analysis/csv.h"
 #include "analysis/incidence_csv.h"
 #include "analysis/incidence_curve.h"
@@ -25,9 +27,12 @@ std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool t
     const bool frequencies = given.isSet("incidence-frequencies");
     if (!given.isSet("incidence") && !frequencies)
         return std::string("--groups goes with --incidence");
-    for (const std::string_view other : {"orders", "at-coverage", "at-size"})
+    for (const std::string_view other : {"at-coverage", "at-size"})
         if (given.isSet(other))
-            return std::string(mode) + " takes no --" + std::string(other);
+            return "--" + std::string(other) + " is not computed for incidence data yet; --incidence --orders "
+                   "writes the curve of each order over the units";
+    if (given.isSet("orders") && mode != "--incidence --orders")
+        return std::string(mode) + " takes no --orders";
     if (given.isSet("plot") || given.isSet("plot-coverage"))
         return "--plot and --plot-coverage: incidence curves are not drawn yet; write the table and draw it "
                "elsewhere";
@@ -48,6 +53,15 @@ std::optional<std::string> repetitionsRefusal(const ParsedArguments& given, std:
 {
     if (given.isSet("repetitions"))
         return "-r repeats a simulation; " + std::string(mode) + " takes none";
+    return std::nullopt;
+}
+
+// A frequency list has no units to take the conditional variance over.
+std::optional<std::string> conditionalRefusal(const ParsedArguments&, const std::string&, ModeOptions& options)
+{
+    if (options.frequencyList && options.variance == analysis::Variance::Conditional)
+        return std::string("--variance conditional needs the units themselves; a frequency list holds only "
+                           "their counts");
     return std::nullopt;
 }
 
@@ -139,6 +153,28 @@ const CurveMode IncidenceSimulation{
     },
 };
 
+// --incidence --orders: the Hill numbers of each order over the units,
+// interpolated and extrapolated, order 0 being the exact sample-based curve.
+const CurveMode IncidenceOrders{
+    .name = "--incidence --orders",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("orders"); },
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders"))
+            return error;
+        return repetitionsRefusal(given, "--incidence --orders");
+    },
+    .checkValues = conditionalRefusal,
+    .drawsPast = extrapolatedPast,
+    .settle = nullptr,
+    .header = incidenceHillCurveHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillCurveRows,
+};
+
 // --incidence (with --exact, --extrapolate, --points or none of them): the
 // exact sample-based curve.
 const CurveMode IncidenceExact{
@@ -151,12 +187,7 @@ const CurveMode IncidenceExact{
             return std::string("--bootstrap goes with --extrapolate");
         return repetitionsRefusal(given, "--incidence --exact");
     },
-    .checkValues = [](const ParsedArguments&, const std::string&, ModeOptions& options) -> std::optional<std::string> {
-        if (options.frequencyList && options.variance == analysis::Variance::Conditional)
-            return std::string("--variance conditional needs the units themselves; a frequency list holds only "
-                               "their counts");
-        return std::nullopt;
-    },
+    .checkValues = conditionalRefusal,
     .drawsPast = extrapolatedPast,
     .settle = nullptr,
     .header = curveHeader,

@@ -78,6 +78,40 @@ TEST(IncidenceMode, AccumulatesEachGroupOverItsOwnUnits)
     EXPECT_EQ(RowsOf(simulated.out, "north"), WithoutHeader(alone.out));
 }
 
+TEST(IncidenceMode, OrdersWriteTheCurveOfEachOrderOverTheUnits)
+{
+    const QStringList band{"--extrapolate", "2", "-b", "30", "-s", "7", "-p", "1,4,6"};
+    const CurveOutcome orders = runCurve(QStringList{"--incidence", "--orders", "2,0"} + band + QStringList{Study});
+    ASSERT_EQ(orders.exitCode, 0) << orders.err.toStdString();
+    const QList<QByteArray> lines = orders.out.split('\n');
+    ASSERT_EQ(lines.size(), 8) << orders.out.toStdString();
+    EXPECT_EQ(lines[0], "order,t,method,diversity,se,lower,upper,coverage");
+    // Y = 3, 2, 2, 2, 1, 1 over T = 4: order 2 at t = 1 is U_1 = 11/4, at T it is U^2 / sum Y^2 = 121/23.
+    EXPECT_TRUE(lines[1].startsWith("2,1,interpolated,2.75,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2,4,observed,5.260869565217391")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("2,6,extrapolated,")) << lines[3].toStdString();
+    // Order 0 is the exact curve's row, its sd, min and max left out.
+    const CurveOutcome exact = runCurve(QStringList{"--incidence"} + band + QStringList{Study});
+    const QList<QByteArray> curve = WithoutHeader(exact.out).split('\n');
+    ASSERT_GE(curve.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QList<QByteArray> cells = curve[i].split(','); // t,method,types,se,lower,upper,sd,min,max,coverage
+        ASSERT_EQ(cells.size(), 10);
+        EXPECT_EQ(lines[4 + i], "0," + cells.mid(0, 6).join(',') + ',' + cells[9]);
+    }
+
+    // A frequency list gives the table's rows; a group's rows are those of its units alone.
+    const CurveOutcome list =
+        runCurve(QStringList{"--incidence-frequencies", "--orders", "2,0"} + band + QStringList{Frequencies});
+    EXPECT_EQ(list.out, orders.out);
+    const CurveOutcome grouped = runCurve({"--incidence", "--orders", "1", "-b", "5", "--groups", Groups, Study});
+    const CurveOutcome north =
+        runCurve({"--incidence", "--orders", "1", "-b", "5", "--sample", "A", "--sample", "B", Study});
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+    EXPECT_TRUE(grouped.out.startsWith("group,order,t,method,diversity,")) << grouped.out.toStdString();
+    EXPECT_EQ(RowsOf(grouped.out, "north"), WithoutHeader(north.out));
+}
+
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;
