@@ -1,6 +1,10 @@
 // The incidence Hill numbers of one assemblage, summed over its distinct frequencies.
 #include "analysis/incidence_hill.h"
 
+#include "analysis/extrapolation.h"
+#include "analysis/incidence_curve.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,7 +22,7 @@ void CheckOrder(unsigned order)
 } // namespace
 
 IncidenceHillProfile::IncidenceHillProfile(IncidenceSummary summary)
-    : summary_(std::move(summary)), list_(summary_.AsAbundance())
+    : summary_(std::move(summary)), list_(summary_.AsAbundance()), curve_(summary_.AsAbundance())
 {
     for (const FrequencyClass& c : summary_.Classes) {
         const double k = static_cast<double>(c.Count);
@@ -29,7 +33,7 @@ IncidenceHillProfile::IncidenceHillProfile(IncidenceSummary summary)
     // What every extrapolated value of order 1 needs.
     if (summary_.Units > 1 && summary_.Incidences > 0) {
         entropyAsymptote_ = *Asymptotic(1);
-        entropyBeforeT_ = Interpolated(summary_.Units - 1);
+        entropyBeforeT_ = Shannon(summary_.Units - 1);
     }
 }
 
@@ -66,19 +70,103 @@ std::optional<double> IncidenceHillProfile::Asymptotic(unsigned order) const
 
 double IncidenceHillProfile::At(unsigned order, std::uint64_t units) const
 {
+    return AtFraction(order, static_cast<double>(units));
+}
+
+double IncidenceHillProfile::AtFraction(unsigned order, double units) const
+{
     CheckOrder(order);
-    if (units == 0 || summary_.Incidences == 0)
+    if (!(units >= 1.0) || summary_.Incidences == 0)
         return 0.0;
+    const double t = static_cast<double>(summary_.Units);
+    if (units == t)
+        return Observed(order);
+    if (units > t) {
+        if (order == 0)
+            return *list_.At(0, units);
+        if (order == 2)
+            return Simpson(units);
+        const double observed = Observed(1);
+        if (summary_.Units == 1)
+            return observed;
+        return ExtrapolatedShannon(observed, entropyBeforeT_, entropyAsymptote_, units - t);
+    }
+    const double whole = std::floor(units);
+    const auto below = static_cast<std::uint64_t>(whole);
+    const double value = Interpolated(order, below);
+    if (whole == units)
+        return value;
+    return value + (units - whole) * (Interpolated(order, below + 1) - value);
+}
+
+double IncidenceHillProfile::CoverageAt(double units) const
+{
+    if (summary_.Incidences == 0)
+        return 1.0;
+    const std::uint64_t t = summary_.Units;
+    if (units >= static_cast<double>(t)) {
+        // (Q1/U) B^(t* + 1) uncovered, formed as the sample-based curve forms it.
+        const double weight = UndetectedWeight(ExtrapolationBasis::Of(curve_.Summary()));
+        const double missing = curve_.At(t, Variance::Unconditional).Missing;
+        return IncidenceCoverage(summary_, missing * std::pow(weight, units - static_cast<double>(t)));
+    }
+    if (!(units > 0.0))
+        return 0.0;
+    const auto at = [&](std::uint64_t whole) {
+        return IncidenceCoverage(summary_, curve_.At(whole, Variance::Unconditional).Missing);
+    };
+    const double whole = std::floor(units);
+    const auto below = static_cast<std::uint64_t>(whole);
+    const double value = at(below);
+    if (whole == units)
+        return value;
+    return value + (units - whole) * (at(below + 1) - value);
+}
+
+std::optional<double> IncidenceHillProfile::UnitsAtCoverage(double coverage, double maxExtra) const
+{
+    if (summary_.Incidences == 0 || !(coverage > 0.0 && coverage < 1.0))
+        return std::nullopt;
+    const double t = static_cast<double>(summary_.Units);
+    const double observed = CoverageAt(t);
+    if (coverage == observed)
+        return t;
+    if (coverage > observed) {
+        // 1 - (Q1/U) B^(t* + 1) = C; observed < 1 means Q1 > 0 and 0 < B < 1.
+        const ExtrapolationBasis basis = ExtrapolationBasis::Of(list_.Summary());
+        const double share = static_cast<double>(basis.Singletons) / static_cast<double>(summary_.Incidences);
+        const double extra = (std::log1p(-coverage) - std::log(share)) / LogUndetectedWeight(basis) - 1.0;
+        if (!(extra <= maxExtra))
+            return std::nullopt;
+        return t + std::max(extra, 0.0);
+    }
+    if (CoverageAt(1.0) > coverage)
+        return std::nullopt;
+    // The largest whole t below T whose coverage is at most the level.
+    std::uint64_t low = 1;
+    std::uint64_t high = summary_.Units; // its coverage is above the level
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (CoverageAt(static_cast<double>(middle)) <= coverage ? low : high) = middle;
+    }
+    const double from = CoverageAt(static_cast<double>(low));
+    const double to = CoverageAt(static_cast<double>(high));
+    const double fraction = to > from ? (coverage - from) / (to - from) : 0.0;
+    return static_cast<double>(low) + fraction;
+}
+
+double IncidenceHillProfile::Interpolated(unsigned order, std::uint64_t units) const
+{
     if (units == summary_.Units)
         return Observed(order);
     if (order == 0)
         return *list_.At(0, static_cast<double>(units));
     if (order == 2)
         return Simpson(static_cast<double>(units));
-    return units < summary_.Units ? Interpolated(units) : Extrapolated(units - summary_.Units);
+    return Shannon(units);
 }
 
-double IncidenceHillProfile::Interpolated(std::uint64_t units) const
+double IncidenceHillProfile::Shannon(std::uint64_t units) const
 {
     const double expected = static_cast<double>(units) * static_cast<double>(summary_.Incidences) /
                             static_cast<double>(summary_.Units); // U_t
@@ -86,14 +174,6 @@ double IncidenceHillProfile::Interpolated(std::uint64_t units) const
     for (const FrequencyClass& c : summary_.Classes)
         sum += static_cast<long double>(c.Types) * ExpectedCountLogCount(summary_.Units, c.Count, units);
     return std::exp(std::log(expected) - static_cast<double>(sum) / expected);
-}
-
-double IncidenceHillProfile::Extrapolated(std::uint64_t extra) const
-{
-    const double observed = Observed(1);
-    if (summary_.Units == 1)
-        return observed;
-    return ExtrapolatedShannon(observed, entropyBeforeT_, entropyAsymptote_, static_cast<double>(extra));
 }
 
 double IncidenceHillProfile::Simpson(double units) const

@@ -6,6 +6,7 @@
 
 #include "analysis/hill.h"
 #include "analysis/incidence.h"
+#include "analysis/rarefaction.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,14 +54,30 @@ public:
     //   D_obs with one unit, which has no D(0).
     // At t = T each order is its observed value.
     double At(unsigned order, std::uint64_t units) const;
+    // The same at a t that need not be whole (a coverage's): below T taken
+    // linearly between the whole t either side, past T from the forms above
+    // with a fractional t*.
+    double AtFraction(unsigned order, double units) const;
+
+    // The incidence coverage at t, as the sample-based curve has it at whole
+    // t (IncidenceCurve), linear between them below T; 1 when nothing was found.
+    double CoverageAt(double units) const;
+
+    // The t whose incidence coverage is `coverage`, in (0, 1): found among
+    // the whole t below T and taken linearly between the two either side, T
+    // itself at the survey's coverage, and past T from 1 - (Q1/U) B^(t* + 1)
+    // solved for t*. Empty below the coverage of one unit, past T + maxExtra,
+    // and when nothing was found.
+    std::optional<double> UnitsAtCoverage(double coverage, double maxExtra) const;
 
 private:
-    double Interpolated(std::uint64_t units) const; // order 1 below T
-    double Extrapolated(std::uint64_t extra) const; // order 1 past T
-    double Simpson(double units) const;              // order 2 at any t
+    double Interpolated(unsigned order, std::uint64_t units) const; // whole t up to T
+    double Shannon(std::uint64_t units) const;                       // order 1 below T
+    double Simpson(double units) const;                              // order 2 at any t
 
     IncidenceSummary summary_;
     HillProfile list_;              // the list Y_i with T for n
+    Rarefaction curve_;             // its classical curve, for the incidence coverage
     double logYLogY_ = 0.0;         // sum Q_k k ln k
     double pairs_ = 0.0;            // sum Q_k k (k - 1)
     double entropyAsymptote_ = 0.0; // order 1's asymptote and its value at T - 1, for T > 1

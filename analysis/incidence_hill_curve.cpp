@@ -57,7 +57,7 @@ private:
 
 struct BootstrapValue {
     unsigned Order = 1;
-    std::uint64_t Units = 0;
+    double Units = 0.0;
 };
 
 // The SD of each value over the samples; empty with fewer than two samples.
@@ -73,11 +73,27 @@ std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
     for (std::uint32_t b = 0; b < options.BootstrapSamples; ++b) {
         const IncidenceHillProfile sample(sampler.Next());
         for (std::size_t i = 0; i < values.size(); ++i)
-            spread.Add(i, sample.At(values[i].Order, values[i].Units), b + 1);
+            spread.Add(i, sample.AtFraction(values[i].Order, values[i].Units), b + 1);
     }
     for (std::size_t i = 0; i < values.size(); ++i)
         sd[i] = spread.Sd(i, options.BootstrapSamples);
     return sd;
+}
+
+void CheckOrders(const IncidenceHillOptions& options)
+{
+    for (const unsigned order : options.Orders)
+        if (order > MaxHillOrder)
+            throw AnalysisError("the order " + std::to_string(order) + " is not 0, 1 or 2");
+}
+
+void SetBand(HillRow& row, const std::optional<double>& se)
+{
+    if (!se)
+        return;
+    row.Se = *se;
+    row.Lower = *row.Diversity - 1.96 * *se;
+    row.Upper = *row.Diversity + 1.96 * *se;
 }
 
 } // namespace
@@ -85,9 +101,7 @@ std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
 std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
                                         const IncidenceHillOptions& options, std::span<const UnitTypes> units)
 {
-    for (const unsigned order : options.Orders)
-        if (order > MaxHillOrder)
-            throw AnalysisError("the order " + std::to_string(order) + " is not 0, 1 or 2");
+    CheckOrders(options);
     const bool zero = std::find(options.Orders.begin(), options.Orders.end(), 0u) != options.Orders.end();
     // Without order 0 its curve is wanted for the coverage alone: no SE to
     // compute, no band to draw.
@@ -100,7 +114,7 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
     for (const unsigned order : options.Orders)
         if (order > 0)
             for (const std::uint64_t t : points)
-                wanted.push_back({order, t});
+                wanted.push_back({order, static_cast<double>(t)});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
@@ -119,11 +133,49 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Upper = curve[p].Upper;
             } else {
                 row.Diversity = profile.At(order, points[p]);
-                if (const std::optional<double>& se = sd[next++]) {
-                    row.Se = *se;
-                    row.Lower = *row.Diversity - 1.96 * *se;
-                    row.Upper = *row.Diversity + 1.96 * *se;
-                }
+                SetBand(row, sd[next++]);
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::span<const double> coverages,
+                                             const IncidenceHillOptions& options)
+{
+    CheckOrders(options);
+    const IncidenceHillProfile profile(SummarizeIncidence(data));
+    const std::uint64_t t = data.Units;
+    const auto maxExtra = static_cast<double>(t * MaxExtrapolationFactor);
+    std::vector<std::optional<double>> units;
+    for (const double level : coverages)
+        units.push_back(profile.UnitsAtCoverage(level, maxExtra));
+    std::vector<BootstrapValue> wanted;
+    for (const unsigned order : options.Orders)
+        if (order > 0)
+            for (const std::optional<double>& at : units)
+                if (at)
+                    wanted.push_back({order, *at});
+    const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
+
+    std::vector<HillRow> rows;
+    std::size_t next = 0;
+    const auto whole = static_cast<double>(t);
+    for (const unsigned order : options.Orders) {
+        for (std::size_t c = 0; c < coverages.size(); ++c) {
+            HillRow row;
+            row.Order = order;
+            row.Coverage = coverages[c];
+            row.Reachable = units[c].has_value();
+            if (row.Reachable) {
+                row.M = *units[c];
+                row.Method = row.M < whole    ? CurveMethod::Interpolated
+                             : row.M == whole ? CurveMethod::Observed
+                                              : CurveMethod::Extrapolated;
+                row.Diversity = profile.AtFraction(order, row.M);
+                if (order > 0)
+                    SetBand(row, sd[next++]);
             }
             rows.push_back(row);
         }

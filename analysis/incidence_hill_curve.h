@@ -1,5 +1,6 @@
 // The incidence Hill numbers of order 0, 1 and 2 as rows: the curve of each
-// order over t units, with the coverage there and a band, for the command line.
+// order over t units, with the coverage there and a band, and the values at
+// given coverages, for the command line.
 #pragma once
 
 #include "analysis/hill_curve.h"
@@ -32,5 +33,15 @@ struct IncidenceHillOptions {
 std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
                                         const IncidenceHillOptions& options = {},
                                         std::span<const UnitTypes> units = {});
+
+// Order by order, one row per coverage level in the order given: the
+// diversity at the t whose coverage is the level
+// (IncidenceHillProfile::UnitsAtCoverage, up to T * MaxExtrapolationFactor
+// past T), orders 1 and 2 with the bootstrap SD at that t as their band,
+// order 0 without one. A level no t reaches (or outside (0, 1)) gives a row
+// marked unreachable. Raises AnalysisError for an order past 2 and for data
+// SummarizeIncidence refuses.
+std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::span<const double> coverages,
+                                             const IncidenceHillOptions& options = {});
 
 } // namespace moskelt::analysis

@@ -156,6 +156,42 @@ TEST(IncidenceHillCurve, OrderZeroIsTheSampleBasedCurveAndEveryOrderItsCoverage)
     EXPECT_THROW(IncidenceHillCurve(Worked, std::array<std::uint64_t, 1>{56}, {{1}}), AnalysisError);
 }
 
+// The t of a coverage: the whole t whose coverage the level is, the
+// fraction between two, and no t for a level out of reach.
+TEST(IncidenceHillCurve, FindsTheUnitsOfACoverage)
+{
+    const std::array<std::uint64_t, 5> points{1, 2, 3, 5, 8};
+    const std::vector<CurveRow> curve = IncidenceCurve(Worked, points, {Variance::Unconditional, 0, 0});
+    const IncidenceHillProfile profile = Profile(Worked);
+    for (const CurveRow& row : curve) {
+        const std::string at = "t = " + std::to_string(row.M);
+        EXPECT_NEAR(profile.CoverageAt(static_cast<double>(row.M)), *row.Coverage, 1e-14) << at;
+        const std::optional<double> units = profile.UnitsAtCoverage(*row.Coverage, 50.0);
+        ASSERT_TRUE(units.has_value()) << at;
+        EXPECT_NEAR(*units, static_cast<double>(row.M), 1e-9) << at;
+    }
+    const double between = (*curve[1].Coverage + *curve[2].Coverage) / 2.0;
+    const std::array<double, 4> levels{between, *curve[0].Coverage / 2.0, 0.99999999, *curve[4].Coverage};
+    const std::vector<HillRow> rows = IncidenceHillAtCoverage(Worked, levels, {{0, 2}, Variance::Unconditional, 30, 5});
+    ASSERT_EQ(rows.size(), 8u);
+    // Halfway between the coverages of 2 and 3 units: t = 2.5, each order halfway between its values there.
+    for (const std::size_t i : {0u, 4u}) {
+        EXPECT_NEAR(rows[i].M, 2.5, 1e-12);
+        EXPECT_EQ(rows[i].Method, CurveMethod::Interpolated);
+        EXPECT_EQ(rows[i].Coverage, between);
+        EXPECT_NEAR(*rows[i].Diversity, (profile.At(rows[i].Order, 2) + profile.At(rows[i].Order, 3)) / 2.0, 1e-12);
+    }
+    // Below one unit's coverage and past 55 units' nothing is reached.
+    for (const std::size_t i : {1u, 2u, 5u, 6u})
+        EXPECT_FALSE(rows[i].Reachable || rows[i].Diversity || rows[i].Se) << i;
+    EXPECT_NEAR(rows[7].M, 8.0, 1e-9);
+    EXPECT_EQ(rows[7].Method, CurveMethod::Extrapolated);
+    EXPECT_NEAR(*rows[7].Diversity, profile.At(2, 8), 1e-9);
+    EXPECT_FALSE(rows[0].Se.has_value()) << "order 0 at a coverage has no band";
+    ASSERT_TRUE(rows[4].Se.has_value());
+    EXPECT_EQ(*rows[4].Upper, *rows[4].Diversity + 1.96 * *rows[4].Se);
+}
+
 // The band's samples are drawn type by type found; a plain simulation of the
 // same assemblage, every type's units drawn as Binomial(T, chance), must
 // give the same spread.
