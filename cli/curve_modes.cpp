@@ -488,10 +488,10 @@ const CurveMode WindowCalculation{
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceOrders, &IncidenceExact,
-                                  &SubsampleEstimate, &Subsample,           &Estimate,         &AtCoverage,
-                                  &AtSize,            &Orders,              &Exact,            &Simulation,
-                                  &WindowCalculation};
+const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceAtCoverage, &IncidenceAtSize,
+                                  &IncidenceOrders,   &IncidenceExact,      &SubsampleEstimate,   &Subsample,
+                                  &Estimate,          &AtCoverage,          &AtSize,              &Orders,
+                                  &Exact,             &Simulation,          &WindowCalculation};
 
 } // namespace
 

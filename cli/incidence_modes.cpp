@@ -21,18 +21,17 @@ bool incidenceAsked(const ParsedArguments& given)
 }
 
 // What every incidence mode refuses: what goes with abundance data only, the
-// pictures, and an input that holds no units.
-std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool table, std::string_view mode)
+// pictures, and an input that holds no units. hill: the mode takes the Hill
+// numbers' options (--orders, --at-coverage, --at-size).
+std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool table, std::string_view mode,
+                                            bool hill = false)
 {
     const bool frequencies = given.isSet("incidence-frequencies");
     if (!given.isSet("incidence") && !frequencies)
         return std::string("--groups goes with --incidence");
-    for (const std::string_view other : {"at-coverage", "at-size"})
-        if (given.isSet(other))
-            return "--" + std::string(other) + " is not computed for incidence data yet; --incidence --orders "
-                   "writes the curve of each order over the units";
-    if (given.isSet("orders") && mode != "--incidence --orders")
-        return std::string(mode) + " takes no --orders";
+    for (const std::string_view other : {"orders", "at-coverage", "at-size"})
+        if (given.isSet(other) && !hill)
+            return std::string(mode) + " takes no --" + std::string(other);
     if (given.isSet("plot") || given.isSet("plot-coverage"))
         return "--plot and --plot-coverage: incidence curves are not drawn yet; write the table and draw it "
                "elsewhere";
@@ -153,13 +152,66 @@ const CurveMode IncidenceSimulation{
     },
 };
 
+// What --incidence --at-coverage and --at-size refuse beside them.
+std::optional<std::string> levelsRefusal(const ParsedArguments& given, bool table, std::string_view mode,
+                                         std::initializer_list<std::string_view> others)
+{
+    if (std::optional<std::string> error = incidenceRefusal(given, table, mode, true))
+        return error;
+    for (const std::string_view other : others)
+        if (given.isSet(other))
+            return std::string(mode) + " takes no --" + std::string(other);
+    return repetitionsRefusal(given, mode);
+}
+
+// --incidence --at-coverage: the Hill numbers of each order at given coverages of the units.
+const CurveMode IncidenceAtCoverage{
+    .name = "--incidence --at-coverage",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-coverage"); },
+    .refuses = [](const ParsedArguments& given, bool table) {
+        return levelsRefusal(given, table, "--incidence --at-coverage",
+                             {"at-size", "exact", "extrapolate", "points", "variance"});
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = incidenceHillCoverageHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillCoverageRows,
+    .settleUnits = settleIncidenceCoverages,
+};
+
+// --incidence --at-size: the Hill numbers of each order at given numbers of units.
+const CurveMode IncidenceAtSize{
+    .name = "--incidence --at-size",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-size"); },
+    .refuses = [](const ParsedArguments& given, bool table) {
+        return levelsRefusal(given, table, "--incidence --at-size", {"exact", "extrapolate", "points"});
+    },
+    .checkValues = conditionalRefusal,
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = incidenceHillCurveHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillSizeRows,
+    .settleUnits = settleIncidenceSizes,
+};
+
 // --incidence --orders: the Hill numbers of each order over the units,
 // interpolated and extrapolated, order 0 being the exact sample-based curve.
 const CurveMode IncidenceOrders{
     .name = "--incidence --orders",
     .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("orders"); },
     .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
-        if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders"))
+        if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders", true))
             return error;
         return repetitionsRefusal(given, "--incidence --orders");
     },
