@@ -219,6 +219,16 @@ double HarmonicDifference(std::uint64_t from, std::uint64_t to) noexcept
     return sum + std::log1p((b - a) / a) + series(b) - series(a);
 }
 
+double ExtrapolatedShannon(double observed, double before, double asymptotic, double extra) noexcept
+{
+    if (asymptotic <= before || asymptotic <= observed)
+        return observed;
+    const double b = std::clamp((observed - before) / (asymptotic - before), 0.0, 1.0);
+    if (b == 1.0)
+        return asymptotic;
+    return observed - (asymptotic - observed) * std::expm1(extra * std::log1p(-b));
+}
+
 HillProfile::HillProfile(AbundanceSummary summary) : curve_(std::move(summary))
 {
     for (const FrequencyClass& c : Summary().Classes) {
@@ -313,14 +323,7 @@ double HillProfile::Extrapolated(unsigned order, double extra) const
     const double observed = Observed(1);
     if (extra == 0.0 || summary.Isolates == 1)
         return observed;
-    const double asymptotic = entropyAsymptote_;
-    const double before = entropyBeforeN_;
-    if (asymptotic <= before || asymptotic <= observed)
-        return observed;
-    const double b = std::clamp((observed - before) / (asymptotic - before), 0.0, 1.0);
-    if (b == 1.0)
-        return asymptotic;
-    return observed - (asymptotic - observed) * std::expm1(extra * std::log1p(-b));
+    return ExtrapolatedShannon(observed, entropyBeforeN_, entropyAsymptote_, extra);
 }
 
 std::optional<double> HillProfile::At(unsigned order, double sampleSize) const

@@ -26,6 +26,12 @@ double ExpectedCountLogCount(std::uint64_t isolates, std::uint64_t count, std::u
 // sum_{k=X}^{n-1} 1/k, the difference of digammas psi(n) - psi(X), 0 < X <= n.
 double HarmonicDifference(std::uint64_t from, std::uint64_t to) noexcept;
 
+// Order 1 extrapolated `extra` past the sample, from its observed value, its
+// value one short of the sample and its asymptote: D_obs + (D_asy - D_obs)
+// (1 - (1 - b)^extra), b = (D_obs - before) / (D_asy - before) held within 0
+// to 1; D_obs when the asymptote is not above both.
+double ExtrapolatedShannon(double observed, double before, double asymptotic, double extra) noexcept;
+
 // One list's Hill numbers. m is a sample size, fractional where a coverage
 // asks for one. An empty optional is a value that cannot be reached.
 class HillProfile {

@@ -42,7 +42,9 @@ Group GroupOf(std::uint64_t types, double chance, double units)
     return group;
 }
 
-std::vector<Group> EstimatedAssemblage(const IncidenceSummary& summary)
+} // namespace
+
+std::vector<IncidenceChance> EstimatedIncidenceChances(const IncidenceSummary& summary)
 {
     const AbundanceSummary asList = summary.AsAbundance();
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(asList);
@@ -59,19 +61,17 @@ std::vector<Group> EstimatedAssemblage(const IncidenceSummary& summary)
     }
     const double w = undetected > 0.0 && weightSum > 0.0 ? missing / weightSum : 0.0;
 
-    std::vector<Group> groups;
+    std::vector<IncidenceChance> chances;
     for (std::size_t i = 0; i < summary.Classes.size(); ++i) {
         const double share = static_cast<double>(summary.Classes[i].Count) / t;
-        groups.push_back(GroupOf(summary.Classes[i].Types, share * (1.0 - w * unseenChance[i]), t));
+        chances.push_back({summary.Classes[i].Types, share * (1.0 - w * unseenChance[i])});
     }
     if (undetected > 0.0) {
         const double ceiling = std::min(std::ceil(undetected), 0x1.0p62);
-        groups.push_back(GroupOf(static_cast<std::uint64_t>(ceiling), missing / ceiling, t));
+        chances.push_back({static_cast<std::uint64_t>(ceiling), missing / ceiling});
     }
-    return groups;
+    return chances;
 }
-
-} // namespace
 
 std::vector<double> BootstrapIncidenceSd(const IncidenceSummary& summary, std::span<const std::uint64_t> extras,
                                          std::uint32_t samples, std::uint64_t seed)
@@ -79,7 +79,9 @@ std::vector<double> BootstrapIncidenceSd(const IncidenceSummary& summary, std::s
     std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
     if (samples < 2 || extras.empty())
         return sd;
-    const std::vector<Group> groups = EstimatedAssemblage(summary);
+    std::vector<Group> groups;
+    for (const IncidenceChance& c : EstimatedIncidenceChances(summary))
+        groups.push_back(GroupOf(c.Types, c.Chance, static_cast<double>(summary.Units)));
     Variates variates(seed);
     RunningSpread spread(extras.size());
     for (std::uint32_t b = 0; b < samples; ++b) {

@@ -10,6 +10,17 @@
 
 namespace moskelt::analysis {
 
+// Types that share one chance of being found in a unit.
+struct IncidenceChance {
+    std::uint64_t Types = 0;
+    double Chance = 0.0;
+};
+
+// The assemblage the bootstrap draws from (see below): one entry per
+// frequency class of the seen types, in their order, then the unseen types
+// when Q0 > 0. The bootstrap of the Hill numbers draws from it too.
+std::vector<IncidenceChance> EstimatedIncidenceChances(const IncidenceSummary& summary);
+
 // The SD of S(T + t*) over `samples` bootstrap samples, one value per extra
 // in the order given; NaN for every extra when samples < 2.
 //

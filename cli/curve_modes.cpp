@@ -165,8 +165,8 @@ const ModeOption Options[] = {
       "below DEPTH are left out. With --estimate: each sample's estimators at DEPTH, the mean and SD over -r draws."},
      readSubsample},
     {{"", "incidence", "",
-      "Read LIST's samples as sampling units and write the curve across them (t units), or with --estimate the "
-      "incidence estimators; --model units simulates the units' order."},
+      "Read LIST's samples as sampling units and write the curve across them (t units), with --orders the Hill "
+      "numbers' curves, or with --estimate the incidence estimators; --model units simulates the units' order."},
      nullptr},
     {{"", "groups", "FILE",
       "With --incidence: a file of sample,group lines; each group is one assemblage, written with a first column "
@@ -488,9 +488,10 @@ const CurveMode WindowCalculation{
 };
 
 // The first that the options choose is the mode.
-const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceExact, &SubsampleEstimate,
-                                  &Subsample,         &Estimate,            &AtCoverage,     &AtSize,
-                                  &Orders,            &Exact,               &Simulation,     &WindowCalculation};
+const CurveMode* const Modes[] = {&IncidenceEstimate, &IncidenceSimulation, &IncidenceAtCoverage, &IncidenceAtSize,
+                                  &IncidenceOrders,   &IncidenceExact,      &SubsampleEstimate,   &Subsample,
+                                  &Estimate,          &AtCoverage,          &AtSize,              &Orders,
+                                  &Exact,             &Simulation,          &WindowCalculation};
 
 } // namespace
 

@@ -83,6 +83,12 @@ struct UnitsInput {
     std::uint32_t seed = 0;
 };
 
+// One assemblage as an incidence mode's levels are settled on it.
+struct UnitsLevels {
+    std::string_view group; // empty without --groups
+    analysis::IncidenceSummary summary;
+};
+
 // What a mode computed for one sample: its rows as CSV text, after the
 // leading fields it was given, the notes on it, and its curve for pictures.
 struct SampleResult {
@@ -131,6 +137,9 @@ struct CurveMode {
     // modes, which run across samples instead of on each; nullptr for the others.
     SampleResult (*computeUnits)(const UnitsInput& assemblage, const ModeOptions& options,
                                  std::span<const std::string_view> leadingFields);
+    // What depends on all the assemblages of an incidence run, settled before
+    // any runs, as `settle` is for a table's samples; nullptr: nothing does.
+    void (*settleUnits)(std::span<const UnitsLevels> assemblages, ModeOptions& options) = nullptr;
 };
 
 // The options the modes take, in the order the help lists them.

@@ -5,6 +5,8 @@
 #include "analysis/csv.h"
 #include "analysis/hill.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence_hill.h"
+#include "analysis/incidence_hill_curve.h"
 
 #include <algorithm>
 #include <array>
@@ -132,6 +134,64 @@ std::uint64_t isolatesOf(std::span<const std::uint64_t> counts)
     for (const std::uint64_t count : counts)
         n += count;
     return n;
+}
+
+// The rows of --at-size for a sample or an assemblage of `size` isolates or
+// units: the sizes within its reach computed, one block per order, the
+// others empty with a note.
+template <typename Compute>
+SampleResult sizeRows(std::uint64_t size, std::string_view unit, const ModeOptions& options,
+                      std::span<const std::string_view> leading, Compute compute)
+{
+    SampleResult result;
+    const std::uint64_t limit = sizeLimit(size);
+    std::vector<std::uint64_t> reached;
+    for (const std::uint64_t level : options.sizes) {
+        if (level <= limit)
+            reached.push_back(level);
+        else
+            result.notes.push_back("--at-size: " + std::to_string(level) + " lies past " + std::to_string(limit) + " "
+                                   + std::string(unit) + ", the most it can be extrapolated to; its cells are empty");
+    }
+    const std::vector<analysis::HillRow> rows = compute(reached);
+    std::size_t next = 0;
+    for (const unsigned order : options.orders)
+        for (const std::uint64_t level : options.sizes) {
+            analysis::HillRow row;
+            if (level <= limit) {
+                row = rows[next++];
+            } else {
+                row.Order = order;
+                row.M = static_cast<double>(level);
+                row.Reachable = false;
+            }
+            appendSizeRow(result.rows, row, leading);
+        }
+    return result;
+}
+
+// The note on a level that a sample or an assemblage of `size` (of `unit`s) does not reach.
+std::string unreachedCoverage(double asked, CoverageReach reach, std::uint64_t size, std::string_view unit)
+{
+    return "--at-coverage: " + levelText(asked)
+           + (asked > reach.highest ? " lies above " + levelText(reach.highest) + ", its coverage at "
+                                          + std::to_string(sizeLimit(size)) + " " + std::string(unit)
+                                          + "s, the most it can be extrapolated to"
+                                    : " lies below " + levelText(reach.lowest) + ", its coverage at one "
+                                          + std::string(unit))
+           + "; its cells are empty";
+}
+
+analysis::IncidenceHillOptions incidenceOptions(const UnitsInput& assemblage, const ModeOptions& options)
+{
+    return {options.orders, options.variance, options.bootstrap, assemblage.seed};
+}
+
+// The coverages an assemblage reaches: at one unit, and extrapolated as far as it may be.
+CoverageReach unitsReach(const analysis::IncidenceHillProfile& profile)
+{
+    const auto limit = static_cast<double>(sizeLimit(profile.Summary().Units));
+    return {profile.CoverageAt(1.0), profile.CoverageAt(limit)};
 }
 
 } // namespace
@@ -284,35 +344,12 @@ SampleResult hillCurveRows(const SampleInput& sample, const ModeOptions& options
 SampleResult hillSizeRows(const SampleInput& sample, const ModeOptions& options,
                           std::span<const std::string_view> leading)
 {
-    SampleResult result;
     const std::uint64_t n = isolatesOf(sample.counts);
     if (n == 0)
-        return result;
-    const std::uint64_t limit = sizeLimit(n);
-    std::vector<std::uint64_t> reached;
-    for (const std::uint64_t size : options.sizes) {
-        if (size <= limit)
-            reached.push_back(size);
-        else
-            result.notes.push_back("--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit)
-                                   + " isolates, the most it can be extrapolated to; its cells are empty");
-    }
-    const std::vector<analysis::HillRow> rows =
-        analysis::HillCurve(sample.counts, reached, hillOptions(sample, options));
-    std::size_t next = 0;
-    for (const unsigned order : options.orders)
-        for (const std::uint64_t size : options.sizes) {
-            analysis::HillRow row;
-            if (size <= limit) {
-                row = rows[next++];
-            } else {
-                row.Order = order;
-                row.M = static_cast<double>(size);
-                row.Reachable = false;
-            }
-            appendSizeRow(result.rows, row, leading);
-        }
-    return result;
+        return {};
+    return sizeRows(n, "isolates", options, leading, [&](std::span<const std::uint64_t> reached) {
+        return analysis::HillCurve(sample.counts, reached, hillOptions(sample, options));
+    });
 }
 
 SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& options,
@@ -327,18 +364,144 @@ SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& opti
     for (std::size_t level = 0; level < options.coverages.size(); ++level) {
         if (rows[level].Reachable)
             continue;
-        const double asked = options.coverages[level];
-        result.notes.push_back("--at-coverage: " + levelText(asked)
-                               + (asked > reach.highest
-                                      ? " lies above " + levelText(reach.highest) + ", its coverage at "
-                                            + std::to_string(sizeLimit(isolatesOf(sample.counts)))
-                                            + " isolates, the most it can be extrapolated to"
-                                      : " lies below " + levelText(reach.lowest) + ", its coverage at one isolate")
-                               + "; its cells are empty");
+        result.notes.push_back(unreachedCoverage(options.coverages[level], reach, isolatesOf(sample.counts), "isolate"));
     }
     for (const analysis::HillRow& row : rows)
         appendCoverageRow(result.rows, row, leading);
     result.hill = rows;
+    return result;
+}
+
+std::string incidenceHillCurveHeader(std::span<const std::string_view> leading)
+{
+    return header(leading, "order,t,method,diversity,se,lower,upper,coverage");
+}
+
+SampleResult incidenceHillCurveRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                    std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    result.hill = analysis::IncidenceHillCurve(assemblage.data, assemblage.points, incidenceOptions(assemblage, options),
+                                               assemblage.units);
+    for (const analysis::HillRow& row : result.hill)
+        appendSizeRow(result.rows, row, leading);
+    return result;
+}
+
+void settleIncidenceSizes(std::span<const UnitsLevels> assemblages, ModeOptions& options)
+{
+    const UnitsLevels* largest = nullptr;
+    std::uint64_t standard = 0;
+    for (const UnitsLevels& assemblage : assemblages) {
+        const std::uint64_t units = assemblage.summary.Units;
+        if (largest == nullptr || units > largest->summary.Units)
+            largest = &assemblage;
+        standard = standard == 0 ? 2 * units : std::min(standard, 2 * units);
+    }
+    if (largest == nullptr)
+        return;
+    if (options.sizes.empty())
+        options.sizes.push_back(standard);
+    const std::uint64_t units = largest->summary.Units;
+    const std::uint64_t limit = sizeLimit(units);
+    for (const std::uint64_t size : options.sizes)
+        if (size > limit)
+            throw std::runtime_error(
+                "--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit) + " units, the most "
+                + (largest->group.empty() ? "the survey's " + std::to_string(units) + " can be extrapolated to"
+                                          : "any group can be extrapolated to (group " + quoted(std::string(largest->group))
+                                                + ", " + std::to_string(units) + " units)"));
+}
+
+void settleIncidenceCoverages(std::span<const UnitsLevels> assemblages, ModeOptions& options)
+{
+    // The lowest and the highest coverage any assemblage reaches, with the
+    // assemblage; one where nothing was found reaches none.
+    std::optional<CoverageReach> reach;
+    const UnitsLevels* lowestAt = nullptr;
+    const UnitsLevels* highestAt = nullptr;
+    std::optional<double> standard;
+    for (const UnitsLevels& assemblage : assemblages) {
+        if (assemblage.summary.Incidences == 0)
+            continue;
+        const analysis::IncidenceHillProfile profile(assemblage.summary);
+        const CoverageReach own = unitsReach(profile);
+        if (lowestAt == nullptr || own.lowest < reach->lowest) {
+            lowestAt = &assemblage;
+            reach = CoverageReach{own.lowest, reach ? reach->highest : own.highest};
+        }
+        if (highestAt == nullptr || own.highest > reach->highest) {
+            highestAt = &assemblage;
+            reach->highest = own.highest;
+        }
+        const double doubled = profile.CoverageAt(2.0 * static_cast<double>(assemblage.summary.Units));
+        standard = standard ? std::min(*standard, doubled) : doubled;
+    }
+    if (!reach)
+        return;
+    const bool survey = lowestAt->group.empty();
+    if (options.coverages.empty()) {
+        // Without uniques an assemblage is complete: its coverage is 1 at T and past it.
+        if (*standard >= 1.0)
+            throw std::runtime_error(std::string("--at-coverage auto: ")
+                                     + (survey ? "no type of the survey is found in one unit only, so its coverage is 1"
+                                               : "no group has a type found in one unit only, so every coverage is 1")
+                                     + " at twice its units; give levels below 1");
+        options.coverages.push_back(*standard);
+    }
+    for (const double level : options.coverages) {
+        const std::string option = "--at-coverage: " + levelText(level);
+        const std::string highestUnits = std::to_string(sizeLimit(highestAt->summary.Units));
+        if (level > reach->highest)
+            throw std::runtime_error(option + " lies above "
+                                     + (survey ? levelText(reach->highest) + ", the survey's coverage at " + highestUnits
+                                                     + " units, the most it can be extrapolated to"
+                                               : "what any group reaches extrapolated as far as it may be (at most "
+                                                     + levelText(reach->highest) + ", group "
+                                                     + quoted(std::string(highestAt->group)) + " at " + highestUnits
+                                                     + " units)"));
+        if (level < reach->lowest)
+            throw std::runtime_error(option + " lies below "
+                                     + (survey ? levelText(reach->lowest) + ", the survey's coverage at one unit"
+                                               : "every group's coverage at one unit (the lowest "
+                                                     + levelText(reach->lowest) + ", group "
+                                                     + quoted(std::string(lowestAt->group)) + ")"));
+    }
+}
+
+std::string incidenceHillCoverageHeader(std::span<const std::string_view> leading)
+{
+    return header(leading, "order,coverage,t,method,diversity,se,lower,upper");
+}
+
+SampleResult incidenceHillSizeRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                   std::span<const std::string_view> leading)
+{
+    return sizeRows(assemblage.data.Units, "units", options, leading, [&](std::span<const std::uint64_t> reached) {
+        return analysis::IncidenceHillCurve(assemblage.data, reached, incidenceOptions(assemblage, options),
+                                            assemblage.units);
+    });
+}
+
+SampleResult incidenceHillCoverageRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                       std::span<const std::string_view> leading)
+{
+    SampleResult result;
+    result.hill = analysis::IncidenceHillAtCoverage(assemblage.data, options.coverages,
+                                                    incidenceOptions(assemblage, options));
+    const analysis::IncidenceHillProfile profile(analysis::SummarizeIncidence(assemblage.data));
+    if (profile.Summary().Incidences == 0) {
+        if (!options.coverages.empty())
+            result.notes.push_back("--at-coverage: nothing was found in its units, so it reaches no coverage; its "
+                                   "cells are empty");
+    } else {
+        const CoverageReach reach = unitsReach(profile);
+        for (std::size_t level = 0; level < options.coverages.size(); ++level)
+            if (!result.hill[level].Reachable)
+                result.notes.push_back(unreachedCoverage(options.coverages[level], reach, profile.Summary().Units, "unit"));
+    }
+    for (const analysis::HillRow& row : result.hill)
+        appendCoverageRow(result.rows, row, leading);
     return result;
 }
 

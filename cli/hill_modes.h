@@ -1,5 +1,5 @@
-// The work behind the Hill-number modes (--orders, --at-coverage, --at-size
-// and --estimate's Hill rows): their values read, their levels settled
+// The work behind the Hill-number modes (--orders, --at-coverage, --at-size,
+// --estimate's Hill rows, and with --incidence --orders, --at-size and --at-coverage): their values read, their levels settled
 // against a table's samples, their rows written as CSV.
 #pragma once
 
@@ -35,6 +35,23 @@ SampleResult hillSizeRows(const SampleInput& sample, const ModeOptions& options,
                           std::span<const std::string_view> leading);
 SampleResult hillCoverageRows(const SampleInput& sample, const ModeOptions& options,
                               std::span<const std::string_view> leading);
+
+// --incidence --orders: the columns of --orders with `t` (units) for `m`, and
+// one assemblage's rows.
+std::string incidenceHillCurveHeader(std::span<const std::string_view> leading);
+SampleResult incidenceHillCurveRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                    std::span<const std::string_view> leading);
+
+// --incidence --at-size and --at-coverage: their levels settled over the
+// assemblages (as for a table's samples, with units for isolates), the
+// header of --at-coverage with `t` for `m`, and one assemblage's rows.
+void settleIncidenceSizes(std::span<const UnitsLevels> assemblages, ModeOptions& options);
+void settleIncidenceCoverages(std::span<const UnitsLevels> assemblages, ModeOptions& options);
+std::string incidenceHillCoverageHeader(std::span<const std::string_view> leading);
+SampleResult incidenceHillSizeRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                   std::span<const std::string_view> leading);
+SampleResult incidenceHillCoverageRows(const UnitsInput& assemblage, const ModeOptions& options,
+                                       std::span<const std::string_view> leading);
 
 // The estimator table's rows of orders 1 and 2: shannon_observed, shannon,
 // simpson_observed, simpson.

@@ -1,6 +1,8 @@
 // The records of the incidence modes and their rows.
 #include "cli/incidence_modes.h"
 
+#include "cli/hill_modes.h"
+
 #include "analysis/csv.h"
 #include "analysis/incidence_csv.h"
 #include "analysis/incidence_curve.h"
@@ -19,14 +21,16 @@ bool incidenceAsked(const ParsedArguments& given)
 }
 
 // What every incidence mode refuses: what goes with abundance data only, and
-// an input that holds no units.
-std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool table, std::string_view mode)
+// an input that holds no units. hill: the mode takes the Hill
+// numbers' options (--orders, --at-coverage, --at-size).
+std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool table, std::string_view mode,
+                                            bool hill = false)
 {
     const bool frequencies = given.isSet("incidence-frequencies");
     if (!given.isSet("incidence") && !frequencies)
         return std::string("--groups goes with --incidence");
     for (const std::string_view other : {"orders", "at-coverage", "at-size"})
-        if (given.isSet(other))
+        if (given.isSet(other) && !hill)
             return std::string(mode) + " takes no --" + std::string(other);
     if (frequencies) {
         for (const std::string_view other : {"table", "groups", "sample", "samples", "samples-in", "delimiter",
@@ -45,6 +49,15 @@ std::optional<std::string> repetitionsRefusal(const ParsedArguments& given, std:
 {
     if (given.isSet("repetitions"))
         return "-r repeats a simulation; " + std::string(mode) + " takes none";
+    return std::nullopt;
+}
+
+// A frequency list has no units to take the conditional variance over.
+std::optional<std::string> conditionalRefusal(const ParsedArguments&, const std::string&, ModeOptions& options)
+{
+    if (options.frequencyList && options.variance == analysis::Variance::Conditional)
+        return std::string("--variance conditional needs the units themselves; a frequency list holds only "
+                           "their counts");
     return std::nullopt;
 }
 
@@ -136,6 +149,81 @@ const CurveMode IncidenceSimulation{
     },
 };
 
+// What --incidence --at-coverage and --at-size refuse beside them.
+std::optional<std::string> levelsRefusal(const ParsedArguments& given, bool table, std::string_view mode,
+                                         std::initializer_list<std::string_view> others)
+{
+    if (std::optional<std::string> error = incidenceRefusal(given, table, mode, true))
+        return error;
+    for (const std::string_view other : others)
+        if (given.isSet(other))
+            return std::string(mode) + " takes no --" + std::string(other);
+    return repetitionsRefusal(given, mode);
+}
+
+// --incidence --at-coverage: the Hill numbers of each order at given coverages of the units.
+const CurveMode IncidenceAtCoverage{
+    .name = "--incidence --at-coverage",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-coverage"); },
+    .refuses = [](const ParsedArguments& given, bool table) {
+        return levelsRefusal(given, table, "--incidence --at-coverage",
+                             {"at-size", "exact", "extrapolate", "points", "variance"});
+    },
+    .checkValues = nullptr,
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = incidenceHillCoverageHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillCoverageRows,
+    .settleUnits = settleIncidenceCoverages,
+};
+
+// --incidence --at-size: the Hill numbers of each order at given numbers of units.
+const CurveMode IncidenceAtSize{
+    .name = "--incidence --at-size",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-size"); },
+    .refuses = [](const ParsedArguments& given, bool table) {
+        return levelsRefusal(given, table, "--incidence --at-size", {"exact", "extrapolate", "points"});
+    },
+    .checkValues = conditionalRefusal,
+    .drawsPast = nullptr,
+    .settle = nullptr,
+    .header = incidenceHillCurveHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillSizeRows,
+    .settleUnits = settleIncidenceSizes,
+};
+
+// --incidence --orders: the Hill numbers of each order over the units,
+// interpolated and extrapolated, order 0 being the exact sample-based curve.
+const CurveMode IncidenceOrders{
+    .name = "--incidence --orders",
+    .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("orders"); },
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders", true))
+            return error;
+        return repetitionsRefusal(given, "--incidence --orders");
+    },
+    .checkValues = conditionalRefusal,
+    .drawsPast = extrapolatedPast,
+    .settle = nullptr,
+    .header = incidenceHillCurveHeader,
+    .compute = nullptr,
+    .refusalConcerns = nullptr,
+    .picture = CurvePicture::None,
+    .onTable = {},
+    .writesRarefiedTable = false,
+    .computeUnits = incidenceHillCurveRows,
+};
+
 // --incidence (with --exact, --extrapolate, --points or none of them): the
 // exact sample-based curve.
 const CurveMode IncidenceExact{
@@ -148,12 +236,7 @@ const CurveMode IncidenceExact{
             return std::string("--bootstrap goes with --extrapolate");
         return repetitionsRefusal(given, "--incidence --exact");
     },
-    .checkValues = [](const ParsedArguments&, const std::string&, ModeOptions& options) -> std::optional<std::string> {
-        if (options.frequencyList && options.variance == analysis::Variance::Conditional)
-            return std::string("--variance conditional needs the units themselves; a frequency list holds only "
-                               "their counts");
-        return std::nullopt;
-    },
+    .checkValues = conditionalRefusal,
     .drawsPast = extrapolatedPast,
     .settle = nullptr,
     .header = curveHeader,

@@ -1,5 +1,5 @@
-// The incidence modes of moskelt-curve (--incidence with --exact, --model
-// units or --estimate): their records in the list of modes, the readers of
+// The incidence modes of moskelt-curve (--incidence with --exact, --orders,
+// --at-coverage, --at-size, --model units or --estimate): their records in the list of modes, the readers of
 // their options and their rows on one assemblage of sampling units.
 #pragma once
 
@@ -15,6 +15,9 @@ std::optional<std::string> readFrequencyList(const std::string& value, ModeOptio
 
 extern const CurveMode IncidenceEstimate;
 extern const CurveMode IncidenceSimulation;
+extern const CurveMode IncidenceAtCoverage;
+extern const CurveMode IncidenceAtSize;
+extern const CurveMode IncidenceOrders;
 extern const CurveMode IncidenceExact;
 
 } // namespace moskelt::cli

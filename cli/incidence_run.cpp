@@ -153,6 +153,13 @@ void runIncidence(const CurveOptions& options, std::uint32_t seed, const ClosedS
     static constexpr std::string_view GroupColumn[] = {"group"};
     const std::span<const std::string_view> leading =
         grouped ? std::span<const std::string_view>(GroupColumn) : std::span<const std::string_view>();
+    ModeOptions modeOptions = options.modeOptions;
+    if (options.mode->settleUnits != nullptr) {
+        std::vector<UnitsLevels> levels;
+        for (const Assemblage& assemblage : assemblages)
+            levels.push_back({assemblage.group, analysis::SummarizeIncidence(assemblage.data)});
+        options.mode->settleUnits(levels, modeOptions);
+    }
     std::string text = options.mode->header(leading);
     for (const Assemblage& assemblage : assemblages) {
         if (interruptRequested())
@@ -163,7 +170,7 @@ void runIncidence(const CurveOptions& options, std::uint32_t seed, const ClosedS
         const std::string_view field[] = {assemblage.group};
         const UnitsInput input{assemblage.data, assemblage.units, table.TypeCount, points, seed};
         SampleResult result = options.mode->computeUnits(
-            input, options.modeOptions, grouped ? std::span<const std::string_view>(field) : std::span<const std::string_view>());
+            input, modeOptions, grouped ? std::span<const std::string_view>(field) : std::span<const std::string_view>());
         for (const std::string& line : result.notes)
             notes.push_back("note: " + where + ": " + line);
         text += result.rows;

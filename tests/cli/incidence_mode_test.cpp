@@ -111,6 +111,76 @@ TEST(IncidenceMode, EveryTableFormatGivesTheSameUnits)
     }
 }
 
+TEST(IncidenceMode, OrdersWriteTheCurveOfEachOrderOverTheUnits)
+{
+    const QStringList band{"--extrapolate", "2", "-b", "30", "-s", "7", "-p", "1,4,6"};
+    const CurveOutcome orders = runCurve(QStringList{"--incidence", "--orders", "2,0"} + band + QStringList{Study});
+    ASSERT_EQ(orders.exitCode, 0) << orders.err.toStdString();
+    const QList<QByteArray> lines = orders.out.split('\n');
+    ASSERT_EQ(lines.size(), 8) << orders.out.toStdString();
+    EXPECT_EQ(lines[0], "order,t,method,diversity,se,lower,upper,coverage");
+    // Y = 3, 2, 2, 2, 1, 1 over T = 4: order 2 at t = 1 is U_1 = 11/4, at T it is U^2 / sum Y^2 = 121/23.
+    EXPECT_TRUE(lines[1].startsWith("2,1,interpolated,2.75,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2,4,observed,5.260869565217391")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("2,6,extrapolated,")) << lines[3].toStdString();
+    // Order 0 is the exact curve's row, its sd, min and max left out.
+    const CurveOutcome exact = runCurve(QStringList{"--incidence"} + band + QStringList{Study});
+    const QList<QByteArray> curve = WithoutHeader(exact.out).split('\n');
+    ASSERT_GE(curve.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QList<QByteArray> cells = curve[i].split(','); // t,method,types,se,lower,upper,sd,min,max,coverage
+        ASSERT_EQ(cells.size(), 10);
+        EXPECT_EQ(lines[4 + i], "0," + cells.mid(0, 6).join(',') + ',' + cells[9]);
+    }
+
+    // A frequency list gives the table's rows; a group's rows are those of its units alone.
+    const CurveOutcome list =
+        runCurve(QStringList{"--incidence-frequencies", "--orders", "2,0"} + band + QStringList{Frequencies});
+    EXPECT_EQ(list.out, orders.out);
+    const CurveOutcome grouped = runCurve({"--incidence", "--orders", "1", "-b", "5", "--groups", Groups, Study});
+    const CurveOutcome north =
+        runCurve({"--incidence", "--orders", "1", "-b", "5", "--sample", "A", "--sample", "B", Study});
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+    EXPECT_TRUE(grouped.out.startsWith("group,order,t,method,diversity,")) << grouped.out.toStdString();
+    EXPECT_EQ(RowsOf(grouped.out, "north"), WithoutHeader(north.out));
+}
+
+TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
+{
+    // At sizes: the rows of --orders at the same t.
+    const CurveOutcome sizes =
+        runCurve({"--incidence", "--at-size", "2,8", "--orders", "0,2", "-b", "30", "-s", "7", Study});
+    const CurveOutcome orders = runCurve(
+        {"--incidence", "--orders", "0,2", "-p", "2,8", "--extrapolate", "4", "-b", "30", "-s", "7", Study});
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.err.toStdString();
+    EXPECT_EQ(sizes.out, orders.out);
+
+    // The coverage of 2 units is 7/11, of 3 units 9/11: 0.8 lies 0.9 of the
+    // way, at t = 2.9, where E[S_t] is 4.5 + 0.9 (5.5 - 4.5). auto is the
+    // coverage at twice the units, so its t is 8.
+    const CurveOutcome coverage = runCurve({"--incidence", "--at-coverage", "0.8", "--orders", "0", Study});
+    ASSERT_EQ(coverage.exitCode, 0) << coverage.err.toStdString();
+    EXPECT_EQ(coverage.out, "order,coverage,t,method,diversity,se,lower,upper\n"
+                            "0,0.80000000000000004,2.9000000000000004,interpolated,5.4000000000000004,,,\n");
+    const CurveOutcome standard = runCurve({"--incidence", "--at-coverage", "auto", "--orders", "1", "-b", "0", Study});
+    const QList<QByteArray> cells = WithoutHeader(standard.out).trimmed().split(',');
+    ASSERT_EQ(cells.size(), 8) << standard.out.toStdString();
+    EXPECT_NEAR(cells[2].toDouble(), 8.0, 1e-9);
+    EXPECT_EQ(cells[3], "extrapolated");
+
+    // A group where nothing was found reaches no coverage: empty cells and a note.
+    const CurveOutcome grouped = runCurve({"--incidence", "--at-coverage", "0.8", "--groups", Groups, Study});
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+    EXPECT_EQ(RowsOf(grouped.out, "south"), "0,0.80000000000000004,,,,,,\n");
+    EXPECT_TRUE(grouped.err.contains("group 'south': --at-coverage: nothing was found in its units")) << grouped.err.toStdString();
+    // A level that nothing reaches is refused, with the limit.
+    const CurveOutcome high = runCurve({"--incidence", "--at-size", "45", Study});
+    EXPECT_EQ(high.exitCode, 1);
+    EXPECT_EQ(high.err, "moskelt-curve: --at-size: 45 lies past 44 units, the most the survey's 4 can be extrapolated "
+                        "to.\n");
+    EXPECT_EQ(high.out, "");
+}
+
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;
