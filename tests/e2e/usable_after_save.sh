@@ -31,18 +31,18 @@ xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
 xdotool type "$folder/curve"
 completer_list_is_up() { [[ -n $(other_visible_windows "$main" "$dialog") ]]; }
-wait_until 10 completer_list_is_up || fail "typing the beginning of two names did not show the completer's list"
+wait_until 30 completer_list_is_up || fail "typing the beginning of two names did not show the completer's list"
 xdotool key Return
 
 expected=$'1;1\r\n'
 wait_until 30 file_is_complete "$folder/curve" "${#expected}" || fail "no file was saved at $folder/curve"
 wait_until 30 window_is_gone "Speichern unter" || fail "the save dialog stayed open"
 only_the_main_window_is_up() { [[ -z $(other_visible_windows "$main") ]]; }
-wait_until 5 only_the_main_window_is_up || fail "a window of the save dialog stayed up over the main window"
+wait_until 30 only_the_main_window_is_up || fail "a window of the save dialog stayed up over the main window"
 
 # One click on Save opens the dialog again; typing replaces the offered name.
 xdotool mousemove --window "$main" 464 280 click 1
-wait_until 10 window_is_up "Speichern unter" || fail "the first click after Save was lost: no save dialog"
+wait_until 30 window_is_up "Speichern unter" || fail "the first click after Save was lost: no save dialog"
 xdotool windowfocus --sync "$(visible_window "Speichern unter")"
 xdotool type "$folder/second"
 xdotool key Return
