@@ -193,11 +193,7 @@ std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string
             return std::string(mode) + " takes no --" + std::string(other);
     if (given.isSet("repetitions"))
         return "-r repeats a simulation; " + std::string(mode) + " takes none";
-    // The coverage against isolates is the exact curve's picture.
-    if (given.isSet("plot-coverage"))
-        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
-               "drawn with --exact";
-    return std::nullopt;
+    return hillCoveragePictureRefusal(given, mode);
 }
 
 // --estimate: the richness estimators of each sample.
@@ -534,6 +530,15 @@ SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const s
 std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options)
 {
     return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
+}
+
+std::optional<std::string> hillCoveragePictureRefusal(const ParsedArguments& given, std::string_view mode)
+{
+    // The coverage against isolates (or units) is the exact curve's picture.
+    if (given.isSet("plot-coverage"))
+        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
+               "drawn with --exact";
+    return std::nullopt;
 }
 
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options)

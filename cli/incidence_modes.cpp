@@ -165,9 +165,11 @@ std::optional<std::string> levelsRefusal(const ParsedArguments& given, bool tabl
 const CurveMode IncidenceAtCoverage{
     .name = "--incidence --at-coverage",
     .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-coverage"); },
-    .refuses = [](const ParsedArguments& given, bool table) {
-        return levelsRefusal(given, table, "--incidence --at-coverage",
-                             {"at-size", "exact", "extrapolate", "points", "variance"});
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> error = levelsRefusal(given, table, "--incidence --at-coverage",
+                                                             {"at-size", "exact", "extrapolate", "points", "variance"}))
+            return error;
+        return hillCoveragePictureRefusal(given, "--incidence --at-coverage");
     },
     .checkValues = nullptr,
     .drawsPast = nullptr,
@@ -175,7 +177,7 @@ const CurveMode IncidenceAtCoverage{
     .header = incidenceHillCoverageHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillCoverages,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = incidenceHillCoverageRows,
@@ -210,7 +212,9 @@ const CurveMode IncidenceOrders{
     .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
         if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders", true))
             return error;
-        return repetitionsRefusal(given, "--incidence --orders");
+        if (std::optional<std::string> error = repetitionsRefusal(given, "--incidence --orders"))
+            return error;
+        return hillCoveragePictureRefusal(given, "--incidence --orders");
     },
     .checkValues = conditionalRefusal,
     .drawsPast = extrapolatedPast,
@@ -218,7 +222,7 @@ const CurveMode IncidenceOrders{
     .header = incidenceHillCurveHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillSizes,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = incidenceHillCurveRows,

@@ -87,14 +87,16 @@ struct DiversityCurve {
     std::vector<analysis::HillRow> rows;
 };
 
-// What the diversity is drawn against: the isolates, or the sample coverage.
-enum class DiversityAxis { Isolates, Coverage };
+// What the diversity is drawn against: the sample's size (isolates drawn, or
+// units surveyed), or the sample coverage.
+enum class DiversityAxis { Size, Coverage };
 
-// The diversity of one order against isolates or coverage: one line per
-// curve (at most MaxSamplesPerPicture), named after its sample and the order,
-// dashed where extrapolated, the observed point marked; a single curve in its
-// band. Rows of other orders and rows not reached are left out.
-ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis);
+// The diversity of one order against size or coverage: one line per curve
+// (at most MaxSamplesPerPicture), named after its sample (or group) and the
+// order, dashed where extrapolated, the observed point marked; a single curve
+// in its band. Rows of other orders and rows not reached are left out.
+ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis,
+                         Sampled sampled = Sampled::Isolates);
 
 // The exact classical curve of a list, at no more than about MaxDrawnPoints
 // evenly spaced draws up to its isolates (and at them): enough for a smooth

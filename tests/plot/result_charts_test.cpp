@@ -284,7 +284,7 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
                                     hill(1, 4, CurveMethod::Observed, 2.5, 0.9)};
     const DiversityCurve list[] = {{QString(), rows}};
 
-    const ChartData sizes = diversityChart(list, 1, DiversityAxis::Isolates);
+    const ChartData sizes = diversityChart(list, 1, DiversityAxis::Size);
     QCOMPARE(sizes.title, QStringLiteral("Hill numbers of order 1 (Shannon diversity)"));
     QCOMPARE(sizes.x.title, QStringLiteral("Isolates drawn"));
     QCOMPARE(sizes.series.size(), 1u);
@@ -296,7 +296,7 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
     QCOMPARE(curve.dashedFrom, std::optional(4.0));
     QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 2.5)});
     QCOMPARE(curve.markersName, QStringLiteral("observed: 4 isolates, diversity 2.50"));
-    QCOMPARE(diversityChart(list, 0, DiversityAxis::Isolates).series[0].bandName, QStringLiteral("95% band"));
+    QCOMPARE(diversityChart(list, 0, DiversityAxis::Size).series[0].bandName, QStringLiteral("95% band"));
 
     // Against coverage every level is marked; samples are named with the order, without bands.
     const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), rows}};
