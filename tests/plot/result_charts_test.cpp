@@ -298,6 +298,15 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
     QCOMPARE(curve.markersName, QStringLiteral("observed: 4 isolates, diversity 2.50"));
     QCOMPARE(diversityChart(list, 0, DiversityAxis::Size).series[0].bandName, QStringLiteral("95% band"));
 
+    // Of sampling units, the same curve against units surveyed.
+    const ChartData units = diversityChart(list, 1, DiversityAxis::Size, Sampled::Units);
+    QCOMPARE(units.x.title, QStringLiteral("Units surveyed"));
+    QCOMPARE(units.series[0].points, curve.points);
+    QCOMPARE(units.series[0].bandUpper, curve.bandUpper);
+    QCOMPARE(units.series[0].markersName, QStringLiteral("observed: 4 units, diversity 2.50"));
+    QCOMPARE(diversityChart({}, 1, DiversityAxis::Size, Sampled::Units).emptyNote,
+             QStringLiteral("No sampling unit: nothing to draw."));
+
     // Against coverage every level is marked; samples are named with the order, without bands.
     const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), rows}};
     const ChartData coverages = diversityChart(samples, 1, DiversityAxis::Coverage);
