@@ -6,7 +6,7 @@
 #include "cli/curve_run_host.h"
 #include "cli/incidence_run.h"
 #include "cli/interrupt_flag.h"
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "cli/list_source.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
@@ -140,7 +140,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
 }
 
 // A mode on a plain list: a table of one sample, without its name.
-void runListMode(const CurveOptions& options, const std::string& seedText, LineReader& list,
+void runListMode(const CurveOptions& options, const std::string& seedText, ListLineReader& list,
                  const ClosedStandardDescriptors& closed)
 {
     const std::vector<std::string> lines = readListLines(list);
@@ -166,7 +166,7 @@ void runListMode(const CurveOptions& options, const std::string& seedText, LineR
 
 // The window's calculation, its result lines byte for byte.
 void runWindowCalculation(const CurveOptions& options, const std::string& seedText, SeededGenerator& generator,
-                          LineReader& list, const ClosedStandardDescriptors& closed)
+                          ListLineReader& list, const ClosedStandardDescriptors& closed)
 {
     CurveTables tables;
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
@@ -213,7 +213,7 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
     // The list is read as the calculation asks for its lines, up to the line
     // that ends it or the first one refused; what follows is never read.
     ListSource source(options.listPath, closed.input);
-    LineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
+    ListLineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
     if (options.mode->compute != nullptr)
         runListMode(options, seedText, list, closed);
     else

@@ -6,7 +6,7 @@
 
 namespace moskelt::cli {
 
-CurveRunHost::CurveRunHost(LineReader& list, std::function<void()> onRepetition)
+CurveRunHost::CurveRunHost(ListLineReader& list, std::function<void()> onRepetition)
     : list_(list), onRepetition_(std::move(onRepetition))
 {
 }

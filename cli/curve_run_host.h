@@ -3,7 +3,7 @@
 // formatted once at the end.
 #pragma once
 
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "engine/calc_curve.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ class CurveRunHost final : public CurveHost {
 public:
     // onRepetition runs once per repetition, where the window would let its
     // events be handled.
-    CurveRunHost(LineReader& list, std::function<void()> onRepetition);
+    CurveRunHost(ListLineReader& list, std::function<void()> onRepetition);
 
     // Reads the list only as far as the calculation asks: it stops at the
     // line that ends the list or at the first line it refuses, whatever follows.
@@ -30,7 +30,7 @@ public:
     const std::vector<ResultLine>& results() const { return results_; }
 
 private:
-    LineReader& list_;
+    ListLineReader& list_;
     std::size_t linesRead_ = 0;
     std::string_view lastLine_;
     bool listEnded_ = false;

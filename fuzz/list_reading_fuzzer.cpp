@@ -2,7 +2,7 @@
 // whole text however the input arrives, no line is kept beyond its limit, and
 // the calculation on the streamed list matches the one on the split text.
 #include "cli/curve_run_host.h"
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "engine/calc_curve.h"
 
 #include <algorithm>
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::vector<std::string_view> expected = SplitWhole(text);
 
-    moskelt::cli::LineReader reader(Pieces(text, chunk), bufferSize);
+    moskelt::cli::ListLineReader reader(Pieces(text, chunk), bufferSize);
     std::size_t count = 0;
     while (const std::optional<std::string_view> line = reader.nextLine()) {
         if (line->size() > moskelt::cli::MaxLineBytes)
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the reader gave fewer lines than the plain split");
 
     // The same calculation, on the streamed list and on the split one.
-    moskelt::cli::LineReader list(Pieces(text, chunk), bufferSize);
+    moskelt::cli::ListLineReader list(Pieces(text, chunk), bufferSize);
     moskelt::cli::CurveRunHost streamed(list, {});
     SplitHost split(expected);
     moskelt::SeededGenerator generators[2];
