@@ -99,9 +99,9 @@ std::optional<std::string> readRepetitions(const std::string& text, const char* 
 {
     std::int32_t repetitions = 0;
     try {
-        repetitions = ParseIntText(text);
-    } catch (const ConversionError& error) {
-        return WithFullStop(error.Message());
+        repetitions = engine::ParseIntText(text);
+    } catch (const engine::ConversionError& error) {
+        return engine::WithFullStop(error.Message());
     }
     if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
         return std::string("-r: ") + mode + " takes 1 to " + std::to_string(MaxSimulationRepetitions) + " " + unit
@@ -470,9 +470,9 @@ const CurveMode WindowCalculation{
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions&) -> std::optional<std::string> {
         try {
-            ParseIntText(repetitionsText);
-        } catch (const ConversionError& error) {
-            return WithFullStop(error.Message());
+            engine::ParseIntText(repetitionsText);
+        } catch (const engine::ConversionError& error) {
+            return engine::WithFullStop(error.Message());
         }
         return std::nullopt;
     },

@@ -12,7 +12,7 @@
 
 namespace moskelt::cli {
 
-class CurveRunHost final : public CurveHost {
+class CurveRunHost final : public engine::CurveHost {
 public:
     // onRepetition runs once per repetition, where the window would let its
     // events be handled.
@@ -24,10 +24,10 @@ public:
     // The list never changes during the run, so it is read only once.
     std::optional<std::uint64_t> InputRevision() override { return 0; }
     void ClearResults() override;
-    void AppendResults(std::span<const ResultLine> lines) override;
+    void AppendResults(std::span<const engine::ResultLine> lines) override;
     void ProcessPendingEvents() override;
 
-    const std::vector<ResultLine>& results() const { return results_; }
+    const std::vector<engine::ResultLine>& results() const { return results_; }
 
 private:
     ListLineReader& list_;
@@ -35,7 +35,7 @@ private:
     std::string_view lastLine_;
     bool listEnded_ = false;
     std::function<void()> onRepetition_;
-    std::vector<ResultLine> results_;
+    std::vector<engine::ResultLine> results_;
 };
 
 } // namespace moskelt::cli

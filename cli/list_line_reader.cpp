@@ -105,7 +105,7 @@ std::vector<std::string> readListLines(ListLineReader& reader)
 {
     std::vector<std::string> lines;
     while (const std::optional<std::string_view> line = reader.nextLine()) {
-        if (!ContinuesList(FirstCharacters(*line, MaxLineCharacters)))
+        if (!engine::ContinuesList(engine::FirstCharacters(*line, engine::MaxLineCharacters)))
             break;
         lines.emplace_back(*line);
     }

@@ -19,7 +19,7 @@ using ReadFunction = std::function<std::size_t(char* buffer, std::size_t size)>;
 
 // The bytes kept of a line: the calculation reads 4096 characters of it, and
 // a UTF-8 character takes four bytes at the most.
-inline constexpr std::size_t MaxLineBytes = 4 * MaxLineCharacters;
+inline constexpr std::size_t MaxLineBytes = 4 * engine::MaxLineCharacters;
 
 class ListLineReader {
 public:

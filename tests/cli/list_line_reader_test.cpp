@@ -90,7 +90,7 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
         std::string start;
         char filler;
         bool refused;
-        std::vector<ResultLine> results;
+        std::vector<engine::ResultLine> results;
     };
     const Case cases[] = {
         {"endless empty lines after the list", "1,1\n2,1\n", '\n', false, {{1, 1}, {2, 2}}},
@@ -102,12 +102,12 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
         EndlessInput input{row.start, row.filler};
         ListLineReader list([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
         CurveRunHost host(list, {});
-        SeededGenerator generator;
-        CurveTables tables;
+        engine::SeededGenerator generator;
+        engine::CurveTables tables;
         bool refused = false;
         try {
-            CalcCurve(host, "1", "0", generator, tables);
-        } catch (const ConversionError&) {
+            engine::CalcCurve(host, "1", "0", generator, tables);
+        } catch (const engine::ConversionError&) {
             refused = true;
         }
         EXPECT_EQ(refused, row.refused) << row.behaviour;
