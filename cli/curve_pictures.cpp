@@ -47,7 +47,7 @@ void writePanels(const std::string& name, std::span<const plot::ChartData> panel
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
     const QByteArray bytes = plot::renderPanels(panels, format);
-    writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    textfile::writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void writePicture(const std::string& name, const plot::ChartData& chart)
@@ -63,7 +63,8 @@ plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
                                                : plot::CurveSource::SimulatedIsolates;
 }
 
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
+                         const engine::TypeTable& listAsRead)
 {
     if (!paths.any())
         return;

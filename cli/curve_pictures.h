@@ -39,7 +39,8 @@ std::size_t samplesPerPicture();
 
 // The window's calculation: its result lines beside the classical expectation
 // for the list it read, and that list's sample coverage. Raises FileWriteError.
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead);
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
+                         const engine::TypeTable& listAsRead);
 
 // A mode's curve on a plain list: its rows with their band, a simulation
 // beside the classical expectation, and the sample coverage.

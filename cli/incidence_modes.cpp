@@ -1,10 +1,10 @@
 // The records of the incidence modes and their rows.
 #include "cli/incidence_modes.h"
 
+#include "cli/csv.h"
 #include "cli/hill_modes.h"
+#include "cli/incidence_csv.h"
 
-#include "analysis/csv.h"
-#include "analysis/incidence_csv.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
 #include "analysis/incidence_simulation.h"
@@ -63,7 +63,7 @@ std::optional<std::string> conditionalRefusal(const ParsedArguments&, const std:
 
 std::string curveHeader(std::span<const std::string_view> leading)
 {
-    return analysis::IncidenceCurveCsvHeader(leading);
+    return IncidenceCurveCsvHeader(leading);
 }
 
 } // namespace
@@ -97,7 +97,7 @@ const CurveMode IncidenceEstimate{
     .checkValues = nullptr,
     .drawsPast = nullptr,
     .settle = nullptr,
-    .header = [](std::span<const std::string_view> leading) { return analysis::EstimatorCsvHeader(leading); },
+    .header = [](std::span<const std::string_view> leading) { return EstimatorCsvHeader(leading); },
     .compute = nullptr,
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
@@ -108,7 +108,7 @@ const CurveMode IncidenceEstimate{
         SampleResult result;
         result.notes = std::move(estimates.Notes);
         for (const analysis::IncidenceEstimatorRow& row : estimates.Rows)
-            analysis::AppendIncidenceEstimatorCsvRow(result.rows, row, leading);
+            AppendIncidenceEstimatorCsvRow(result.rows, row, leading);
         return result;
     },
 };

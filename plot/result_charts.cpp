@@ -192,7 +192,7 @@ QString noIsolatesToDraw()
     return QStringLiteral("The list has no isolates: nothing to draw.");
 }
 
-ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical,
+ChartData resultCurveChart(std::span<const engine::ResultLine> lines, std::span<const analysis::CurveRow> classical,
                            const QString& emptyNote)
 {
     ChartData chart = emptyCurveChart(emptyNote);
@@ -201,7 +201,7 @@ ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const an
     PlotSeries drawn;
     drawn.name = typesModelName();
     drawn.points.reserve(lines.size());
-    for (const ResultLine& line : lines)
+    for (const engine::ResultLine& line : lines)
         drawn.points.emplace_back(static_cast<double>(line.Draw), static_cast<double>(line.Value));
     drawn.markers = {drawn.points.back()};
     drawn.markersName = observedTotalName(lines.back().Draw, static_cast<double>(lines.back().Value));
@@ -358,11 +358,11 @@ std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64
     return analysis::ExactCurve(counts, pointsToDraw(isolates), noBootstrap);
 }
 
-std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead)
+std::vector<analysis::CurveRow> classicalCurveToDraw(const engine::TypeTable& listAsRead)
 {
     std::vector<std::uint64_t> counts;
     counts.reserve(listAsRead.size());
-    for (const TypeEntry& type : listAsRead)
+    for (const engine::TypeEntry& type : listAsRead)
         counts.push_back(type.Remaining);
     return classicalCurveToDraw(counts);
 }

@@ -34,7 +34,8 @@ QString noIsolatesToDraw();
 // line marked as the observed total; beside it, dashed with its 95% band, the
 // classical expectation for the same list (rows of the exact curve; none: no
 // such line). No result lines give an empty chart with the note.
-ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical = {},
+ChartData resultCurveChart(std::span<const engine::ResultLine> lines,
+                           std::span<const analysis::CurveRow> classical = {},
                            const QString& emptyNote = nothingToDrawYet());
 
 // The empty chart shown while a calculation runs, so that no earlier curve is
@@ -105,7 +106,7 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
 inline constexpr std::uint64_t MaxDrawnPoints = 1000;
 std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts);
 // The same for the list a calculation read, its types as read.
-std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead);
+std::vector<analysis::CurveRow> classicalCurveToDraw(const engine::TypeTable& listAsRead);
 // The exact sample-based curve of incidence data in the same way, at no more
 // than about MaxDrawnPoints evenly spaced numbers of units up to T (and at T),
 // without extrapolation. Raises what SummarizeIncidence raises.

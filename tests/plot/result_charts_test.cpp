@@ -66,7 +66,7 @@ private slots:
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
 {
-    const std::vector<moskelt::ResultLine> lines{{1, 1}, {2, 2}, {3, 2}, {4, 3}};
+    const std::vector<moskelt::engine::ResultLine> lines{{1, 1}, {2, 2}, {3, 2}, {4, 3}};
     const ChartData chart = resultCurveChart(lines, extrapolated);
     QCOMPARE(chart.x.title, QStringLiteral("Isolates drawn"));
     QCOMPARE(chart.y.title, QStringLiteral("Types found"));
@@ -203,7 +203,7 @@ void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
     QCOMPARE(*many.back().Types, 65535.0);
 
     // The list a calculation read: the empty entry after the last type counts nothing.
-    moskelt::TypeTable asRead(5);
+    moskelt::engine::TypeTable asRead(5);
     asRead[0].Remaining = 3;
     asRead[2].Remaining = 2;
     asRead[3].Remaining = 1;
@@ -322,9 +322,9 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
 QTEST_APPLESS_MAIN(ResultChartsTest)
 void ResultChartsTest::oneIsolateAndOneTypeAreSingular()
 {
-    const std::vector<moskelt::ResultLine> one{{1, 1}};
+    const std::vector<moskelt::engine::ResultLine> one{{1, 1}};
     QCOMPARE(resultCurveChart(one).series[0].markersName, QStringLiteral("observed total: 1 isolate, 1 type"));
-    const std::vector<moskelt::ResultLine> two{{1, 1}, {2, 1}};
+    const std::vector<moskelt::engine::ResultLine> two{{1, 1}, {2, 1}};
     QCOMPARE(resultCurveChart(two).series[0].markersName, QStringLiteral("observed total: 2 isolates, 1 type"));
     const std::vector<CurveRow> rows{row(1, CurveMethod::Observed, 1, 1, 1)};
     std::vector<CurveRow> covered = rows;
