@@ -13,11 +13,11 @@ int main(int argc, char* argv[])
     // Where nothing in the windows shows it: their captions and layout stay as designed.
     QApplication::setApplicationVersion(QString::fromLatin1(moskelt::Version));
     // Standard dialogs and buttons speak German whatever the system's language.
-    installGermanTranslations(application);
+    moskelt::ui::installGermanTranslations(application);
 
-    TForm1 mainWindow;
+    moskelt::ui::TForm1 mainWindow;
     // Created hidden, right after the main window; lives until the program ends.
-    TForm2 helpWindow;
+    moskelt::ui::TForm2 helpWindow;
     mainWindow.setHelpWindow(&helpWindow);
 
     mainWindow.show();

@@ -9,7 +9,8 @@ namespace moskelt::analysis {
 
 std::optional<std::uint64_t> ParseCountText(std::string_view text) noexcept
 {
-    const std::optional<NumberText> number = ReadNumberText(text, std::numeric_limits<std::uint64_t>::max());
+    const std::optional<engine::NumberText> number =
+        engine::ReadNumberText(text, std::numeric_limits<std::uint64_t>::max());
     if (!number || (number->Negative && number->Magnitude != 0))
         return std::nullopt;
     return number->Magnitude;

@@ -40,7 +40,7 @@ std::vector<CurveRow> SimulateUnits(std::span<const UnitTypes> units, std::size_
     std::vector<std::uint32_t> order(total);
     // The repetition (from 1) that last found each type, so nothing is cleared between repetitions.
     std::vector<std::uint32_t> foundIn(typeCount, 0);
-    SeededGenerator generator;
+    engine::SeededGenerator generator;
     generator.Seed = options.Seed;
     for (std::uint32_t r = 0; r < options.Repetitions; ++r) {
         std::iota(order.begin(), order.end(), 0u);

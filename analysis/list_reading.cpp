@@ -27,16 +27,16 @@ std::vector<std::uint64_t> ReadAbundanceList(std::span<const std::string_view> l
     StopPoll poll;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         poll.Step();
-        const std::string_view line = FirstCharacters(lines[i], MaxLineCharacters);
-        if (!ContinuesList(line))
+        const std::string_view line = engine::FirstCharacters(lines[i], engine::MaxLineCharacters);
+        if (!engine::ContinuesList(line))
             break;
         const std::size_t comma = line.find(',');
         if (comma == std::string_view::npos)
             Refuse(i, "no comma between the type and its isolates");
         const std::string_view typeText = line.substr(0, comma);
         try {
-            ParseIntText(typeText);
-        } catch (const ConversionError&) {
+            engine::ParseIntText(typeText);
+        } catch (const engine::ConversionError&) {
             Refuse(i, "the type '" + std::string(typeText) + "' is not a whole number");
         }
         const std::string_view countText = line.substr(comma + 1);

@@ -48,7 +48,7 @@ private:
 };
 
 void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, std::span<const std::uint64_t> points,
-               SeededGenerator& generator, Found& found, std::size_t repetitions)
+               engine::SeededGenerator& generator, Found& found, std::size_t repetitions)
 {
     if (counts.size() + 1 > 0xFFFFFFFFu)
         throw AnalysisError("the list has " + std::to_string(counts.size()) + " types; a draw picks among at most " +
@@ -83,10 +83,10 @@ constexpr std::uint64_t PrefetchDistance = 32;
 constexpr std::uint64_t PrefetchFromBytes = std::uint64_t{1} << 20;
 
 template <typename Index, bool Prefetch>
-void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, SeededGenerator& generator,
+void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* seen, engine::SeededGenerator& generator,
                         PointRecorder& recorder, StopPoll& poll)
 {
-    SeededGenerator ahead = generator;
+    engine::SeededGenerator ahead = generator;
     if constexpr (Prefetch) {
         for (std::uint64_t step = 0; step < PrefetchDistance; ++step)
             ahead.NextBelow(1);
@@ -112,7 +112,7 @@ void ShuffleFromTheBack(Index* isolate, std::uint64_t isolates, std::uint8_t* se
 // caches hold.
 template <typename Index>
 void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates, std::span<const std::uint64_t> points,
-              SeededGenerator& generator, Found& found, std::size_t repetitions)
+              engine::SeededGenerator& generator, Found& found, std::size_t repetitions)
 {
     std::vector<Index> order(isolates);
     std::vector<std::uint8_t> seen(seenCounts.size());
@@ -133,7 +133,7 @@ void Shuffles(std::span<const std::uint64_t> seenCounts, std::uint64_t isolates,
 // Lists up to the threshold are shuffled as ever: the isolates laid out in
 // list order, Fisher-Yates from the back, one generator step per isolate.
 void ShuffleIsolates(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                     std::span<const std::uint64_t> points, SeededGenerator& generator, Found& found,
+                     std::span<const std::uint64_t> points, engine::SeededGenerator& generator, Found& found,
                      std::size_t repetitions)
 {
     // A type without isolates takes no place, so the types seen number fit 32 bits.
@@ -368,7 +368,7 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     Found found;
     found.Points = points.size();
     found.Values.resize(points.size() * options.Repetitions);
-    SeededGenerator generator;
+    engine::SeededGenerator generator;
     generator.Seed = options.Seed;
     if (options.Model == DrawModel::Types)
         DrawTypes(counts, isolates, points, generator, found, options.Repetitions);

@@ -24,7 +24,7 @@ using moskelt::analysis::SimulateCurve;
 // The generator's steps of drawing the isolates one by one (Fisher-Yates' ranges), the values summed.
 std::uint64_t BareLoop(std::uint64_t isolates, std::uint32_t repetitions)
 {
-    moskelt::SeededGenerator generator;
+    moskelt::engine::SeededGenerator generator;
     std::uint64_t sum = 0;
     for (std::uint32_t r = 0; r < repetitions; ++r) {
         for (std::uint64_t i = isolates; i-- > 0;)

@@ -31,7 +31,7 @@ extern char** environ;
 
 namespace {
 
-using moskelt::DrawPath;
+using moskelt::engine::DrawPath;
 
 constexpr int Runs = 5;
 // Asks this program which path the engine would choose, answered as the exit status.
@@ -171,7 +171,7 @@ bool measureList(const bench::DrawList& list, const std::string& self)
     bool ok = true;
     std::optional<std::string> firstText;
     for (const DrawPath path : {DrawPath::Avx512, DrawPath::Avx2, DrawPath::Baseline}) {
-        const std::string name = "moskelt-curve, " + std::string(moskelt::DrawPathName(path));
+        const std::string name = "moskelt-curve, " + std::string(moskelt::engine::DrawPathName(path));
         ChildEnvironment environment(*hiddenFeatures(path));
         // Only a path the child really takes is measured.
         const Exit chosen = runChild({self, std::string(FastestPathQuery)}, environment);
@@ -293,7 +293,7 @@ bool measureStartUp(const std::string& self)
 int main(int argc, char** argv)
 {
     if (argc == 2 && argv[1] == FastestPathQuery)
-        return static_cast<int>(moskelt::FastestDrawPath());
+        return static_cast<int>(moskelt::engine::FastestDrawPath());
     if (argc == 3 && argv[1] == ReadListQuery)
         return readList(argv[2]);
 

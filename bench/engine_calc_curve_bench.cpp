@@ -17,8 +17,8 @@
 
 namespace {
 
-using moskelt::DrawPath;
-using moskelt::ResultLine;
+using moskelt::engine::DrawPath;
+using moskelt::engine::ResultLine;
 
 // Keeps the lines as a real host would: the current repetition's lines as
 // numbers, dropped at every clear, an unchanged input, and the text made once
@@ -34,7 +34,7 @@ public:
         peakLines_ = std::max(peakLines_, lines_.capacity());
     }
 
-    std::string Text() const { return moskelt::ResultFileText(lines_); }
+    std::string Text() const { return moskelt::engine::ResultFileText(lines_); }
     std::size_t PeakLineBytes() const { return peakLines_ * sizeof(ResultLine); }
 
 private:
@@ -43,9 +43,10 @@ private:
 };
 
 // Bytes the tables hold at their largest; they keep their capacity between calculations.
-double TableBytes(const moskelt::CurveTables& tables)
+double TableBytes(const moskelt::engine::CurveTables& tables)
 {
-    return static_cast<double>((tables.Types.capacity() + tables.TypesAsRead.capacity()) * sizeof(moskelt::TypeEntry)
+    return static_cast<double>((tables.Types.capacity() + tables.TypesAsRead.capacity())
+                                   * sizeof(moskelt::engine::TypeEntry)
                                + tables.Sums.capacity() * sizeof(std::int64_t));
 }
 
@@ -53,12 +54,12 @@ void CalcCurveKeepingLines(benchmark::State& state, const std::vector<std::strin
                            const std::string& repetitions, DrawPath path)
 {
     std::size_t textBytes = 0;
-    moskelt::CurveTables tables;
+    moskelt::engine::CurveTables tables;
     std::size_t peakLineBytes = 0;
     for (auto _ : state) {
         KeepingHost host(input);
-        moskelt::SeededGenerator generator;
-        moskelt::CalcCurve(host, repetitions, "0", generator, tables, path);
+        moskelt::engine::SeededGenerator generator;
+        moskelt::engine::CalcCurve(host, repetitions, "0", generator, tables, path);
         const std::string text = host.Text();
         textBytes = text.size();
         peakLineBytes = host.PeakLineBytes();
@@ -74,7 +75,7 @@ void CalcCurveKeepingLines(benchmark::State& state, const std::vector<std::strin
 void MemoryOfCalcCurve(benchmark::State& state)
 {
     const std::vector<std::string> input = bench::SingleIsolates(static_cast<int>(state.range(0)));
-    CalcCurveKeepingLines(state, input, std::to_string(state.range(1)), moskelt::FastestDrawPath());
+    CalcCurveKeepingLines(state, input, std::to_string(state.range(1)), moskelt::engine::FastestDrawPath());
 }
 
 // Memory: the table and line counters stay the same as the repetitions grow
@@ -92,7 +93,7 @@ BENCHMARK(MemoryOfCalcCurve)
 
 std::string CalcCurveName(const bench::DrawList& list, DrawPath path)
 {
-    return list.Name + "/CalcCurve/" + std::string(moskelt::DrawPathName(path));
+    return list.Name + "/CalcCurve/" + std::string(moskelt::engine::DrawPathName(path));
 }
 
 // Per list the naive loop and CalcCurve on each path; returns the ratios to print.
@@ -112,9 +113,9 @@ std::vector<bench::RatioTarget> RegisterDrawBenchmarks(const std::vector<bench::
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5);
-        for (const DrawPath path : moskelt::AllDrawPaths) {
-            const std::string pathName(moskelt::DrawPathName(path));
-            if (!moskelt::DrawPathSupported(path)) {
+        for (const DrawPath path : moskelt::engine::AllDrawPaths) {
+            const std::string pathName(moskelt::engine::DrawPathName(path));
+            if (!moskelt::engine::DrawPathSupported(path)) {
                 std::printf("%s: this processor cannot run the %s path; not measured\n", list.Name.c_str(),
                             pathName.c_str());
                 continue;

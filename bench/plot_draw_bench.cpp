@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+using namespace moskelt::ui;
+
 namespace {
 
 constexpr std::uint32_t WorstDraws = 65535;
@@ -47,12 +49,12 @@ std::vector<std::uint64_t> worstList()
 
 // A result box of 65535 draws: the types found as the draws take one type
 // after another, each still with isolates equally likely, as the program does.
-std::vector<moskelt::ResultLine> worstResultLines()
+std::vector<moskelt::engine::ResultLine> worstResultLines()
 {
     const std::vector<std::uint64_t> full = worstList();
     std::vector<std::uint64_t> left = full;
-    moskelt::SeededGenerator generator;
-    std::vector<moskelt::ResultLine> lines;
+    moskelt::engine::SeededGenerator generator;
+    std::vector<moskelt::engine::ResultLine> lines;
     std::int64_t found = 0;
     std::uint32_t draw = 0;
     while (draw < WorstDraws) {
@@ -69,7 +71,7 @@ std::vector<moskelt::ResultLine> worstResultLines()
 
 void WindowRedraw(benchmark::State& state)
 {
-    const std::vector<moskelt::ResultLine> lines = worstResultLines();
+    const std::vector<moskelt::engine::ResultLine> lines = worstResultLines();
     CurveWindow window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -97,9 +99,9 @@ void Picture(benchmark::State& state, moskelt::plot::PictureFormat format)
 // A chart given all 65535 points, painted at the window's size.
 void EveryPointDrawn(benchmark::State& state)
 {
-    const std::vector<moskelt::ResultLine> lines = worstResultLines();
+    const std::vector<moskelt::engine::ResultLine> lines = worstResultLines();
     QList<QPointF> points;
-    for (const moskelt::ResultLine& line : lines)
+    for (const moskelt::engine::ResultLine& line : lines)
         points.append(QPointF(line.Draw, static_cast<double>(line.Value)));
     for (auto _ : state) {
         QGraphicsScene scene;

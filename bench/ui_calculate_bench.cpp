@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace moskelt::ui;
+
 namespace {
 
 using bench::WorstRepetitions;
@@ -30,11 +32,11 @@ void CalcCurveSilentHost(benchmark::State& state)
 {
     const std::vector<std::string> input = bench::SingleIsolates(WorstTypes);
     const std::string repetitions = std::to_string(WorstRepetitions);
-    moskelt::SeededGenerator generator;
-    moskelt::CurveTables tables;
+    moskelt::engine::SeededGenerator generator;
+    moskelt::engine::CurveTables tables;
     for (auto _ : state) {
         bench::FixedListHost host(input);
-        moskelt::CalcCurve(host, repetitions, "0", generator, tables);
+        moskelt::engine::CalcCurve(host, repetitions, "0", generator, tables);
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <array>
 
+using namespace moskelt::ui;
+
 namespace {
 
 struct Shape {

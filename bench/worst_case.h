@@ -70,7 +70,7 @@ inline std::vector<std::string> SingleIsolates(int types)
 }
 
 // A host over a list that never changes and a window system with nothing to do.
-class FixedListHost : public moskelt::CurveHost {
+class FixedListHost : public moskelt::engine::CurveHost {
 public:
     explicit FixedListHost(const std::vector<std::string>& input) : input_(input) {}
 
@@ -80,7 +80,7 @@ public:
     }
     std::optional<std::uint64_t> InputRevision() override { return 1; }
     void ClearResults() override {}
-    void AppendResults(std::span<const moskelt::ResultLine>) override {}
+    void AppendResults(std::span<const moskelt::engine::ResultLine>) override {}
     void ProcessPendingEvents() override {}
 
 private:
@@ -92,25 +92,25 @@ private:
 // the sum of the means, so nothing can be left out.
 inline std::int64_t NaiveDrawLoop(const std::vector<std::uint16_t>& frequencies, std::uint32_t repetitions)
 {
-    moskelt::SeededGenerator generator;
+    moskelt::engine::SeededGenerator generator;
     const auto range = static_cast<std::uint32_t>(frequencies.size() + 1);
-    moskelt::TypeTable asRead(range);
+    moskelt::engine::TypeTable asRead(range);
     std::uint32_t total = 0;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         asRead[i].Remaining = frequencies[i];
         total += frequencies[i];
     }
-    moskelt::TypeTable table;
-    moskelt::SumTable sums(total + 1, 0);
+    moskelt::engine::TypeTable table;
+    moskelt::engine::SumTable sums(total + 1, 0);
     std::uint32_t draws = 0;
     for (std::uint32_t r = 0; r < repetitions; ++r) {
         table = asRead;
-        moskelt::TypeEntry* const entryAt = table.data();
+        moskelt::engine::TypeEntry* const entryAt = table.data();
         std::int64_t* const sumAt = sums.data();
         draws = 0;
         std::int64_t found = 0;
         do {
-            moskelt::TypeEntry& entry = entryAt[generator.NextBelow(range)];
+            moskelt::engine::TypeEntry& entry = entryAt[generator.NextBelow(range)];
             if (entry.Remaining == 0)
                 continue;
             --entry.Remaining;

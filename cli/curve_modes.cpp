@@ -4,10 +4,10 @@
 #include "cli/hill_modes.h"
 #include "cli/rarefied_output.h"
 #include "cli/incidence_modes.h"
+#include "cli/csv.h"
 
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
-#include "analysis/csv.h"
 #include "analysis/estimators.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
@@ -99,9 +99,9 @@ std::optional<std::string> readRepetitions(const std::string& text, const char* 
 {
     std::int32_t repetitions = 0;
     try {
-        repetitions = ParseIntText(text);
-    } catch (const ConversionError& error) {
-        return WithFullStop(error.Message());
+        repetitions = engine::ParseIntText(text);
+    } catch (const engine::ConversionError& error) {
+        return engine::WithFullStop(error.Message());
     }
     if (repetitions < 1 || static_cast<std::uint32_t>(repetitions) > MaxSimulationRepetitions)
         return std::string("-r: ") + mode + " takes 1 to " + std::to_string(MaxSimulationRepetitions) + " " + unit
@@ -193,11 +193,7 @@ std::optional<std::string> hillRefusal(const ParsedArguments& given, std::string
             return std::string(mode) + " takes no --" + std::string(other);
     if (given.isSet("repetitions"))
         return "-r repeats a simulation; " + std::string(mode) + " takes none";
-    // The coverage against isolates is the exact curve's picture.
-    if (given.isSet("plot-coverage"))
-        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
-               "drawn with --exact";
-    return std::nullopt;
+    return hillCoveragePictureRefusal(given, mode);
 }
 
 // --estimate: the richness estimators of each sample.
@@ -215,13 +211,13 @@ const CurveMode Estimate{
     .checkValues = nullptr,
     .drawsPast = nullptr,
     .settle = nullptr,
-    .header = [](std::span<const std::string_view> leading) { return analysis::EstimatorCsvHeader(leading); },
+    .header = [](std::span<const std::string_view> leading) { return EstimatorCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.counts);
         SampleResult result;
         result.notes = std::move(estimates.Notes);
         for (const analysis::EstimatorRow& row : estimates.Rows)
-            analysis::AppendEstimatorCsvRow(result.rows, row, leading);
+            AppendEstimatorCsvRow(result.rows, row, leading);
         appendHillEstimateRows(result.rows, sample, options, leading);
         return result;
     },
@@ -263,7 +259,7 @@ const CurveMode SubsampleEstimate{
     .header = [](std::span<const std::string_view> leading) {
         std::string header;
         for (const std::string_view column : leading) {
-            analysis::AppendCsvField(header, column);
+            AppendCsvField(header, column);
             header += ',';
         }
         for (const std::string_view column : SubsampleEstimateColumns) {
@@ -300,14 +296,14 @@ const CurveMode SubsampleEstimate{
             });
         for (std::size_t i = 0; i < names.size(); ++i) {
             for (const std::string_view field : leading) {
-                analysis::AppendCsvField(result.rows, field);
+                AppendCsvField(result.rows, field);
                 result.rows += ',';
             }
             result.rows += analysis::EstimatorName(names[i]);
             result.rows += ',' + std::to_string(options.subsample) + ',' + std::to_string(options.repetitions) + ',';
-            analysis::AppendCsvNumber(result.rows, summary.Mean[i]);
+            AppendCsvNumber(result.rows, summary.Mean[i]);
             result.rows += ',';
-            analysis::AppendCsvNumber(result.rows, summary.Sd[i]);
+            AppendCsvNumber(result.rows, summary.Sd[i]);
             result.rows += '\n';
         }
         return result;
@@ -412,7 +408,7 @@ const CurveMode Exact{
     .checkValues = nullptr,
     .drawsPast = extrapolatedPast,
     .settle = nullptr,
-    .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
+    .header = [](std::span<const std::string_view> leading) { return CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::ExactOptions exact{options.variance, options.bootstrap, sample.seed};
         return curveResult(analysis::ExactCurve(sample.counts, sample.points, exact), leading);
@@ -443,7 +439,7 @@ const CurveMode Simulation{
     },
     .drawsPast = [](const ModeOptions&, std::uint64_t) { return std::uint64_t{0}; },
     .settle = nullptr,
-    .header = [](std::span<const std::string_view> leading) { return analysis::CurveCsvHeader(leading); },
+    .header = [](std::span<const std::string_view> leading) { return CurveCsvHeader(leading); },
     .compute = [](const SampleInput& sample, const ModeOptions& options, std::span<const std::string_view> leading) {
         const analysis::SimulationOptions simulation{options.model, options.repetitions, sample.seed};
         return curveResult(analysis::SimulateCurve(sample.counts, sample.points, simulation), leading);
@@ -470,9 +466,9 @@ const CurveMode WindowCalculation{
     .checkValues = [](const ParsedArguments&, const std::string& repetitionsText,
                       ModeOptions&) -> std::optional<std::string> {
         try {
-            ParseIntText(repetitionsText);
-        } catch (const ConversionError& error) {
-            return WithFullStop(error.Message());
+            engine::ParseIntText(repetitionsText);
+        } catch (const engine::ConversionError& error) {
+            return engine::WithFullStop(error.Message());
         }
         return std::nullopt;
     },
@@ -526,7 +522,7 @@ SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const s
 {
     SampleResult result;
     for (const analysis::CurveRow& row : rows)
-        analysis::AppendCurveCsvRow(result.rows, row, leadingFields);
+        AppendCurveCsvRow(result.rows, row, leadingFields);
     result.curve = std::move(rows);
     return result;
 }
@@ -534,6 +530,15 @@ SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const s
 std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options)
 {
     return readRepetitions(repetitionsText, "a simulation", "repetitions", options);
+}
+
+std::optional<std::string> hillCoveragePictureRefusal(const ParsedArguments& given, std::string_view mode)
+{
+    // The coverage against isolates (or units) is the exact curve's picture.
+    if (given.isSet("plot-coverage"))
+        return "--plot-coverage: " + std::string(mode) + " draws the diversity with --plot; the sample coverage is "
+               "drawn with --exact";
+    return std::nullopt;
 }
 
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options)

@@ -155,6 +155,10 @@ SampleResult curveResult(std::vector<analysis::CurveRow> rows, std::span<const s
 // -r read as a simulation's repetitions: the message is a usage error.
 std::optional<std::string> readRepetitions(const std::string& repetitionsText, ModeOptions& options);
 
+// --plot-coverage beside a mode that draws the Hill numbers (named mode),
+// which draws no coverage: the message is a usage error.
+std::optional<std::string> hillCoveragePictureRefusal(const ParsedArguments& given, std::string_view mode);
+
 // Reads the values of the modes' options given; the message is a usage error.
 std::optional<std::string> readModeOptions(const ParsedArguments& given, ModeOptions& options);
 

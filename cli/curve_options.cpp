@@ -83,9 +83,9 @@ bool namesAPicture(std::string_view path)
 std::optional<std::string> seedRefusal(const std::string& seedText)
 {
     try {
-        ParseIntText(seedText);
-    } catch (const ConversionError& error) {
-        return WithFullStop(error.Message());
+        engine::ParseIntText(seedText);
+    } catch (const engine::ConversionError& error) {
+        return engine::WithFullStop(error.Message());
     }
     return std::nullopt;
 }

@@ -47,7 +47,7 @@ void writePanels(const std::string& name, std::span<const plot::ChartData> panel
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
     const QByteArray bytes = plot::renderPanels(panels, format);
-    writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    textfile::writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void writePicture(const std::string& name, const plot::ChartData& chart)
@@ -63,7 +63,8 @@ plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
                                                : plot::CurveSource::SimulatedIsolates;
 }
 
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
+                         const engine::TypeTable& listAsRead)
 {
     if (!paths.any())
         return;
@@ -113,12 +114,47 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
 }
 
+// The Hill numbers' panels, one per order in the order of the rows, the
+// diversity against size or coverage (picture).
+void writeHillPanels(const std::string& name, CurvePicture picture, std::span<const plot::DiversityCurve> curves,
+                     plot::Sampled sampled)
+{
+    std::vector<unsigned> orders;
+    for (const plot::DiversityCurve& curve : curves)
+        for (const analysis::HillRow& row : curve.rows)
+            if (std::find(orders.begin(), orders.end(), row.Order) == orders.end())
+                orders.push_back(row.Order);
+    const plot::DiversityAxis axis =
+        picture == CurvePicture::HillCoverages ? plot::DiversityAxis::Coverage : plot::DiversityAxis::Size;
+    std::vector<plot::ChartData> panels;
+    for (const unsigned order : orders)
+        panels.push_back(plot::diversityChart(curves, order, axis, sampled));
+    // Without a sample to draw, one empty panel says so.
+    if (panels.empty())
+        panels.push_back(plot::diversityChart({}, 0, axis, sampled));
+    writePanels(name, panels);
+}
+
+bool isHillPicture(CurvePicture picture)
+{
+    return picture == CurvePicture::HillSizes || picture == CurvePicture::HillCoverages;
+}
+
 void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
                             bool grouped)
 {
     if (!paths.any() || assemblages.empty())
         return;
     startApplication();
+    if (isHillPicture(picture)) {
+        std::vector<plot::DiversityCurve> drawn;
+        for (const UnitsCurveRows& assemblage : assemblages)
+            drawn.push_back({grouped ? QString::fromStdString(assemblage.group) : QString(), assemblage.hill});
+        // The sample coverage is the exact curve's picture: the Hill modes refuse --plot-coverage.
+        if (paths.curve)
+            writeHillPanels(*paths.curve, picture, drawn, plot::Sampled::Units);
+        return;
+    }
     // A simulation has no coverage of its own: it is drawn beside the exact
     // curve, which brings it.
     const bool simulated = picture == CurvePicture::Simulated;
@@ -155,22 +191,9 @@ void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::spa
         return;
     startApplication();
     std::vector<plot::DiversityCurve> drawn;
-    std::vector<unsigned> orders; // in the order of the rows
-    for (const SampleCurveRows& curve : curves) {
+    for (const SampleCurveRows& curve : curves)
         drawn.push_back({plainList ? QString() : QString::fromStdString(curve.name), curve.hill});
-        for (const analysis::HillRow& row : curve.hill)
-            if (std::find(orders.begin(), orders.end(), row.Order) == orders.end())
-                orders.push_back(row.Order);
-    }
-    const plot::DiversityAxis axis =
-        picture == CurvePicture::HillCoverages ? plot::DiversityAxis::Coverage : plot::DiversityAxis::Isolates;
-    std::vector<plot::ChartData> panels;
-    for (const unsigned order : orders)
-        panels.push_back(plot::diversityChart(drawn, order, axis));
-    // Without a sample to draw, one empty panel says so.
-    if (panels.empty())
-        panels.push_back(plot::diversityChart({}, 0, axis));
-    writePanels(*paths.curve, panels);
+    writeHillPanels(*paths.curve, picture, drawn, plot::Sampled::Isolates);
 }
 
 const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,

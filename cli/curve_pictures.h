@@ -7,6 +7,7 @@
 #include "cli/sample_run.h"
 
 #include "analysis/curve_row.h"
+#include "analysis/hill_curve.h"
 #include "analysis/incidence.h"
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
@@ -38,7 +39,8 @@ std::size_t samplesPerPicture();
 
 // The window's calculation: its result lines beside the classical expectation
 // for the list it read, and that list's sample coverage. Raises FileWriteError.
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead);
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
+                         const engine::TypeTable& listAsRead);
 
 // A mode's curve on a plain list: its rows with their band, a simulation
 // beside the classical expectation, and the sample coverage.
@@ -54,12 +56,15 @@ struct UnitsCurveRows {
     std::string group; // empty without --groups
     analysis::IncidenceData data;
     std::vector<analysis::CurveRow> rows; // the mode's curve
+    std::vector<analysis::HillRow> hill;  // the Hill numbers' modes
 };
 
-// The pictures of an incidence mode (picture: Exact or Simulated), against
-// units surveyed: one assemblage's curve in its band, a simulation beside the
-// exact sample-based curve; with groups, their curves overlaid, each named
-// after its group. The coverage is the exact curve's.
+// The pictures of an incidence mode, against units surveyed: one
+// assemblage's curve in its band, a simulation beside the exact sample-based
+// curve; with groups, their curves overlaid, each named after its group. The
+// coverage is the exact curve's. The Hill numbers (picture: HillSizes or
+// HillCoverages, --plot only) are drawn as writeHillPictures draws a list's
+// or a table's samples, with units for isolates and groups for samples.
 void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
                             bool grouped);
 

@@ -31,7 +31,8 @@ std::size_t samplesPerPicture()
     return functions().samplesPerPicture;
 }
 
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine> lines, const TypeTable& listAsRead)
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
+                         const engine::TypeTable& listAsRead)
 {
     if (paths.any())
         functions().writeResultPictures(paths, lines, listAsRead);

@@ -14,7 +14,7 @@ namespace moskelt::cli {
 
 struct PictureFunctions {
     std::size_t samplesPerPicture;
-    void (*writeResultPictures)(const PicturePaths&, std::span<const ResultLine>, const TypeTable&);
+    void (*writeResultPictures)(const PicturePaths&, std::span<const engine::ResultLine>, const engine::TypeTable&);
     void (*writeStatisticsPictures)(const PicturePaths&, CurvePicture, analysis::DrawModel,
                                     std::span<const analysis::CurveRow>, std::span<const std::uint64_t>);
     void (*writeTablePictures)(const PicturePaths&, std::span<const SampleCurveRows>);

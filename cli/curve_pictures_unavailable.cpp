@@ -27,7 +27,7 @@ std::size_t samplesPerPicture()
     return 0;
 }
 
-void writeResultPictures(const PicturePaths& paths, std::span<const ResultLine>, const TypeTable&)
+void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine>, const engine::TypeTable&)
 {
     refuse(paths);
 }

@@ -64,12 +64,12 @@ int runCurveProgram(std::span<const std::string> arguments, const ClosedStandard
         printError(error.what());
     } catch (const PlainError& error) {
         printError(error.what());
-    } catch (const ConversionError& error) {
+    } catch (const engine::ConversionError& error) {
         // The rejected text may hold a NUL, where what() would end.
-        printError(WithFullStop(error.Message()));
+        printError(engine::WithFullStop(error.Message()));
     } catch (const std::exception& error) {
         // The same text the window's error box shows.
-        printError(WithFullStop(error.what()));
+        printError(engine::WithFullStop(error.what()));
     }
     return ExitFailure;
 }

@@ -6,7 +6,7 @@
 #include "cli/curve_run_host.h"
 #include "cli/incidence_run.h"
 #include "cli/interrupt_flag.h"
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "cli/list_source.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
@@ -43,17 +43,17 @@ PicturePaths picturesOf(const CurveOptions& options)
 std::uint32_t repetitionsOf(const std::string& text)
 {
     try {
-        return RepetitionsOf(text);
-    } catch (const ConversionError&) {
+        return engine::RepetitionsOf(text);
+    } catch (const engine::ConversionError&) {
         return 0;
     }
 }
 
 // Randomize as the window does it: seed from the clock, draw a number below
 // 9999 and make it the seed.
-std::string randomSeedText(SeededGenerator& generator)
+std::string randomSeedText(engine::SeededGenerator& generator)
 {
-    const std::uint32_t seed = generator.Randomize(CurrentUtcTimeOfDay());
+    const std::uint32_t seed = generator.Randomize(engine::CurrentUtcTimeOfDay());
     std::fprintf(stderr, "seed: %u\n", seed);
     return std::to_string(seed);
 }
@@ -65,7 +65,7 @@ bool isHillPicture(CurvePicture picture)
 
 std::uint32_t seedOf(const std::string& seedText)
 {
-    return static_cast<std::uint32_t>(ParseIntText(seedText));
+    return static_cast<std::uint32_t>(engine::ParseIntText(seedText));
 }
 
 // --notes: every note of the run, one per line, written once the result is.
@@ -76,7 +76,7 @@ void writeNotes(const std::optional<std::string>& path, const std::vector<std::s
     std::string text;
     for (const std::string& line : notes)
         text += line + '\n';
-    writeFile(*path, text);
+    textfile::writeFile(*path, text);
 }
 
 tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
@@ -140,7 +140,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
 }
 
 // A mode on a plain list: a table of one sample, without its name.
-void runListMode(const CurveOptions& options, const std::string& seedText, LineReader& list,
+void runListMode(const CurveOptions& options, const std::string& seedText, ListLineReader& list,
                  const ClosedStandardDescriptors& closed)
 {
     const std::vector<std::string> lines = readListLines(list);
@@ -165,22 +165,22 @@ void runListMode(const CurveOptions& options, const std::string& seedText, LineR
 }
 
 // The window's calculation, its result lines byte for byte.
-void runWindowCalculation(const CurveOptions& options, const std::string& seedText, SeededGenerator& generator,
-                          LineReader& list, const ClosedStandardDescriptors& closed)
+void runWindowCalculation(const CurveOptions& options, const std::string& seedText, engine::SeededGenerator& generator,
+                          ListLineReader& list, const ClosedStandardDescriptors& closed)
 {
-    CurveTables tables;
+    engine::CurveTables tables;
     ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, repetitionsOf(options.repetitionsText));
     CurveRunHost host(list, [&progress] {
         if (interruptRequested())
             throw Interrupted{};
         progress.repetitionStarting();
     });
-    CalcCurve(host, options.repetitionsText, seedText, generator, tables);
+    engine::CalcCurve(host, options.repetitionsText, seedText, generator, tables);
     progress.clear();
     if (interruptRequested())
         throw Interrupted{};
     writeResultPictures(picturesOf(options), host.results(), tables.TypesAsRead);
-    writeResult(options.outputPath, ResultFileText(host.results()), closed);
+    writeResult(options.outputPath, engine::ResultFileText(host.results()), closed);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
     if (options.asksForPictures() && !canDrawPictures())
         throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
                                  "draws no pictures");
-    SeededGenerator generator;
+    engine::SeededGenerator generator;
     const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
     if (options.mode->computeUnits != nullptr) {
         runIncidence(options, seedOf(seedText), closed);
@@ -213,7 +213,7 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
     // The list is read as the calculation asks for its lines, up to the line
     // that ends it or the first one refused; what follows is never read.
     ListSource source(options.listPath, closed.input);
-    LineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
+    ListLineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
     if (options.mode->compute != nullptr)
         runListMode(options, seedText, list, closed);
     else

@@ -6,7 +6,7 @@
 
 namespace moskelt::cli {
 
-CurveRunHost::CurveRunHost(LineReader& list, std::function<void()> onRepetition)
+CurveRunHost::CurveRunHost(ListLineReader& list, std::function<void()> onRepetition)
     : list_(list), onRepetition_(std::move(onRepetition))
 {
 }
@@ -31,7 +31,7 @@ void CurveRunHost::ClearResults()
     results_.clear(); // keeps the capacity for the next repetition
 }
 
-void CurveRunHost::AppendResults(std::span<const ResultLine> lines)
+void CurveRunHost::AppendResults(std::span<const engine::ResultLine> lines)
 {
     results_.insert(results_.end(), lines.begin(), lines.end());
 }

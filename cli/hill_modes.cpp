@@ -1,8 +1,8 @@
 // Reading, settling and writing the Hill-number modes' levels and rows.
 #include "cli/hill_modes.h"
+#include "cli/csv.h"
 
 #include "analysis/count_text.h"
-#include "analysis/csv.h"
 #include "analysis/hill.h"
 #include "analysis/hill_curve.h"
 #include "analysis/incidence_hill.h"
@@ -50,13 +50,13 @@ void appendOptional(std::string& out, const std::optional<double>& value)
 {
     out += ',';
     if (value)
-        analysis::AppendCsvNumber(out, *value);
+        AppendCsvNumber(out, *value);
 }
 
 void appendLeading(std::string& out, std::span<const std::string_view> leading)
 {
     for (const std::string_view field : leading) {
-        analysis::AppendCsvField(out, field);
+        AppendCsvField(out, field);
         out += ',';
     }
 }
@@ -77,7 +77,7 @@ void appendSizeRow(std::string& out, const analysis::HillRow& row, std::span<con
     appendLeading(out, leading);
     out += std::to_string(row.Order);
     out += ',';
-    analysis::AppendCsvNumber(out, row.M);
+    AppendCsvNumber(out, row.M);
     out += ',';
     if (!row.Reachable) {
         out += ",,,,,\n";
@@ -96,7 +96,7 @@ void appendCoverageRow(std::string& out, const analysis::HillRow& row, std::span
     appendLeading(out, leading);
     out += std::to_string(row.Order);
     out += ',';
-    analysis::AppendCsvNumber(out, row.Coverage);
+    AppendCsvNumber(out, row.Coverage);
     if (!row.Reachable) {
         out += ",,,,,,\n";
         return;

@@ -1,10 +1,10 @@
 // The records of the incidence modes and their rows.
 #include "cli/incidence_modes.h"
 
+#include "cli/csv.h"
 #include "cli/hill_modes.h"
+#include "cli/incidence_csv.h"
 
-#include "analysis/csv.h"
-#include "analysis/incidence_csv.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
 #include "analysis/incidence_simulation.h"
@@ -63,7 +63,7 @@ std::optional<std::string> conditionalRefusal(const ParsedArguments&, const std:
 
 std::string curveHeader(std::span<const std::string_view> leading)
 {
-    return analysis::IncidenceCurveCsvHeader(leading);
+    return IncidenceCurveCsvHeader(leading);
 }
 
 } // namespace
@@ -97,7 +97,7 @@ const CurveMode IncidenceEstimate{
     .checkValues = nullptr,
     .drawsPast = nullptr,
     .settle = nullptr,
-    .header = [](std::span<const std::string_view> leading) { return analysis::EstimatorCsvHeader(leading); },
+    .header = [](std::span<const std::string_view> leading) { return EstimatorCsvHeader(leading); },
     .compute = nullptr,
     .refusalConcerns = nullptr,
     .picture = CurvePicture::None,
@@ -108,7 +108,7 @@ const CurveMode IncidenceEstimate{
         SampleResult result;
         result.notes = std::move(estimates.Notes);
         for (const analysis::IncidenceEstimatorRow& row : estimates.Rows)
-            analysis::AppendIncidenceEstimatorCsvRow(result.rows, row, leading);
+            AppendIncidenceEstimatorCsvRow(result.rows, row, leading);
         return result;
     },
 };
@@ -165,9 +165,11 @@ std::optional<std::string> levelsRefusal(const ParsedArguments& given, bool tabl
 const CurveMode IncidenceAtCoverage{
     .name = "--incidence --at-coverage",
     .chosenBy = [](const ParsedArguments& given) { return incidenceAsked(given) && given.isSet("at-coverage"); },
-    .refuses = [](const ParsedArguments& given, bool table) {
-        return levelsRefusal(given, table, "--incidence --at-coverage",
-                             {"at-size", "exact", "extrapolate", "points", "variance"});
+    .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
+        if (std::optional<std::string> error = levelsRefusal(given, table, "--incidence --at-coverage",
+                                                             {"at-size", "exact", "extrapolate", "points", "variance"}))
+            return error;
+        return hillCoveragePictureRefusal(given, "--incidence --at-coverage");
     },
     .checkValues = nullptr,
     .drawsPast = nullptr,
@@ -175,7 +177,7 @@ const CurveMode IncidenceAtCoverage{
     .header = incidenceHillCoverageHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillCoverages,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = incidenceHillCoverageRows,
@@ -210,7 +212,9 @@ const CurveMode IncidenceOrders{
     .refuses = [](const ParsedArguments& given, bool table) -> std::optional<std::string> {
         if (std::optional<std::string> error = incidenceRefusal(given, table, "--incidence --orders", true))
             return error;
-        return repetitionsRefusal(given, "--incidence --orders");
+        if (std::optional<std::string> error = repetitionsRefusal(given, "--incidence --orders"))
+            return error;
+        return hillCoveragePictureRefusal(given, "--incidence --orders");
     },
     .checkValues = conditionalRefusal,
     .drawsPast = extrapolatedPast,
@@ -218,7 +222,7 @@ const CurveMode IncidenceOrders{
     .header = incidenceHillCurveHeader,
     .compute = nullptr,
     .refusalConcerns = nullptr,
-    .picture = CurvePicture::None,
+    .picture = CurvePicture::HillSizes,
     .onTable = {},
     .writesRarefiedTable = false,
     .computeUnits = incidenceHillCurveRows,

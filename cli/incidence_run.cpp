@@ -175,7 +175,7 @@ void runIncidence(const CurveOptions& options, std::uint32_t seed, const ClosedS
             notes.push_back("note: " + where + ": " + line);
         text += result.rows;
         if (pictured.size() < drawn)
-            pictured.push_back({assemblage.group, assemblage.data, std::move(result.curve)});
+            pictured.push_back({assemblage.group, assemblage.data, std::move(result.curve), std::move(result.hill)});
     }
     for (const std::string& line : notes)
         note(line);

@@ -16,14 +16,14 @@ void writeResult(const std::optional<std::string>& path, std::string_view bytes,
     if (!path) {
         if (closed.output)
             throw PlainError("cannot write the result: standard output is closed");
-        writeDescriptor(STDOUT_FILENO, bytes);
+        textfile::writeDescriptor(STDOUT_FILENO, bytes);
         return;
     }
     // A descriptor closed at the start now leads to /dev/null, which would swallow the result.
-    const std::optional<int> descriptor = descriptorNamedBy(*path);
+    const std::optional<int> descriptor = textfile::descriptorNamedBy(*path);
     if (descriptor && closed.contains(*descriptor))
-        throw FileWriteError(FileWriteError::Kind::CannotCreate, *path, {});
-    writeFile(*path, bytes);
+        throw textfile::FileWriteError(textfile::FileWriteError::Kind::CannotCreate, *path, {});
+    textfile::writeFile(*path, bytes);
 }
 
 } // namespace moskelt::cli

@@ -32,14 +32,14 @@ std::string leftOutNote(const std::vector<std::string>& names, std::uint64_t dep
 
 void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
 {
-    TemporaryFile temporary(path, 0666);
+    textfile::TemporaryFile temporary(path, 0666);
     if (!temporary.isOpen())
-        throw FileWriteError(FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
+        throw textfile::FileWriteError(textfile::FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
     tables::WriteBiomHdf5InProcess(temporary.path(), table, "rarefied", "moskelt-curve", {});
     if (interruptRequested())
         throw Interrupted{};
     if (!temporary.replaceTarget())
-        throw FileWriteError(FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
+        throw textfile::FileWriteError(textfile::FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
 }
 
 } // namespace

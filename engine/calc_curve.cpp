@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 CalculationInProgress::CalculationInProgress()
     : std::logic_error("A calculation is already running")
@@ -125,4 +125,4 @@ void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_vi
     host.AppendResults(means);
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // What CalcCurve needs from whoever runs it: an input list, a result list and
 // a way to let the window system breathe.
@@ -116,4 +116,4 @@ std::uint16_t RepetitionsOf(std::string_view repetitionsText);
 void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
                SeededGenerator& generator, CurveTables& tables, DrawPath path = FastestDrawPath());
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -13,7 +13,7 @@
 #include <immintrin.h>
 #endif
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 
@@ -237,4 +237,4 @@ BlockFilter BlockFilterFor(DrawPath path) noexcept
     return nullptr;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // Generator steps per block. A repetition that ends inside a block has
 // computed the rest of it for nothing, so a block is kept short.
@@ -42,4 +42,4 @@ using BlockFilter = std::size_t (*)(std::uint32_t seed, std::uint32_t range, con
 // The filter of a block path, or nothing for the simple path.
 BlockFilter BlockFilterFor(DrawPath path) noexcept;
 
-} // namespace moskelt
+} // namespace moskelt::engine

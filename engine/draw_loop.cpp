@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::uint32_t DrawLoop::DrawInBlocks(CurveHost& host, SeededGenerator& generator
     }
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

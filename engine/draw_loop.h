@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // Raised when a draw path is asked for that this processor cannot run.
 class UnsupportedDrawPath : public std::invalid_argument {
@@ -49,4 +49,4 @@ private:
     std::vector<ResultLine> lines_;   // drawn lines not yet handed to the host
 };
 
-} // namespace moskelt
+} // namespace moskelt::engine

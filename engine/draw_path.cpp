@@ -17,7 +17,7 @@
 #endif
 #endif
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 
@@ -89,4 +89,4 @@ DrawPath FastestDrawPath() noexcept
     return DrawPath::Baseline;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

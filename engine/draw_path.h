@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 enum class DrawPath {
     Simple,   // one generator step after another: the reference the others must equal
@@ -27,4 +27,4 @@ bool DrawPathSupported(DrawPath path) noexcept;
 // The fastest path this processor can run.
 DrawPath FastestDrawPath() noexcept;
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // A message that is empty, or ends in "." or a character with a lower code
 // (space, "!", ")", ",", "-", ...), is shown unchanged. The last byte decides:
@@ -16,4 +16,4 @@ inline std::string WithFullStop(std::string message)
     return message;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // The state after some steps from state s: s * Multiply + Add, modulo 2^32.
 struct GeneratorJump {
@@ -39,4 +39,4 @@ constexpr GeneratorJump JumpAhead(std::uint32_t steps) noexcept
     return result;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

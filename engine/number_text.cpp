@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<NumberText> ReadNumberText(std::string_view text, std::uint64_t li
     return NumberText{negative, false, *value};
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 struct NumberText {
     bool Negative = false; // a "-" before decimal digits; the magnitude may be 0
@@ -21,4 +21,4 @@ struct NumberText {
 // for digits whose value passes limit.
 std::optional<NumberText> ReadNumberText(std::string_view text, std::uint64_t limit) noexcept;
 
-} // namespace moskelt
+} // namespace moskelt::engine

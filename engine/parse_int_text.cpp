@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::int32_t ParseIntText(std::string_view text)
     throw ConversionError(text);
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

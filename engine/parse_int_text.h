@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // Raised for a text that is not a number; the message quotes the text as typed.
 class ConversionError : public std::runtime_error {
@@ -29,4 +29,4 @@ private:
 // of hexadecimal digits; nothing may follow the last digit.
 std::int32_t ParseIntText(std::string_view text);
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 char* WriteResultLine(char* out, const ResultLine& line) noexcept
 {
@@ -21,4 +21,4 @@ std::string FormatResultLine(const ResultLine& line)
     return std::string(buffer, WriteResultLine(buffer, line));
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

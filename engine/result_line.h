@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 struct ResultLine {
     std::uint32_t Draw = 0;
@@ -36,4 +36,4 @@ std::string ResultFileText(const Lines& lines)
     return text;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

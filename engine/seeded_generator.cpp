@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 TimeOfDay CurrentUtcTimeOfDay()
 {
@@ -16,4 +16,4 @@ TimeOfDay CurrentUtcTimeOfDay()
                      static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count())};
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace moskelt {
+namespace moskelt::engine {
 
 // A time of day in UTC, split the way the clock reports it.
 struct TimeOfDay {
@@ -54,4 +54,4 @@ public:
     }
 };
 
-} // namespace moskelt
+} // namespace moskelt::engine

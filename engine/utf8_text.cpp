@@ -1,7 +1,7 @@
 // Counting UTF-8 text in whole characters.
 #include "engine/utf8_text.h"
 
-namespace moskelt {
+namespace moskelt::engine {
 
 namespace {
 constexpr bool IsContinuationByte(char byte) noexcept
@@ -22,4 +22,4 @@ std::string_view FirstCharacters(std::string_view text, std::size_t maxCharacter
     return text;
 }
 
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -21,11 +21,11 @@ void Fail(const char* what)
 }
 
 // Keeps the lines as numbers, checking every repetition's lines as they are cleared.
-class FuzzHost : public moskelt::CurveHost {
+class FuzzHost : public moskelt::engine::CurveHost {
 public:
     std::vector<std::string_view> Input;
     std::optional<std::uint64_t> Revision;
-    std::vector<moskelt::ResultLine> Lines;
+    std::vector<moskelt::engine::ResultLine> Lines;
     std::size_t Repetitions = 0; // repetitions begun so far
     std::uint64_t MaxValue = 0;  // what one repetition can find: every line a type
 
@@ -39,7 +39,7 @@ public:
         CheckLines(Repetitions * MaxValue);
         Lines.clear();
     }
-    void AppendResults(std::span<const moskelt::ResultLine> lines) override
+    void AppendResults(std::span<const moskelt::engine::ResultLine> lines) override
     {
         Lines.insert(Lines.end(), lines.begin(), lines.end());
     }
@@ -88,17 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Tables and generator live across runs, as they do in the program, so a
     // run also meets what an earlier, perhaps failed, one left behind.
-    static moskelt::SeededGenerator generator;
-    static moskelt::CurveTables tables;
+    static moskelt::engine::SeededGenerator generator;
+    static moskelt::engine::CurveTables tables;
     try {
-        moskelt::CalcCurve(host, repetitionsText, seedText, generator, tables);
+        moskelt::engine::CalcCurve(host, repetitionsText, seedText, generator, tables);
         const std::size_t types = tables.TypesAsRead.size() - 1;
         if (host.Repetitions != static_cast<std::size_t>(repetitions))
             Fail("pending events not processed once per repetition");
         // Exact counts and rounded means alike never pass the number of types.
         host.CheckLines(types);
-    } catch (const moskelt::ConversionError&) {
-    } catch (const moskelt::ListLimitError& error) {
+    } catch (const moskelt::engine::ConversionError&) {
+    } catch (const moskelt::engine::ListLimitError& error) {
         if (!std::string_view(error.what()).starts_with("Line "))
             Fail("a limit error that names no line");
     }

@@ -14,26 +14,27 @@
 
 namespace {
 
-void Fail(moskelt::DrawPath path, const char* what)
+void Fail(moskelt::engine::DrawPath path, const char* what)
 {
-    std::fprintf(stderr, "%s path: %s differ from the simple loop's\n", moskelt::DrawPathName(path).data(), what);
+    std::fprintf(stderr, "%s path: %s differ from the simple loop's\n", moskelt::engine::DrawPathName(path).data(),
+                 what);
     std::abort();
 }
 
-class LineHost : public moskelt::CurveHost {
+class LineHost : public moskelt::engine::CurveHost {
 public:
-    std::vector<moskelt::ResultLine> Lines;
+    std::vector<moskelt::engine::ResultLine> Lines;
 
     std::string_view InputLine(std::size_t) override { return {}; }
     void ClearResults() override { Lines.clear(); }
-    void AppendResults(std::span<const moskelt::ResultLine> lines) override
+    void AppendResults(std::span<const moskelt::engine::ResultLine> lines) override
     {
         Lines.insert(Lines.end(), lines.begin(), lines.end());
     }
     void ProcessPendingEvents() override {}
 };
 
-bool SameTables(const moskelt::TypeTable& a, const moskelt::TypeTable& b)
+bool SameTables(const moskelt::engine::TypeTable& a, const moskelt::engine::TypeTable& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].Seen != b[i].Seen || a[i].Remaining != b[i].Remaining || a[i].TypeNo != b[i].TypeNo)
@@ -44,10 +45,10 @@ bool SameTables(const moskelt::TypeTable& a, const moskelt::TypeTable& b)
 // About how many generator steps a repetition of the list takes: the
 // smaller types run out first, and while k types are left a draw costs
 // entries / k steps on average.
-double ExpectedSteps(const moskelt::TypeTable& types)
+double ExpectedSteps(const moskelt::engine::TypeTable& types)
 {
     std::vector<std::uint16_t> frequencies;
-    for (const moskelt::TypeEntry& entry : types)
+    for (const moskelt::engine::TypeEntry& entry : types)
         if (entry.Remaining != 0)
             frequencies.push_back(entry.Remaining);
     std::sort(frequencies.begin(), frequencies.end());
@@ -72,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t seed = 0;
     std::memcpy(&seed, data, sizeof seed);
     const int repetitions = data[4] % 3 + 1;
-    moskelt::TypeTable asRead;
+    moskelt::engine::TypeTable asRead;
     std::uint32_t total = 0;
     for (std::size_t i = 5; i < size; ++i) {
         const std::uint32_t isolates = data[i] < 0xF0 ? data[i] : (data[i] - 0xF0u) * 4096u;
         if (total + isolates > 65535)
             continue;
         total += isolates;
-        moskelt::TypeEntry entry;
+        moskelt::engine::TypeEntry entry;
         entry.TypeNo = static_cast<std::uint16_t>(i);
         entry.Remaining = static_cast<std::uint16_t>(isolates);
         asRead.push_back(entry);
@@ -88,22 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ExpectedSteps(asRead) > MaxSteps)
         return 0;
 
-    for (const moskelt::DrawPath path : moskelt::AllDrawPaths) {
-        if (path == moskelt::DrawPath::Simple || !moskelt::DrawPathSupported(path))
+    for (const moskelt::engine::DrawPath path : moskelt::engine::AllDrawPaths) {
+        if (path == moskelt::engine::DrawPath::Simple || !moskelt::engine::DrawPathSupported(path))
             continue;
-        moskelt::DrawLoop loop(path);
-        moskelt::SeededGenerator simpleGenerator;
-        moskelt::SeededGenerator blockGenerator;
+        moskelt::engine::DrawLoop loop(path);
+        moskelt::engine::SeededGenerator simpleGenerator;
+        moskelt::engine::SeededGenerator blockGenerator;
         simpleGenerator.Seed = blockGenerator.Seed = seed;
-        moskelt::SumTable simpleSums(total + 1, 0);
-        moskelt::SumTable blockSums(total + 1, 0);
+        moskelt::engine::SumTable simpleSums(total + 1, 0);
+        moskelt::engine::SumTable blockSums(total + 1, 0);
         for (int r = 0; r < repetitions; ++r) {
-            moskelt::TypeTable simpleTypes = asRead;
-            moskelt::TypeTable blockTypes = asRead;
+            moskelt::engine::TypeTable simpleTypes = asRead;
+            moskelt::engine::TypeTable blockTypes = asRead;
             LineHost simpleHost;
             LineHost blockHost;
             const std::uint32_t simpleDraws =
-                moskelt::SimpleDrawRepetition(simpleHost, simpleGenerator, simpleTypes, simpleSums, total);
+                moskelt::engine::SimpleDrawRepetition(simpleHost, simpleGenerator, simpleTypes, simpleSums, total);
             const std::uint32_t blockDraws = loop.DrawRepetition(blockHost, blockGenerator, blockTypes, blockSums, total);
             if (blockDraws != simpleDraws)
                 Fail(path, "the draws");

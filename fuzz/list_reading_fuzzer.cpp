@@ -2,7 +2,7 @@
 // whole text however the input arrives, no line is kept beyond its limit, and
 // the calculation on the streamed list matches the one on the split text.
 #include "cli/curve_run_host.h"
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "engine/calc_curve.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ std::vector<std::string_view> SplitWhole(std::string_view text)
 }
 
 // The split text as the calculation's input list.
-class SplitHost : public moskelt::CurveHost {
+class SplitHost : public moskelt::engine::CurveHost {
 public:
     explicit SplitHost(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
     std::string_view InputLine(std::size_t index) override
@@ -57,12 +57,12 @@ public:
     }
     std::optional<std::uint64_t> InputRevision() override { return 0; }
     void ClearResults() override { Results.clear(); }
-    void AppendResults(std::span<const moskelt::ResultLine> lines) override
+    void AppendResults(std::span<const moskelt::engine::ResultLine> lines) override
     {
         Results.insert(Results.end(), lines.begin(), lines.end());
     }
     void ProcessPendingEvents() override {}
-    std::vector<moskelt::ResultLine> Results;
+    std::vector<moskelt::engine::ResultLine> Results;
 
 private:
     std::vector<std::string_view> lines_;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::vector<std::string_view> expected = SplitWhole(text);
 
-    moskelt::cli::LineReader reader(Pieces(text, chunk), bufferSize);
+    moskelt::cli::ListLineReader reader(Pieces(text, chunk), bufferSize);
     std::size_t count = 0;
     while (const std::optional<std::string_view> line = reader.nextLine()) {
         if (line->size() > moskelt::cli::MaxLineBytes)
@@ -116,14 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the reader gave fewer lines than the plain split");
 
     // The same calculation, on the streamed list and on the split one.
-    moskelt::cli::LineReader list(Pieces(text, chunk), bufferSize);
+    moskelt::cli::ListLineReader list(Pieces(text, chunk), bufferSize);
     moskelt::cli::CurveRunHost streamed(list, {});
     SplitHost split(expected);
-    moskelt::SeededGenerator generators[2];
-    moskelt::CurveTables tables[2];
+    moskelt::engine::SeededGenerator generators[2];
+    moskelt::engine::CurveTables tables[2];
     const std::string streamedOutcome =
-        Outcome([&] { moskelt::CalcCurve(streamed, "2", "7", generators[0], tables[0]); });
-    const std::string splitOutcome = Outcome([&] { moskelt::CalcCurve(split, "2", "7", generators[1], tables[1]); });
+        Outcome([&] { moskelt::engine::CalcCurve(streamed, "2", "7", generators[0], tables[0]); });
+    const std::string splitOutcome =
+        Outcome([&] { moskelt::engine::CalcCurve(split, "2", "7", generators[1], tables[1]); });
     if (streamedOutcome != splitOutcome || (streamedOutcome.empty() && streamed.results() != split.Results))
         Fail("the streamed list gave another result than the split one");
     return 0;

@@ -68,16 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<std::int32_t> expected = Expected(text);
     try {
-        const std::int32_t value = moskelt::ParseIntText(text);
+        const std::int32_t value = moskelt::engine::ParseIntText(text);
         if (!expected || *expected != value)
             Fail("accepted with an unexpected value", text);
         // A number written back in canonical decimal reads as itself.
         const std::string canonical = std::to_string(value);
-        if (moskelt::ParseIntText(canonical) != value)
+        if (moskelt::engine::ParseIntText(canonical) != value)
             Fail("canonical decimal does not read back", canonical);
-        if (text == canonical && std::to_string(moskelt::ParseIntText(text)) != text)
+        if (text == canonical && std::to_string(moskelt::engine::ParseIntText(text)) != text)
             Fail("canonical decimal does not re-format to itself", text);
-    } catch (const moskelt::ConversionError& error) {
+    } catch (const moskelt::engine::ConversionError& error) {
         if (expected)
             Fail("refused a number", text);
         const std::string message = "'" + std::string(text) + "' ist kein g\u00fcltiger Integerwert";

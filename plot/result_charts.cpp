@@ -54,6 +54,15 @@ QString sizeText(std::uint64_t size, Sampled sampled = Sampled::Isolates)
     return countOf(count, QStringLiteral("isolate"), QStringLiteral("isolates"));
 }
 
+// The size of a Hill number's observed point: "55 isolates" (the isolates'
+// legend says "isolates" even for one), or "4 units".
+QString observedSizeText(double size, Sampled sampled)
+{
+    if (sampled == Sampled::Units)
+        return sizeText(static_cast<std::uint64_t>(std::llround(size)), sampled);
+    return QStringLiteral("%1 isolates").arg(std::llround(size));
+}
+
 QString observedTotalName(std::uint64_t size, double types, Sampled sampled = Sampled::Isolates)
 {
     return QStringLiteral("observed total: %1, %2")
@@ -183,7 +192,7 @@ QString noIsolatesToDraw()
     return QStringLiteral("The list has no isolates: nothing to draw.");
 }
 
-ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical,
+ChartData resultCurveChart(std::span<const engine::ResultLine> lines, std::span<const analysis::CurveRow> classical,
                            const QString& emptyNote)
 {
     ChartData chart = emptyCurveChart(emptyNote);
@@ -192,7 +201,7 @@ ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const an
     PlotSeries drawn;
     drawn.name = typesModelName();
     drawn.points.reserve(lines.size());
-    for (const ResultLine& line : lines)
+    for (const engine::ResultLine& line : lines)
         drawn.points.emplace_back(static_cast<double>(line.Draw), static_cast<double>(line.Value));
     drawn.markers = {drawn.points.back()};
     drawn.markersName = observedTotalName(lines.back().Draw, static_cast<double>(lines.back().Value));
@@ -271,15 +280,15 @@ ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sam
     return chart;
 }
 
-ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis)
+ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis, Sampled sampled)
 {
     static const char* const Names[] = {"richness", "Shannon diversity", "Simpson diversity"};
     const QString orderName = QStringLiteral("order %1 (%2)").arg(order).arg(QLatin1String(Names[std::min(order, 2u)]));
     ChartData chart;
     chart.title = QStringLiteral("Hill numbers of ") + orderName;
-    chart.x = axis == DiversityAxis::Isolates ? isolatesAxis() : AxisSpec{QStringLiteral("Sample coverage"), false};
+    chart.x = axis == DiversityAxis::Size ? axisOf(sampled) : AxisSpec{QStringLiteral("Sample coverage"), false};
     chart.y = {QStringLiteral("Diversity"), false};
-    chart.emptyNote = noIsolatesToDraw();
+    chart.emptyNote = nothingSampled(sampled);
     const bool withBand = curves.size() == 1;
     for (const DiversityCurve& curve : curves.first(std::min(curves.size(), MaxSamplesPerPicture))) {
         struct Drawn {
@@ -289,7 +298,7 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
         std::vector<Drawn> drawn;
         for (const analysis::HillRow& row : curve.rows)
             if (row.Order == order && row.Reachable && row.Diversity)
-                drawn.push_back({{axis == DiversityAxis::Isolates ? row.M : row.Coverage, *row.Diversity}, &row});
+                drawn.push_back({{axis == DiversityAxis::Size ? row.M : row.Coverage, *row.Diversity}, &row});
         std::stable_sort(drawn.begin(), drawn.end(),
                          [](const Drawn& a, const Drawn& b) { return a.point.x() < b.point.x(); });
         PlotSeries series;
@@ -308,8 +317,8 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
             if (row.Method == analysis::CurveMethod::Observed) {
                 series.markers = {point.point};
                 if (withBand)
-                    series.markersName = QStringLiteral("observed: %1 isolates, diversity %2")
-                                             .arg(std::llround(row.M))
+                    series.markersName = QStringLiteral("observed: %1, diversity %2")
+                                             .arg(observedSizeText(row.M, sampled))
                                              .arg(*row.Diversity, 0, 'f', 2);
             }
         }
@@ -349,11 +358,11 @@ std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64
     return analysis::ExactCurve(counts, pointsToDraw(isolates), noBootstrap);
 }
 
-std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead)
+std::vector<analysis::CurveRow> classicalCurveToDraw(const engine::TypeTable& listAsRead)
 {
     std::vector<std::uint64_t> counts;
     counts.reserve(listAsRead.size());
-    for (const TypeEntry& type : listAsRead)
+    for (const engine::TypeEntry& type : listAsRead)
         counts.push_back(type.Remaining);
     return classicalCurveToDraw(counts);
 }

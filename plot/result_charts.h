@@ -34,7 +34,8 @@ QString noIsolatesToDraw();
 // line marked as the observed total; beside it, dashed with its 95% band, the
 // classical expectation for the same list (rows of the exact curve; none: no
 // such line). No result lines give an empty chart with the note.
-ChartData resultCurveChart(std::span<const ResultLine> lines, std::span<const analysis::CurveRow> classical = {},
+ChartData resultCurveChart(std::span<const engine::ResultLine> lines,
+                           std::span<const analysis::CurveRow> classical = {},
                            const QString& emptyNote = nothingToDrawYet());
 
 // The empty chart shown while a calculation runs, so that no earlier curve is
@@ -87,14 +88,16 @@ struct DiversityCurve {
     std::vector<analysis::HillRow> rows;
 };
 
-// What the diversity is drawn against: the isolates, or the sample coverage.
-enum class DiversityAxis { Isolates, Coverage };
+// What the diversity is drawn against: the sample's size (isolates drawn, or
+// units surveyed), or the sample coverage.
+enum class DiversityAxis { Size, Coverage };
 
-// The diversity of one order against isolates or coverage: one line per
-// curve (at most MaxSamplesPerPicture), named after its sample and the order,
-// dashed where extrapolated, the observed point marked; a single curve in its
-// band. Rows of other orders and rows not reached are left out.
-ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis);
+// The diversity of one order against size or coverage: one line per curve
+// (at most MaxSamplesPerPicture), named after its sample (or group) and the
+// order, dashed where extrapolated, the observed point marked; a single curve
+// in its band. Rows of other orders and rows not reached are left out.
+ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis,
+                         Sampled sampled = Sampled::Isolates);
 
 // The exact classical curve of a list, at no more than about MaxDrawnPoints
 // evenly spaced draws up to its isolates (and at them): enough for a smooth
@@ -103,7 +106,7 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
 inline constexpr std::uint64_t MaxDrawnPoints = 1000;
 std::vector<analysis::CurveRow> classicalCurveToDraw(std::span<const std::uint64_t> counts);
 // The same for the list a calculation read, its types as read.
-std::vector<analysis::CurveRow> classicalCurveToDraw(const TypeTable& listAsRead);
+std::vector<analysis::CurveRow> classicalCurveToDraw(const engine::TypeTable& listAsRead);
 // The exact sample-based curve of incidence data in the same way, at no more
 // than about MaxDrawnPoints evenly spaced numbers of units up to T (and at T),
 // without extrapolation. Raises what SummarizeIncidence raises.

@@ -47,10 +47,10 @@ struct IndexValue {
 class Hdf5Reader {
 public:
     Hdf5Reader(hid_t handle, const std::string& file, const ReadProgress& progress)
-        : File(file), Progress(progress), Handle(handle)
+        : file_(file), progress_(progress), handle_(handle)
     {
-        if (!Handle.Valid())
-            FailAtPath(File, "/", "the file cannot be opened as HDF5");
+        if (!handle_.Valid())
+            FailAtPath(file_, "/", "the file cannot be opened as HDF5");
     }
 
     CommunityTable Read()
@@ -60,12 +60,13 @@ public:
         const std::vector<std::uint64_t> shape = ReadShape();
         const hsize_t samples = Length(ids, SampleIds);
         if (shape[1] != samples)
-            FailAtPath(File, "/", "the shape attribute says " + std::to_string(shape[1]) + " samples, " + SampleIds
-                                      + " lists " + std::to_string(samples));
+            FailAtPath(file_, "/",
+                       "the shape attribute says " + std::to_string(shape[1]) + " samples, " + SampleIds + " lists "
+                           + std::to_string(samples));
         if (samples == 0)
-            FailAtPath(File, SampleIds, "the table is empty: it has no samples");
+            FailAtPath(file_, SampleIds, "the table is empty: it has no samples");
         if (shape[0] == 0)
-            FailAtPath(File, "/", "the table is empty: the shape attribute gives no types");
+            FailAtPath(file_, "/", "the table is empty: the shape attribute gives no types");
         table.TypeCount = static_cast<std::size_t>(shape[0]);
 
         Matrix matrix{Open(Data), Open(Indices), Open(Indptr)};
@@ -73,7 +74,7 @@ public:
         ReadSampleIds(ids, samples, table);
         ReadMatrix(matrix, table);
         ReadTypeNames(table);
-        FitToCounts(table, File);
+        FitToCounts(table, file_);
         return table;
     }
 
@@ -85,14 +86,14 @@ private:
         hsize_t Entries = 0;
     };
 
-    const std::string& File;
-    const ReadProgress& Progress;
-    Hdf5File Handle;
+    const std::string& file_;
+    const ReadProgress& progress_;
+    Hdf5File handle_;
 
     void Advance() const
     {
-        if (Progress)
-            Progress();
+        if (progress_)
+            progress_();
     }
 
     // Opens a dataset, saying which part of its path is missing.
@@ -100,14 +101,14 @@ private:
     {
         for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
             const std::string part = path.substr(0, slash);
-            if (H5Lexists(Handle.Get(), part.c_str(), H5P_DEFAULT) <= 0)
-                FailAtPath(File, part, "missing: this is no BIOM 2.1 table");
+            if (H5Lexists(handle_.Get(), part.c_str(), H5P_DEFAULT) <= 0)
+                FailAtPath(file_, part, "missing: this is no BIOM 2.1 table");
             if (slash == std::string::npos)
                 break;
         }
-        Hdf5Dataset dataset(H5Dopen2(Handle.Get(), path.c_str(), H5P_DEFAULT));
+        Hdf5Dataset dataset(H5Dopen2(handle_.Get(), path.c_str(), H5P_DEFAULT));
         if (!dataset.Valid())
-            FailAtPath(File, path, "cannot be opened as a dataset");
+            FailAtPath(file_, path, "cannot be opened as a dataset");
         return dataset;
     }
 
@@ -117,7 +118,7 @@ private:
         const Hdf5Space space(H5Dget_space(dataset.Get()));
         hsize_t length = 0;
         if (H5Sget_simple_extent_ndims(space.Get()) != 1 || H5Sget_simple_extent_dims(space.Get(), &length, nullptr) < 0)
-            FailAtPath(File, path, "is not a one-dimensional list");
+            FailAtPath(file_, path, "is not a one-dimensional list");
         return length;
     }
 
@@ -131,7 +132,7 @@ private:
         const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
         if (H5Sselect_hyperslab(fileSpace.Get(), H5S_SELECT_SET, &offset, nullptr, &count, nullptr) < 0
             || H5Dread(dataset.Get(), memoryType, memorySpace.Get(), fileSpace.Get(), H5P_DEFAULT, buffer) < 0)
-            FailAtPath(File, path, "cannot be read");
+            FailAtPath(file_, path, "cannot be read");
     }
 
     // Numbers of the class wanted, at most 8 bytes wide.
@@ -140,10 +141,11 @@ private:
         const Hdf5Type type(H5Dget_type(dataset.Get()));
         const H5T_class_t typeClass = H5Tget_class(type.Get());
         if (typeClass != H5T_INTEGER && !(countsToo && typeClass == H5T_FLOAT))
-            FailAtPath(File, path, countsToo ? "holds no numbers" : "holds no whole numbers");
+            FailAtPath(file_, path, countsToo ? "holds no numbers" : "holds no whole numbers");
         if (const std::size_t size = H5Tget_size(type.Get()); size > MaxNumberBytes)
-            FailAtPath(File, path, "holds numbers " + std::to_string(size) + " bytes wide; at most "
-                                       + std::to_string(MaxNumberBytes) + " are read");
+            FailAtPath(file_, path,
+                       "holds numbers " + std::to_string(size) + " bytes wide; at most "
+                           + std::to_string(MaxNumberBytes) + " are read");
     }
 
     // The sizes the matrix declares, against each other and the samples,
@@ -155,11 +157,12 @@ private:
         CheckNumbers(matrix.Indptr, Indptr, false);
         matrix.Entries = Length(matrix.Data, Data);
         if (const hsize_t rows = Length(matrix.Indices, Indices); rows != matrix.Entries)
-            FailAtPath(File, Indices, "has " + std::to_string(rows) + " elements, " + Data + " "
-                                          + std::to_string(matrix.Entries));
+            FailAtPath(file_, Indices,
+                       "has " + std::to_string(rows) + " elements, " + Data + " " + std::to_string(matrix.Entries));
         if (const hsize_t starts = Length(matrix.Indptr, Indptr); starts != samples + 1)
-            FailAtPath(File, Indptr, "has " + std::to_string(starts) + " elements, not one more than the "
-                                         + std::to_string(samples) + " samples");
+            FailAtPath(file_, Indptr,
+                       "has " + std::to_string(starts) + " elements, not one more than the " + std::to_string(samples)
+                           + " samples");
     }
 
     void ReadSampleIds(const Hdf5Dataset& dataset, hsize_t length, CommunityTable& table) const
@@ -176,15 +179,16 @@ private:
     {
         const Hdf5Type fileType(H5Dget_type(dataset.Get()));
         if (H5Tget_class(fileType.Get()) != H5T_STRING)
-            FailAtPath(File, path, "holds no text");
+            FailAtPath(file_, path, "holds no text");
         // Read in the file's character set: the library does not convert between them.
         const Hdf5Type memoryType(H5Tcopy(H5T_C_S1));
         H5Tset_cset(memoryType.Get(), H5Tget_cset(fileType.Get()));
         const bool variable = H5Tis_variable_str(fileType.Get()) > 0;
         const std::size_t size = variable ? 0 : H5Tget_size(fileType.Get());
         if (size > MaxIdBytes)
-            FailAtPath(File, path, "the ids are stored " + std::to_string(size) + " bytes wide; at most "
-                                            + std::to_string(MaxIdBytes) + " are read");
+            FailAtPath(file_, path,
+                       "the ids are stored " + std::to_string(size) + " bytes wide; at most "
+                           + std::to_string(MaxIdBytes) + " are read");
         if (variable) {
             H5Tset_size(memoryType.Get(), H5T_VARIABLE);
         } else {
@@ -223,9 +227,9 @@ private:
     {
         const std::size_t index = table.Samples.size();
         if (name.empty())
-            FailAtPath(File, Indexed(SampleIds, index), "the sample has no name");
+            FailAtPath(file_, Indexed(SampleIds, index), "the sample has no name");
         if (const auto earlier = names.Add(name, index))
-            FailAtPath(File, Indexed(SampleIds, index),
+            FailAtPath(file_, Indexed(SampleIds, index),
                        "sample name " + Quoted(name) + " is given twice (first at [" + std::to_string(*earlier) + "])");
         table.Samples.emplace_back().Name = std::move(name);
     }
@@ -233,16 +237,16 @@ private:
     // The root's shape attribute: types, samples.
     std::vector<std::uint64_t> ReadShape() const
     {
-        if (H5Aexists(Handle.Get(), "shape") <= 0)
-            FailAtPath(File, "/", "the shape attribute is missing: this is no BIOM 2.1 table");
-        const Hdf5Attribute attribute(H5Aopen(Handle.Get(), "shape", H5P_DEFAULT));
+        if (H5Aexists(handle_.Get(), "shape") <= 0)
+            FailAtPath(file_, "/", "the shape attribute is missing: this is no BIOM 2.1 table");
+        const Hdf5Attribute attribute(H5Aopen(handle_.Get(), "shape", H5P_DEFAULT));
         const Hdf5Space space(H5Aget_space(attribute.Get()));
         const Hdf5Type type(H5Aget_type(attribute.Get()));
         std::vector<std::int64_t> shape(2, -1);
         if (H5Tget_class(type.Get()) != H5T_INTEGER || H5Tget_size(type.Get()) > MaxNumberBytes
             || H5Sget_simple_extent_npoints(space.Get()) != 2
             || H5Aread(attribute.Get(), H5T_NATIVE_INT64, shape.data()) < 0 || shape[0] < 0 || shape[1] < 0)
-            FailAtPath(File, "/", "the shape attribute is not two whole numbers, types and samples");
+            FailAtPath(file_, "/", "the shape attribute is not two whole numbers, types and samples");
         return {static_cast<std::uint64_t>(shape[0]), static_cast<std::uint64_t>(shape[1])};
     }
 
@@ -264,32 +268,32 @@ private:
     // file stores them (whole numbers, or floating point as BIOM writes them).
     class CountBlock {
     public:
-        CountBlock(const Hdf5Reader& reader, const Hdf5Dataset& dataset) : Reader(reader), Dataset(dataset)
+        CountBlock(const Hdf5Reader& reader, const Hdf5Dataset& dataset) : reader_(reader), dataset_(dataset)
         {
             const Hdf5Type type(H5Dget_type(dataset.Get()));
             if (H5Tget_class(type.Get()) == H5T_FLOAT)
-                Kind = Float;
+                kind_ = Float;
             else
-                Kind = H5Tget_sign(type.Get()) == H5T_SGN_NONE ? Unsigned : Signed;
+                kind_ = H5Tget_sign(type.Get()) == H5T_SGN_NONE ? Unsigned : Signed;
         }
 
         void Read(hsize_t offset, hsize_t count)
         {
-            Raw.resize(static_cast<std::size_t>(count));
-            const hid_t memoryType = Kind == Float ? H5T_NATIVE_DOUBLE
-                                     : Kind == Signed ? H5T_NATIVE_INT64
-                                                      : H5T_NATIVE_UINT64;
-            Reader.ReadBlock(Dataset, Data, memoryType, offset, count, Raw.data());
+            raw_.resize(static_cast<std::size_t>(count));
+            const hid_t memoryType = kind_ == Float    ? H5T_NATIVE_DOUBLE
+                                     : kind_ == Signed ? H5T_NATIVE_INT64
+                                                       : H5T_NATIVE_UINT64;
+            reader_.ReadBlock(dataset_, Data, memoryType, offset, count, raw_.data());
         }
 
         // Element i of the block as a count; fault tells what is wrong with it.
         std::uint64_t Count(std::size_t i, CountFault& fault, std::string& text) const
         {
             fault = CountFault::None;
-            if (Kind == Unsigned)
-                return Raw[i];
-            if (Kind == Signed) {
-                const auto value = static_cast<std::int64_t>(Raw[i]);
+            if (kind_ == Unsigned)
+                return raw_[i];
+            if (kind_ == Signed) {
+                const auto value = static_cast<std::int64_t>(raw_[i]);
                 if (value >= 0)
                     return static_cast<std::uint64_t>(value);
                 fault = CountFault::Negative;
@@ -297,7 +301,7 @@ private:
                 return 0;
             }
             double value = 0;
-            std::memcpy(&value, &Raw[i], sizeof value);
+            std::memcpy(&value, &raw_[i], sizeof value);
             if (value >= 0 && value < 18446744073709551616.0 && std::floor(value) == value)
                 return static_cast<std::uint64_t>(value);
             char buffer[32];
@@ -311,10 +315,10 @@ private:
         }
 
     private:
-        enum { Float, Signed, Unsigned } Kind = Float;
-        const Hdf5Reader& Reader;
-        const Hdf5Dataset& Dataset;
-        std::vector<std::uint64_t> Raw; // 8 bytes per element, whichever kind they are
+        enum { Float, Signed, Unsigned } kind_ = Float;
+        const Hdf5Reader& reader_;
+        const Hdf5Dataset& dataset_;
+        std::vector<std::uint64_t> raw_; // 8 bytes per element, whichever kind they are
     };
 
     // Where each sample's counts start; a sample holds at most one count per type.
@@ -329,14 +333,15 @@ private:
                               && (s == 0 ? start.Value == 0 : start.Value >= starts[s - 1] && start.Value <= matrix.Entries)
                               && (s < samples || start.Value == matrix.Entries);
             if (!fits)
-                FailAtPath(File, Indexed(Indptr, s),
+                FailAtPath(file_, Indexed(Indptr, s),
                            start.Text() + " does not start sample " + std::to_string(s) + " within the "
                                + std::to_string(matrix.Entries) + " counts");
             starts[s] = start.Value;
             if (s > 0 && starts[s] - starts[s - 1] > table.TypeCount)
-                FailAtPath(File, Indexed(Indptr, s),
-                           "sample " + Quoted(table.Samples[s - 1].Name) + " has " + std::to_string(starts[s] - starts[s - 1])
-                               + " counts, more than the " + std::to_string(table.TypeCount) + " types");
+                FailAtPath(file_, Indexed(Indptr, s),
+                           "sample " + Quoted(table.Samples[s - 1].Name) + " has "
+                               + std::to_string(starts[s] - starts[s - 1]) + " counts, more than the "
+                               + std::to_string(table.TypeCount) + " types");
         }
         return starts;
     }
@@ -359,7 +364,7 @@ private:
                     ++sample;
                 }
                 if (rows[i].Negative || rows[i].Value >= types)
-                    FailAtPath(File, Indexed(Indices, element),
+                    FailAtPath(file_, Indexed(Indices, element),
                                "row " + rows[i].Text() + " is not one of the " + std::to_string(types)
                                    + " types (sample " + Quoted(table.Samples[sample].Name) + ")");
                 rowsOfSample.Add(*this, rows[i].Value, table.Samples[sample]);
@@ -367,10 +372,10 @@ private:
                 std::string text;
                 const std::uint64_t value = counts.Count(i, fault, text);
                 if (fault != CountFault::None)
-                    FailAtPath(File, Indexed(Data, element),
+                    FailAtPath(file_, Indexed(Data, element),
                                CountFaultText(text, fault) + " (sample " + Quoted(table.Samples[sample].Name) + ")");
                 if (value != 0 && !AddCount(table.Samples[sample], static_cast<std::size_t>(rows[i].Value), value))
-                    FailAtPath(File, Indexed(Data, element),
+                    FailAtPath(file_, Indexed(Data, element),
                                "the isolates of sample " + Quoted(table.Samples[sample].Name)
                                    + " add up to more than 18446744073709551615");
             }
@@ -387,41 +392,41 @@ private:
     public:
         void Add(const Hdf5Reader& reader, std::uint64_t row, const Sample& sample)
         {
-            if (!Rows.empty() && row <= Rows.back()) {
-                if (row == Rows.back())
+            if (!rows_.empty() && row <= rows_.back()) {
+                if (row == rows_.back())
                     reader.RowGivenTwice(row, sample);
-                InOrder = false;
+                inOrder_ = false;
             }
-            Rows.push_back(row);
+            rows_.push_back(row);
         }
 
         void Finish(const Hdf5Reader& reader, const Sample& sample)
         {
-            if (!InOrder) {
-                std::sort(Rows.begin(), Rows.end());
-                if (const auto repeated = std::adjacent_find(Rows.begin(), Rows.end()); repeated != Rows.end())
+            if (!inOrder_) {
+                std::sort(rows_.begin(), rows_.end());
+                if (const auto repeated = std::adjacent_find(rows_.begin(), rows_.end()); repeated != rows_.end())
                     reader.RowGivenTwice(*repeated, sample);
             }
-            Rows.clear();
-            InOrder = true;
+            rows_.clear();
+            inOrder_ = true;
         }
 
     private:
-        std::vector<std::uint64_t> Rows;
-        bool InOrder = true;
+        std::vector<std::uint64_t> rows_;
+        bool inOrder_ = true;
     };
 
     [[noreturn]] void RowGivenTwice(std::uint64_t row, const Sample& sample) const
     {
-        FailAtPath(File, Indices, "row " + std::to_string(row) + " is given twice for sample " + Quoted(sample.Name));
+        FailAtPath(file_, Indices, "row " + std::to_string(row) + " is given twice for sample " + Quoted(sample.Name));
     }
 
     // The types' names are kept when the file gives one for each type; the
     // counts do not need them, so a file without them is still read.
     void ReadTypeNames(CommunityTable& table) const
     {
-        if (H5Lexists(Handle.Get(), "/observation", H5P_DEFAULT) <= 0
-            || H5Lexists(Handle.Get(), ObservationIds, H5P_DEFAULT) <= 0)
+        if (H5Lexists(handle_.Get(), "/observation", H5P_DEFAULT) <= 0
+            || H5Lexists(handle_.Get(), ObservationIds, H5P_DEFAULT) <= 0)
             return;
         const Hdf5Dataset dataset = Open(ObservationIds);
         if (Length(dataset, ObservationIds) != table.TypeCount)

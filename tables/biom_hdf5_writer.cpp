@@ -16,13 +16,14 @@ namespace {
 
 class Hdf5Writer {
 public:
-    Hdf5Writer(const std::string& path) : Path(path), File(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT))
+    Hdf5Writer(const std::string& path)
+        : path_(path), file_(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT))
     {
-        if (!File.Valid())
+        if (!file_.Valid())
             Fail("cannot be created");
     }
 
-    hid_t Root() const noexcept { return File.Get(); }
+    hid_t Root() const noexcept { return file_.Get(); }
 
     Hdf5Group Group(hid_t parent, const char* name) const
     {
@@ -79,14 +80,14 @@ public:
         Check(attribute.Valid() && H5Awrite(attribute.Get(), H5T_NATIVE_INT64, values.data()) >= 0, name);
     }
 
-    void Flush() const { Check(H5Fflush(File.Get(), H5F_SCOPE_GLOBAL) >= 0, "the file"); }
+    void Flush() const { Check(H5Fflush(file_.Get(), H5F_SCOPE_GLOBAL) >= 0, "the file"); }
 
 private:
-    QuietHdf5Errors Quiet; // first, so that it is quiet before the file is made
-    const std::string& Path;
-    Hdf5File File;
+    QuietHdf5Errors quiet_; // first, so that it is quiet before the file is made
+    const std::string& path_;
+    Hdf5File file_;
 
-    [[noreturn]] void Fail(const std::string& what) const { throw TableError(Path + ": " + what); }
+    [[noreturn]] void Fail(const std::string& what) const { throw TableError(path_ + ": " + what); }
 
     void Check(bool done, const std::string& what) const
     {

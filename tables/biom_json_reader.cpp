@@ -51,27 +51,27 @@ class BiomHandler {
 public:
     BiomHandler(const std::string& file, CountingStreamBuf& input, CommunityTable& table, MatrixLayout& layout,
                 bool dataPass)
-        : File(file), Input(input), Table(table), Layout(layout), DataPass(dataPass)
+        : file_(file), input_(input), table_(table), layout_(layout), dataPass_(dataPass)
     {
     }
 
-    bool DataRead() const noexcept { return DataDone; }
+    bool DataRead() const noexcept { return dataDone_; }
 
     // Moves the sparse entries into the samples once "data" is read whole: in
     // row order, each cell once.
     void FinishSparse()
     {
-        for (std::size_t column = 0; column < Cells.size(); ++column) {
-            auto& cells = Cells[column];
+        for (std::size_t column = 0; column < cells_.size(); ++column) {
+            auto& cells = cells_[column];
             std::sort(cells.begin(), cells.end());
-            Sample& sample = Table.Samples[column];
+            Sample& sample = table_.Samples[column];
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0 && cells[i].first == cells[i - 1].first)
-                    throw TableError(File + ": \"data\": row " + std::to_string(cells[i].first + 1) + ", column "
+                    throw TableError(file_ + ": \"data\": row " + std::to_string(cells[i].first + 1) + ", column "
                                      + std::to_string(column + 1) + " (sample " + Quoted(sample.Name)
                                      + ") is given twice");
                 if (!AddCount(sample, cells[i].first, cells[i].second))
-                    throw TableError(File + ": \"data\": the isolates of sample " + Quoted(sample.Name)
+                    throw TableError(file_ + ": \"data\": the isolates of sample " + Quoted(sample.Name)
                                      + " add up to more than 18446744073709551615");
             }
             std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(cells);
@@ -88,11 +88,11 @@ public:
     bool binary(Json::binary_t&) { return Scalar("binary"); }
     bool key(Json::string_t& key)
     {
-        if (OtherDepth > 0)
+        if (otherDepth_ > 0)
             return true;
-        Frame& top = Stack.back();
+        Frame& top = stack_.back();
         if (KeysMatter(top.What)) {
-            const std::size_t line = Input.Taken().Line;
+            const std::size_t line = input_.Taken().Line;
             for (const auto& [seen, firstLine] : top.Keys)
                 if (seen == key)
                     Fail("the key \"" + Shortened(key) + "\" is given twice (first in line " + std::to_string(firstLine)
@@ -111,12 +111,12 @@ public:
         // The parser's text says where it stopped and what it expected there:
         // "[json.exception.parse_error.101] parse error at line 7, column 22: syntax error ...".
         const std::string what = error.what();
-        TextPlace place = Input.Taken();
+        TextPlace place = input_.Taken();
         // A number too large for the parser is repeated whole in its text.
         const std::string overflow = "number overflow parsing '";
         if (const std::size_t at = what.find(overflow); at != std::string::npos) {
             const std::size_t start = at + overflow.size();
-            FailAt(File, place.Line, place.Column,
+            FailAt(file_, place.Line, place.Column,
                    "the number " + Shortened(std::string_view(what).substr(start, what.size() - start - 1))
                        + " is too large to read");
         }
@@ -129,32 +129,32 @@ public:
             if (const std::size_t colon = what.find(": ", at); colon != std::string::npos)
                 reason = what.substr(colon + 2);
         }
-        FailAt(File, place.Line, place.Column, "not valid JSON: " + reason);
+        FailAt(file_, place.Line, place.Column, "not valid JSON: " + reason);
     }
 
 private:
-    const std::string& File;
-    CountingStreamBuf& Input;
-    CommunityTable& Table;
-    MatrixLayout& Layout;
-    const bool DataPass; // the second reading: only "data" is read
-    std::vector<Frame> Stack;    // the containers that matter to the table
-    std::size_t OtherDepth = 0; // containers nested in one that does not, above the top of Stack
-    bool DataDone = false;
-    bool Postponed = false;
-    NameRegister SampleNames;
-    std::vector<std::uint64_t> Entry;      // the numbers of the current sparse entry
-    std::size_t DataRows = 0;              // dense: the rows of "data" so far
+    const std::string& file_;
+    CountingStreamBuf& input_;
+    CommunityTable& table_;
+    MatrixLayout& layout_;
+    const bool dataPass_;        // the second reading: only "data" is read
+    std::vector<Frame> stack_;   // the containers that matter to the table
+    std::size_t otherDepth_ = 0; // containers nested in one that does not, above the top of stack_
+    bool dataDone_ = false;
+    bool postponed_ = false;
+    NameRegister sampleNames_;
+    std::vector<std::uint64_t> entry_; // the numbers of the current sparse entry
+    std::size_t dataRows_ = 0;         // dense: the rows of "data" so far
     // Sparse entries per sample, as (type, count), until they can be checked for repeats.
-    std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> Cells;
+    std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> cells_;
 
     [[noreturn]] void Fail(const std::string& what, std::size_t back = 0) const
     {
-        const TextPlace place = Input.Taken(back);
-        FailAt(File, place.Line, place.Column, what);
+        const TextPlace place = input_.Taken(back);
+        FailAt(file_, place.Line, place.Column, what);
     }
 
-    Frame* Top() noexcept { return Stack.empty() ? nullptr : &Stack.back(); }
+    Frame* Top() noexcept { return stack_.empty() ? nullptr : &stack_.back(); }
 
     Role ChildRole(bool array)
     {
@@ -169,11 +169,11 @@ private:
             if (!array)
                 return Role::Other;
             if (parent->Key == "shape")
-                return DataPass ? Role::Other : Role::Shape;
+                return dataPass_ ? Role::Other : Role::Shape;
             if (parent->Key == "columns")
-                return DataPass ? Role::Other : Role::Columns;
+                return dataPass_ ? Role::Other : Role::Columns;
             if (parent->Key == "rows")
-                return DataPass ? Role::Other : Role::Rows;
+                return dataPass_ ? Role::Other : Role::Rows;
             if (parent->Key == "data")
                 return StartData();
             return Role::Other;
@@ -195,20 +195,20 @@ private:
 
     Role StartData()
     {
-        if (!Layout.Known()) {
-            Postponed = true;
+        if (!layout_.Known()) {
+            postponed_ = true;
             return Role::Other;
         }
-        if (DataDone)
+        if (dataDone_)
             Fail("\"data\" is given twice");
-        const std::uint64_t types = Layout.Shape[0];
-        const std::uint64_t samples = Layout.Shape[1];
-        if (samples != Table.Samples.size())
+        const std::uint64_t types = layout_.Shape[0];
+        const std::uint64_t samples = layout_.Shape[1];
+        if (samples != table_.Samples.size())
             Fail("\"shape\" says " + std::to_string(samples) + " columns, \"columns\" lists "
-                 + std::to_string(Table.Samples.size()));
-        Table.TypeCount = static_cast<std::size_t>(types);
-        if (*Layout.Sparse)
-            Cells.resize(Table.Samples.size());
+                 + std::to_string(table_.Samples.size()));
+        table_.TypeCount = static_cast<std::size_t>(types);
+        if (*layout_.Sparse)
+            cells_.resize(table_.Samples.size());
         return Role::Data;
     }
 
@@ -216,8 +216,8 @@ private:
     // only counted, so that nesting costs no memory per level.
     bool Open(bool array)
     {
-        if (OtherDepth > 0) {
-            ++OtherDepth;
+        if (otherDepth_ > 0) {
+            ++otherDepth_;
             return true;
         }
         Frame* parent = Top();
@@ -225,49 +225,47 @@ private:
         if (parent != nullptr)
             ++parent->Values;
         if (role == Role::Other && parent != nullptr) {
-            OtherDepth = 1;
+            otherDepth_ = 1;
             return true;
         }
         if (role == Role::Column)
-            Table.Samples.emplace_back();
+            table_.Samples.emplace_back();
         else if (role == Role::Row)
-            ++Layout.Rows;
-        Stack.push_back(Frame{role, {}, 0, {}});
+            ++layout_.Rows;
+        stack_.push_back(Frame{role, {}, 0, {}});
         return true;
     }
 
     bool Close()
     {
-        if (OtherDepth > 0) {
-            --OtherDepth;
+        if (otherDepth_ > 0) {
+            --otherDepth_;
             return true;
         }
-        const Frame frame = std::move(Stack.back());
-        Stack.pop_back();
+        const Frame frame = std::move(stack_.back());
+        stack_.pop_back();
         switch (frame.What) {
         case Role::Root:
             Finish();
             break;
         case Role::Shape:
-            if (Layout.Shape.size() != 2)
+            if (layout_.Shape.size() != 2)
                 Fail("\"shape\" must hold two numbers, types and samples");
-            Layout.ShapeComplete = true;
+            layout_.ShapeComplete = true;
             break;
-        case Role::Columns:
-            Layout.ColumnsComplete = true;
-            break;
+        case Role::Columns: layout_.ColumnsComplete = true; break;
         case Role::Column:
-            if (Table.Samples.back().Name.empty())
-                Fail("column " + std::to_string(Table.Samples.size()) + " has no \"id\"");
+            if (table_.Samples.back().Name.empty())
+                Fail("column " + std::to_string(table_.Samples.size()) + " has no \"id\"");
             break;
         case Role::Entry:
             CloseEntry(frame.Values);
             break;
         case Role::Data:
-            DataDone = true;
-            if (!*Layout.Sparse && DataRows != Layout.Shape[0])
-                Fail("\"data\" has " + std::to_string(DataRows) + " rows, \"shape\" says "
-                     + std::to_string(Layout.Shape[0]));
+            dataDone_ = true;
+            if (!*layout_.Sparse && dataRows_ != layout_.Shape[0])
+                Fail("\"data\" has " + std::to_string(dataRows_) + " rows, \"shape\" says "
+                     + std::to_string(layout_.Shape[0]));
             break;
         default:
             break;
@@ -277,25 +275,25 @@ private:
 
     void CloseEntry(std::size_t values)
     {
-        if (*Layout.Sparse) {
+        if (*layout_.Sparse) {
             if (values != 3)
                 Fail("a sparse entry holds " + std::to_string(values) + " numbers, not 3 (row, column, count)");
-            if (Entry[2] != 0)
-                Cells[Entry[1]].emplace_back(Entry[0], Entry[2]);
-            Entry.clear();
+            if (entry_[2] != 0)
+                cells_[entry_[1]].emplace_back(entry_[0], entry_[2]);
+            entry_.clear();
         } else {
-            if (values != Table.Samples.size())
-                Fail("row " + std::to_string(DataRows + 1) + " of \"data\" is " + std::to_string(values)
-                     + " long, \"shape\" gives " + std::to_string(Table.Samples.size()) + " columns");
-            ++DataRows;
+            if (values != table_.Samples.size())
+                Fail("row " + std::to_string(dataRows_ + 1) + " of \"data\" is " + std::to_string(values)
+                     + " long, \"shape\" gives " + std::to_string(table_.Samples.size()) + " columns");
+            ++dataRows_;
         }
     }
 
     bool Scalar(const std::string& what)
     {
-        if (Stack.empty())
+        if (stack_.empty())
             Fail("not a BIOM table: the JSON is " + what + ", not an object");
-        if (Frame* top = Top(); OtherDepth == 0 && top->What != Role::Other) {
+        if (Frame* top = Top(); otherDepth_ == 0 && top->What != Role::Other) {
             ++top->Values;
             if (top->What == Role::Shape || top->What == Role::Entry)
                 Fail(what + " where a number belongs");
@@ -310,29 +308,29 @@ private:
         Frame* top = Top();
         if (top == nullptr)
             return Scalar("the text " + Quoted(value));
-        if (OtherDepth > 0 || top->What == Role::Other)
+        if (otherDepth_ > 0 || top->What == Role::Other)
             return true;
-        if (top->What == Role::Root && !DataPass) {
+        if (top->What == Role::Root && !dataPass_) {
             if (top->Key == "matrix_type") {
                 if (value != "sparse" && value != "dense")
                     Fail("\"matrix_type\" is " + Quoted(value) + ", not \"sparse\" or \"dense\"");
-                Layout.Sparse = value == "sparse";
+                layout_.Sparse = value == "sparse";
             } else if (top->Key == "matrix_element_type" && value == "unicode") {
                 Fail("the table holds text, not counts (\"matrix_element_type\" is \"unicode\")");
             }
             return true;
         }
         if (top->What == Role::Row && top->Key == "id") {
-            Table.TypeNames.push_back(value);
+            table_.TypeNames.push_back(value);
             return true;
         }
         if (top->What == Role::Column && top->Key == "id") {
             if (value.empty())
-                Fail("column " + std::to_string(Table.Samples.size()) + " has an empty \"id\"");
-            if (const auto earlier = SampleNames.Add(value, Table.Samples.size()))
+                Fail("column " + std::to_string(table_.Samples.size()) + " has an empty \"id\"");
+            if (const auto earlier = sampleNames_.Add(value, table_.Samples.size()))
                 Fail("sample name " + Quoted(value) + " is given twice (first in column " + std::to_string(*earlier)
                      + ")");
-            Table.Samples.back().Name = value;
+            table_.Samples.back().Name = value;
             return true;
         }
         return Scalar("the text " + Quoted(value));
@@ -344,7 +342,7 @@ private:
         // took: it had to see what follows the number.
         constexpr std::size_t back = 1;
         Frame* top = Top();
-        if (OtherDepth > 0)
+        if (otherDepth_ > 0)
             return true;
         if (top == nullptr || (top->What != Role::Shape && top->What != Role::Entry))
             return Scalar("the number " + Shortened(text));
@@ -355,16 +353,16 @@ private:
         if (top->What == Role::Shape) {
             if (index >= 2)
                 Fail("\"shape\" must hold two numbers, types and samples", back);
-            Layout.Shape.push_back(reading.Value);
-        } else if (*Layout.Sparse) {
+            layout_.Shape.push_back(reading.Value);
+        } else if (*layout_.Sparse) {
             SparseValue(index, reading.Value, back);
         } else {
-            if (index >= Table.Samples.size())
-                Fail("row " + std::to_string(DataRows + 1) + " of \"data\" is longer than the "
-                         + std::to_string(Table.Samples.size()) + " columns",
+            if (index >= table_.Samples.size())
+                Fail("row " + std::to_string(dataRows_ + 1) + " of \"data\" is longer than the "
+                         + std::to_string(table_.Samples.size()) + " columns",
                      back);
-            if (reading.Value != 0 && !AddCount(Table.Samples[index], DataRows, reading.Value))
-                Fail("the isolates of sample " + Quoted(Table.Samples[index].Name)
+            if (reading.Value != 0 && !AddCount(table_.Samples[index], dataRows_, reading.Value))
+                Fail("the isolates of sample " + Quoted(table_.Samples[index].Name)
                          + " add up to more than 18446744073709551615",
                      back);
         }
@@ -375,36 +373,36 @@ private:
     {
         if (index >= 3)
             Fail("a sparse entry holds more than 3 numbers (row, column, count)", back);
-        if (index == 0 && value >= Layout.Shape[0])
-            Fail("row index " + std::to_string(value) + " is past the " + std::to_string(Layout.Shape[0])
+        if (index == 0 && value >= layout_.Shape[0])
+            Fail("row index " + std::to_string(value) + " is past the " + std::to_string(layout_.Shape[0])
                      + " rows that \"shape\" gives (indexes count from 0)",
                  back);
-        if (index == 1 && value >= Table.Samples.size())
-            Fail("column index " + std::to_string(value) + " is past the " + std::to_string(Table.Samples.size())
+        if (index == 1 && value >= table_.Samples.size())
+            Fail("column index " + std::to_string(value) + " is past the " + std::to_string(table_.Samples.size())
                      + " columns (indexes count from 0)",
                  back);
-        Entry.push_back(value);
+        entry_.push_back(value);
     }
 
     // At the end of the document: every part is there and agrees.
     void Finish()
     {
-        if (DataPass)
+        if (dataPass_)
             return;
-        if (!Layout.Sparse)
+        if (!layout_.Sparse)
             Fail("the table has no \"matrix_type\"");
-        if (!Layout.ShapeComplete)
+        if (!layout_.ShapeComplete)
             Fail("the table has no \"shape\"");
-        if (!Layout.ColumnsComplete)
+        if (!layout_.ColumnsComplete)
             Fail("the table has no \"columns\"");
-        if (Layout.Rows != Layout.Shape[0])
-            Fail("\"shape\" says " + std::to_string(Layout.Shape[0]) + " rows, \"rows\" lists "
-                 + std::to_string(Layout.Rows));
-        if (Table.Samples.empty())
+        if (layout_.Rows != layout_.Shape[0])
+            Fail("\"shape\" says " + std::to_string(layout_.Shape[0]) + " rows, \"rows\" lists "
+                 + std::to_string(layout_.Rows));
+        if (table_.Samples.empty())
             Fail("the table is empty: it has no samples");
-        if (Layout.Shape[0] == 0)
+        if (layout_.Shape[0] == 0)
             Fail("the table is empty: it has no types");
-        if (!DataDone && !Postponed)
+        if (!dataDone_ && !postponed_)
             Fail("the table has no \"data\"");
     }
 };

@@ -25,9 +25,9 @@ TextPlace Advance(TextPlace place, const char* from, const char* to) noexcept
 TextPlace CountingStreamBuf::Taken(std::size_t back) const noexcept
 {
     if (eback() == nullptr)
-        return BeforeBuffer;
+        return beforeBuffer_;
     const char* last = std::max(eback(), gptr() - 1 - back);
-    return Advance(BeforeBuffer, eback(), last + 1);
+    return Advance(beforeBuffer_, eback(), last + 1);
 }
 
 CountingStreamBuf::int_type CountingStreamBuf::underflow()
@@ -38,13 +38,13 @@ CountingStreamBuf::int_type CountingStreamBuf::underflow()
     // still be looked back on.
     std::size_t kept = 0;
     if (eback() != nullptr && egptr() > eback()) {
-        BeforeBuffer = Advance(BeforeBuffer, eback(), egptr() - 1);
-        Buffer[0] = egptr()[-1];
+        beforeBuffer_ = Advance(beforeBuffer_, eback(), egptr() - 1);
+        buffer_[0] = egptr()[-1];
         kept = 1;
     }
-    Source.read(Buffer.data() + kept, static_cast<std::streamsize>(Buffer.size() - kept));
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(Source.gcount(), 0));
-    setg(Buffer.data(), Buffer.data() + kept, Buffer.data() + kept + got);
+    source_.read(buffer_.data() + kept, static_cast<std::streamsize>(buffer_.size() - kept));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(source_.gcount(), 0));
+    setg(buffer_.data(), buffer_.data() + kept, buffer_.data() + kept + got);
     if (got == 0)
         return traits_type::eof();
     return traits_type::to_int_type(*gptr());

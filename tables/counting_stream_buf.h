@@ -17,7 +17,7 @@ struct TextPlace {
 
 class CountingStreamBuf : public std::streambuf {
 public:
-    explicit CountingStreamBuf(std::istream& source) : Source(source) {}
+    explicit CountingStreamBuf(std::istream& source) : source_(source) {}
 
     // The place of the character taken `back` characters before the last one
     // (0: the last one). Only the last two characters can be looked back on.
@@ -27,9 +27,9 @@ protected:
     int_type underflow() override;
 
 private:
-    std::istream& Source;
-    std::array<char, 1 << 16> Buffer{};
-    TextPlace BeforeBuffer; // the place just before Buffer's first character
+    std::istream& source_;
+    std::array<char, 1 << 16> buffer_{};
+    TextPlace beforeBuffer_; // the place just before buffer_'s first character
 };
 
 } // namespace moskelt::tables

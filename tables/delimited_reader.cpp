@@ -25,42 +25,42 @@ bool AllCounts(const std::vector<std::string_view>& cells)
 class DelimitedReader {
 public:
     DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options)
-        : Lines(in, file), File(file), Options(options), Delimiter(options.Delimiter)
+        : lines_(in, file), file_(file), options_(options), delimiter_(options.Delimiter)
     {
     }
 
     CommunityTable Read()
     {
         ReadHeader();
-        if (Options.Orientation == SamplesIn::Columns)
+        if (options_.Orientation == SamplesIn::Columns)
             ReadTypeRows();
         else
             ReadSampleRows();
-        FitToCounts(Table, File);
-        return std::move(Table);
+        FitToCounts(table_, file_);
+        return std::move(table_);
     }
 
 private:
-    TableLineReader Lines;
-    const std::string& File;
-    const TableReadOptions& Options;
-    char Delimiter;
-    std::vector<std::string_view> Cells;
-    std::vector<std::string> Header; // the names the header gives, corner included
-    std::size_t HeaderLine = 0;
-    CommunityTable Table;
+    TableLineReader lines_;
+    const std::string& file_;
+    const TableReadOptions& options_;
+    char delimiter_;
+    std::vector<std::string_view> cells_;
+    std::vector<std::string> header_; // the names the header gives, corner included
+    std::size_t headerLine_ = 0;
+    CommunityTable table_;
 
-    bool Columns() const noexcept { return Options.Orientation == SamplesIn::Columns; }
+    bool Columns() const noexcept { return options_.Orientation == SamplesIn::Columns; }
 
-    // The next line that is not blank, split into Cells; false at the end.
+    // The next line that is not blank, split into cells_; false at the end.
     bool NextRow()
     {
-        while (Lines.Next()) {
-            if (IsBlank(Lines.Line()))
+        while (lines_.Next()) {
+            if (IsBlank(lines_.Line()))
                 continue;
-            const SplitFault fault = SplitCells(Lines.Line(), Delimiter, Cells);
+            const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
             if (fault.Column != 0)
-                FailAt(File, Lines.Number(), fault.Column, fault.What);
+                FailAt(file_, lines_.Number(), fault.Column, fault.What);
             return true;
         }
         return false;
@@ -68,36 +68,36 @@ private:
 
     bool IsComment(const std::string& line) const
     {
-        const char delimiter = Delimiter != 0 ? Delimiter : DetectDelimiter(line);
+        const char delimiter = delimiter_ != 0 ? delimiter_ : DetectDelimiter(line);
         return line.starts_with('#') && !HoldsDelimiter(line, delimiter);
     }
 
     void ReadHeader()
     {
         for (;;) {
-            if (!Lines.Next())
-                FailAt(File, Lines.Number() + 1, 0, "the table is empty: there is no header row");
-            if (!IsBlank(Lines.Line()) && !IsComment(Lines.Line()))
+            if (!lines_.Next())
+                FailAt(file_, lines_.Number() + 1, 0, "the table is empty: there is no header row");
+            if (!IsBlank(lines_.Line()) && !IsComment(lines_.Line()))
                 break;
         }
-        HeaderLine = Lines.Number();
+        headerLine_ = lines_.Number();
         // Lines that end in CR alone run together into one.
-        if (Lines.Line().find('\r') != std::string::npos)
-            FailAt(File, HeaderLine, 0,
+        if (lines_.Line().find('\r') != std::string::npos)
+            FailAt(file_, headerLine_, 0,
                    "the lines end in a carriage return alone (CR), as in old Mac files; save the table with LF or "
                    "CR LF line ends");
-        if (Delimiter == 0)
-            Delimiter = DetectDelimiter(Lines.Line());
-        const SplitFault fault = SplitCells(Lines.Line(), Delimiter, Cells);
+        if (delimiter_ == 0)
+            delimiter_ = DetectDelimiter(lines_.Line());
+        const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
         if (fault.Column != 0)
-            FailAt(File, HeaderLine, fault.Column, fault.What);
-        if (Cells.size() < 2)
-            FailAt(File, HeaderLine, 0,
+            FailAt(file_, headerLine_, fault.Column, fault.What);
+        if (cells_.size() < 2)
+            FailAt(file_, headerLine_, 0,
                    std::string("the header row names no ") + (Columns() ? "samples" : "types")
                        + " (is the delimiter right?)");
-        Header.assign(Cells.begin(), Cells.end());
-        if (AllCounts(Cells))
-            FailAt(File, HeaderLine, 0,
+        header_.assign(cells_.begin(), cells_.end());
+        if (AllCounts(cells_))
+            FailAt(file_, headerLine_, 0,
                    std::string("the header row is all numbers, as the first line of a list of types (type,isolates) "
                                "is: leave out --table to read the file as such a list, or give it a header row that "
                                "names the ")
@@ -105,14 +105,15 @@ private:
 
         if (Columns()) {
             NameRegister names;
-            Table.Samples.resize(Header.size() - 1);
-            for (std::size_t column = 2; column <= Header.size(); ++column)
-                Table.Samples[column - 2].Name = CheckedName(names, Header[column - 1], "sample", HeaderLine, column);
+            table_.Samples.resize(header_.size() - 1);
+            for (std::size_t column = 2; column <= header_.size(); ++column)
+                table_.Samples[column - 2].Name =
+                    CheckedName(names, header_[column - 1], "sample", headerLine_, column);
         } else {
             NameRegister names;
-            for (std::size_t column = 2; column <= Header.size(); ++column)
-                Table.TypeNames.push_back(CheckedName(names, Header[column - 1], "type", HeaderLine, column));
-            Table.TypeCount = Header.size() - 1;
+            for (std::size_t column = 2; column <= header_.size(); ++column)
+                table_.TypeNames.push_back(CheckedName(names, header_[column - 1], "type", headerLine_, column));
+            table_.TypeCount = header_.size() - 1;
         }
     }
 
@@ -122,10 +123,10 @@ private:
                             std::size_t column) const
     {
         if (name.empty())
-            FailAt(File, line, column, std::string("the ") + what + " has no name");
-        const bool inHeader = line == HeaderLine;
+            FailAt(file_, line, column, std::string("the ") + what + " has no name");
+        const bool inHeader = line == headerLine_;
         if (const auto earlier = names.Add(name, inHeader ? column : line))
-            FailAt(File, line, column,
+            FailAt(file_, line, column,
                    std::string(what) + " name " + Quoted(name) + " is given twice (first in "
                        + (inHeader ? "column " : "line ") + std::to_string(*earlier) + ")");
         return std::string(name);
@@ -136,33 +137,33 @@ private:
         NameRegister types;
         std::size_t metadata = 0; // trailing columns that describe the types
         while (NextRow()) {
-            CheckRowLength(Cells.size(), Header.size(), File, Lines.Number());
-            if (Table.TypeCount == 0 && (metadata = MetadataColumns(Header, Cells)) != 0) {
-                Table.Samples.resize(Header.size() - 1 - metadata);
-                Table.Notes.push_back(MetadataNote(Header, metadata));
+            CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
+            if (table_.TypeCount == 0 && (metadata = MetadataColumns(header_, cells_)) != 0) {
+                table_.Samples.resize(header_.size() - 1 - metadata);
+                table_.Notes.push_back(MetadataNote(header_, metadata));
             }
-            Table.TypeNames.push_back(CheckedName(types, Cells[0], "type", Lines.Number(), 1));
-            for (std::size_t column = 2; column <= Cells.size() - metadata; ++column)
-                AddCountCell(Table.Samples[column - 2], Table.TypeCount, Cells[column - 1], File, Lines.Number(),
+            table_.TypeNames.push_back(CheckedName(types, cells_[0], "type", lines_.Number(), 1));
+            for (std::size_t column = 2; column <= cells_.size() - metadata; ++column)
+                AddCountCell(table_.Samples[column - 2], table_.TypeCount, cells_[column - 1], file_, lines_.Number(),
                              column);
-            ++Table.TypeCount;
+            ++table_.TypeCount;
         }
-        if (Table.TypeCount == 0)
-            FailAt(File, HeaderLine, 0, "the table is empty: no type rows follow the header row");
+        if (table_.TypeCount == 0)
+            FailAt(file_, headerLine_, 0, "the table is empty: no type rows follow the header row");
     }
 
     void ReadSampleRows()
     {
         NameRegister samples;
         while (NextRow()) {
-            CheckRowLength(Cells.size(), Header.size(), File, Lines.Number());
-            Sample& sample = Table.Samples.emplace_back();
-            sample.Name = CheckedName(samples, Cells[0], "sample", Lines.Number(), 1);
-            for (std::size_t column = 2; column <= Cells.size(); ++column)
-                AddCountCell(sample, column - 2, Cells[column - 1], File, Lines.Number(), column);
+            CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
+            Sample& sample = table_.Samples.emplace_back();
+            sample.Name = CheckedName(samples, cells_[0], "sample", lines_.Number(), 1);
+            for (std::size_t column = 2; column <= cells_.size(); ++column)
+                AddCountCell(sample, column - 2, cells_[column - 1], file_, lines_.Number(), column);
         }
-        if (Table.Samples.empty())
-            FailAt(File, HeaderLine, 0, "the table is empty: no sample rows follow the header row");
+        if (table_.Samples.empty())
+            FailAt(file_, headerLine_, 0, "the table is empty: no sample rows follow the header row");
     }
 };
 

@@ -11,22 +11,22 @@ namespace moskelt::tables {
 template <herr_t (*Close)(hid_t)>
 class Hdf5Handle {
 public:
-    explicit Hdf5Handle(hid_t id = H5I_INVALID_HID) noexcept : Id(id) {}
-    Hdf5Handle(Hdf5Handle&& other) noexcept : Id(other.Id) { other.Id = H5I_INVALID_HID; }
+    explicit Hdf5Handle(hid_t id = H5I_INVALID_HID) noexcept : id_(id) {}
+    Hdf5Handle(Hdf5Handle&& other) noexcept : id_(other.id_) { other.id_ = H5I_INVALID_HID; }
     Hdf5Handle(const Hdf5Handle&) = delete;
     Hdf5Handle& operator=(const Hdf5Handle&) = delete;
     Hdf5Handle& operator=(Hdf5Handle&&) = delete;
     ~Hdf5Handle()
     {
-        if (Id >= 0)
-            Close(Id);
+        if (id_ >= 0)
+            Close(id_);
     }
 
-    hid_t Get() const noexcept { return Id; }
-    bool Valid() const noexcept { return Id >= 0; }
+    hid_t Get() const noexcept { return id_; }
+    bool Valid() const noexcept { return id_ >= 0; }
 
 private:
-    hid_t Id;
+    hid_t id_;
 };
 
 using Hdf5File = Hdf5Handle<H5Fclose>;
@@ -44,16 +44,16 @@ class QuietHdf5Errors {
 public:
     QuietHdf5Errors() noexcept
     {
-        H5Eget_auto2(H5E_DEFAULT, &SavedFunction, &SavedData);
+        H5Eget_auto2(H5E_DEFAULT, &savedFunction_, &savedData_);
         H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     }
     QuietHdf5Errors(const QuietHdf5Errors&) = delete;
     QuietHdf5Errors& operator=(const QuietHdf5Errors&) = delete;
-    ~QuietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, SavedFunction, SavedData); }
+    ~QuietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, savedFunction_, savedData_); }
 
 private:
-    H5E_auto2_t SavedFunction = nullptr;
-    void* SavedData = nullptr;
+    H5E_auto2_t savedFunction_ = nullptr;
+    void* savedData_ = nullptr;
 };
 
 } // namespace moskelt::tables

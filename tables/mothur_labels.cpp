@@ -13,46 +13,46 @@ constexpr std::size_t NamedLabels = 5;
 
 } // namespace
 
-LabelChoice::LabelChoice(std::string wanted) : Wanted(std::move(wanted)) {}
+LabelChoice::LabelChoice(std::string wanted) : wanted_(std::move(wanted)) {}
 
 bool LabelChoice::Takes(std::string_view label)
 {
-    if (!Met && Wanted.empty())
-        Wanted = label;
-    if (label != Wanted)
+    if (!met_ && wanted_.empty())
+        wanted_ = label;
+    if (label != wanted_)
         return false;
-    Met = true;
+    met_ = true;
     return true;
 }
 
 void LabelChoice::PassOver(std::string_view label)
 {
-    ++OtherRows;
-    if (Seen.emplace(label).second && Others.size() < NamedLabels)
-        Others.emplace_back(label);
+    ++otherRows_;
+    if (seen_.emplace(label).second && others_.size() < NamedLabels)
+        others_.emplace_back(label);
 }
 
 std::string LabelChoice::Named() const
 {
     std::string names;
-    for (const std::string& other : Others)
+    for (const std::string& other : others_)
         names += (names.empty() ? "" : ", ") + Quoted(other);
-    if (Seen.size() > NamedLabels)
-        names += " and " + std::to_string(Seen.size() - NamedLabels) + " more";
+    if (seen_.size() > NamedLabels)
+        names += " and " + std::to_string(seen_.size() - NamedLabels) + " more";
     return names;
 }
 
 std::string LabelChoice::Note(const char* rows) const
 {
-    if (Others.empty())
+    if (others_.empty())
         return {};
-    return "only label " + Quoted(Wanted) + " is read; " + std::to_string(OtherRows) + " " + rows + " of label "
+    return "only label " + Quoted(wanted_) + " is read; " + std::to_string(otherRows_) + " " + rows + " of label "
            + Named() + " are left out";
 }
 
 std::string LabelChoice::Missing() const
 {
-    return "label " + Quoted(Wanted) + " is not in the file" + (Others.empty() ? "" : "; it holds " + Named());
+    return "label " + Quoted(wanted_) + " is not in the file" + (others_.empty() ? "" : "; it holds " + Named());
 }
 
 } // namespace moskelt::tables

@@ -25,8 +25,8 @@ public:
     // Counts a row of a label that is not read.
     void PassOver(std::string_view label);
 
-    const std::string& Chosen() const noexcept { return Wanted; }
-    bool Found() const noexcept { return Met; }
+    const std::string& Chosen() const noexcept { return wanted_; }
+    bool Found() const noexcept { return met_; }
 
     // "only label '0.03' is read; 4 rows of label 'unique', '0.01' are left out";
     // empty when no other label was met. At most a few labels are named, then
@@ -37,11 +37,11 @@ public:
     std::string Missing() const;
 
 private:
-    std::string Wanted;
-    bool Met = false;
-    std::vector<std::string> Others;      // the first few, in the file's order
-    std::unordered_set<std::string> Seen; // every label passed over
-    std::size_t OtherRows = 0;
+    std::string wanted_;
+    bool met_ = false;
+    std::vector<std::string> others_;      // the first few, in the file's order
+    std::unordered_set<std::string> seen_; // every label passed over
+    std::size_t otherRows_ = 0;
 
     std::string Named() const;
 };

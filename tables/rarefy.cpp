@@ -25,13 +25,13 @@ constexpr std::uint64_t MostPositions = std::uint64_t{1} << 28;
 // 2^32 each output of the generator gives two positions, low half first.
 class UniformPositions {
 public:
-    UniformPositions(std::mt19937_64& generator, std::uint64_t total) noexcept : Generator(generator), Total(total) {}
+    UniformPositions(std::mt19937_64& generator, std::uint64_t total) noexcept : generator_(generator), total_(total) {}
 
     std::uint64_t Next()
     {
-        if (Total > UINT32_MAX)
+        if (total_ > UINT32_MAX)
             return Wide();
-        const auto bound = static_cast<std::uint32_t>(Total);
+        const auto bound = static_cast<std::uint32_t>(total_);
         std::uint64_t product = std::uint64_t{Half()} * bound;
         auto low = static_cast<std::uint32_t>(product);
         if (low < bound) {
@@ -45,31 +45,31 @@ public:
     }
 
 private:
-    std::mt19937_64& Generator;
-    const std::uint64_t Total;
-    std::uint64_t Spare = 0;
-    bool HasSpare = false;
+    std::mt19937_64& generator_;
+    const std::uint64_t total_;
+    std::uint64_t spare_ = 0;
+    bool hasSpare_ = false;
 
     std::uint32_t Half()
     {
-        if (HasSpare) {
-            HasSpare = false;
-            return static_cast<std::uint32_t>(Spare >> 32);
+        if (hasSpare_) {
+            hasSpare_ = false;
+            return static_cast<std::uint32_t>(spare_ >> 32);
         }
-        Spare = Generator();
-        HasSpare = true;
-        return static_cast<std::uint32_t>(Spare);
+        spare_ = generator_();
+        hasSpare_ = true;
+        return static_cast<std::uint32_t>(spare_);
     }
 
     std::uint64_t Wide()
     {
         __extension__ using Product = unsigned __int128;
-        Product product = static_cast<Product>(Generator()) * Total;
+        Product product = static_cast<Product>(generator_()) * total_;
         auto low = static_cast<std::uint64_t>(product);
-        if (low < Total) {
-            const std::uint64_t threshold = (0 - Total) % Total;
+        if (low < total_) {
+            const std::uint64_t threshold = (0 - total_) % total_;
             while (low < threshold) {
-                product = static_cast<Product>(Generator()) * Total;
+                product = static_cast<Product>(generator_()) * total_;
                 low = static_cast<std::uint64_t>(product);
             }
         }
@@ -87,11 +87,11 @@ class PositionBits {
 public:
     void Draw(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count)
     {
-        Words.assign(static_cast<std::size_t>(total / 64 + 1), 0);
+        words_.assign(static_cast<std::size_t>(total / 64 + 1), 0);
         UniformPositions uniform(generator, total);
         for (std::uint64_t found = 0; found < count;) {
             const std::uint64_t position = uniform.Next();
-            std::uint64_t& word = Words[static_cast<std::size_t>(position / 64)];
+            std::uint64_t& word = words_[static_cast<std::size_t>(position / 64)];
             const std::uint64_t bit = std::uint64_t{1} << (position % 64);
             if ((word & bit) == 0) {
                 word |= bit;
@@ -107,7 +107,7 @@ public:
         while (begin < end) {
             const std::uint64_t offset = begin % 64;
             const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - begin);
-            std::uint64_t word = Words[static_cast<std::size_t>(begin / 64)] >> offset;
+            std::uint64_t word = words_[static_cast<std::size_t>(begin / 64)] >> offset;
             if (width < 64)
                 word &= (std::uint64_t{1} << width) - 1;
             hits += static_cast<std::uint64_t>(std::popcount(word));
@@ -117,7 +117,7 @@ public:
     }
 
 private:
-    std::vector<std::uint64_t> Words;
+    std::vector<std::uint64_t> words_;
 };
 
 // For a sample of many isolates: the positions themselves, sorted, drawn in
@@ -140,42 +140,42 @@ void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uin
 } // namespace
 
 SampleDraws::SampleDraws(const Sample& sample, std::uint32_t seed)
-    : Source(sample), Order(InTypeOrder(sample)), Generator(SampleSeed(seed, sample.Name))
+    : source_(sample), order_(InTypeOrder(sample)), generator_(SampleSeed(seed, sample.Name))
 {
 }
 
 Sample SampleDraws::Next(std::uint64_t depth)
 {
-    const std::uint64_t total = Source.Total;
+    const std::uint64_t total = source_.Total;
     if (depth > total)
-        throw std::invalid_argument("sample " + Quoted(Source.Name) + " has fewer than " + std::to_string(depth)
+        throw std::invalid_argument("sample " + Quoted(source_.Name) + " has fewer than " + std::to_string(depth)
                                     + " isolates");
     const bool putBack = depth > total - depth; // draw the isolates left behind instead
     const std::uint64_t positions = putBack ? total - depth : depth;
     if (positions > MostPositions)
-        throw TableError("sample " + Quoted(Source.Name) + ": a draw of " + std::to_string(depth) + " of its "
+        throw TableError("sample " + Quoted(source_.Name) + ": a draw of " + std::to_string(depth) + " of its "
                          + std::to_string(total) + " isolates is too large to hold (at most "
                          + std::to_string(MostPositions) + " isolates drawn or left behind)");
     // Bits while they take no more memory than the positions would.
     const bool bits = total / 64 <= positions;
     PositionBits drawnBits;
     if (bits)
-        drawnBits.Draw(Generator, total, positions);
+        drawnBits.Draw(generator_, total, positions);
     else
-        DistinctPositions(Generator, total, positions, Positions);
+        DistinctPositions(generator_, total, positions, positions_);
 
     Sample drawn;
-    drawn.Name = Source.Name;
+    drawn.Name = source_.Name;
     drawn.Total = depth;
     std::uint64_t begin = 0; // where the current type's isolates begin
-    auto position = Positions.begin();
-    for (const std::size_t i : Order) {
-        const std::uint64_t count = Source.Counts[i];
+    auto position = positions_.begin();
+    for (const std::size_t i : order_) {
+        const std::uint64_t count = source_.Counts[i];
         std::uint64_t hits = 0;
         if (bits) {
             hits = drawnBits.Count(begin, begin + count);
         } else {
-            const auto past = std::lower_bound(position, Positions.end(), begin + count);
+            const auto past = std::lower_bound(position, positions_.end(), begin + count);
             hits = static_cast<std::uint64_t>(past - position);
             position = past;
         }
@@ -183,7 +183,7 @@ Sample SampleDraws::Next(std::uint64_t depth)
         const std::uint64_t kept = putBack ? count - hits : hits;
         if (kept != 0) {
             drawn.Counts.push_back(kept);
-            drawn.Types.push_back(Source.Types.empty() ? static_cast<std::uint32_t>(i) : Source.Types[i]);
+            drawn.Types.push_back(source_.Types.empty() ? static_cast<std::uint32_t>(i) : source_.Types[i]);
         }
     }
     return drawn;

@@ -29,10 +29,10 @@ public:
     Sample Next(std::uint64_t depth);
 
 private:
-    const Sample& Source;
-    std::vector<std::size_t> Order; // the positions of the counts in type order
-    std::mt19937_64 Generator;
-    std::vector<std::uint64_t> Positions;
+    const Sample& source_;
+    std::vector<std::size_t> order_; // the positions of the counts in type order
+    std::mt19937_64 generator_;
+    std::vector<std::uint64_t> positions_;
 };
 
 // The chosen samples drawn down to depth each.

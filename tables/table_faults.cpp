@@ -50,7 +50,7 @@ std::string Indexed(std::string_view path, std::uint64_t index)
 
 std::optional<std::size_t> NameRegister::Add(std::string_view name, std::size_t place)
 {
-    const auto [found, added] = Places.try_emplace(std::string(name), place);
+    const auto [found, added] = places_.try_emplace(std::string(name), place);
     if (added)
         return std::nullopt;
     return found->second;

@@ -36,7 +36,7 @@ public:
     std::optional<std::size_t> Add(std::string_view name, std::size_t place);
 
 private:
-    std::unordered_map<std::string, std::size_t> Places;
+    std::unordered_map<std::string, std::size_t> places_;
 };
 
 // Adds a non-zero count of the type at place `type` to the sample; false when

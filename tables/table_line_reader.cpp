@@ -5,20 +5,20 @@
 
 namespace moskelt::tables {
 
-TableLineReader::TableLineReader(std::istream& in, const std::string& file) : In(in), File(file) {}
+TableLineReader::TableLineReader(std::istream& in, const std::string& file) : in_(in), file_(file) {}
 
 bool TableLineReader::Next()
 {
-    if (!std::getline(In, Current)) {
-        if (In.bad())
-            FailAt(File, LineNumber + 1, 0, "the file cannot be read");
+    if (!std::getline(in_, current_)) {
+        if (in_.bad())
+            FailAt(file_, lineNumber_ + 1, 0, "the file cannot be read");
         return false;
     }
-    ++LineNumber;
-    if (LineNumber == 1 && Current.starts_with("\xEF\xBB\xBF"))
-        Current.erase(0, 3);
-    if (!Current.empty() && Current.back() == '\r')
-        Current.pop_back();
+    ++lineNumber_;
+    if (lineNumber_ == 1 && current_.starts_with("\xEF\xBB\xBF"))
+        current_.erase(0, 3);
+    if (!current_.empty() && current_.back() == '\r')
+        current_.pop_back();
     return true;
 }
 

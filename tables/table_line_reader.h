@@ -17,16 +17,16 @@ public:
     bool Next();
 
     // The current line without its end. The caller may change it in place.
-    std::string& Line() noexcept { return Current; }
+    std::string& Line() noexcept { return current_; }
 
     // The current line's number, counting from 1.
-    std::size_t Number() const noexcept { return LineNumber; }
+    std::size_t Number() const noexcept { return lineNumber_; }
 
 private:
-    std::istream& In;
-    const std::string& File;
-    std::string Current;
-    std::size_t LineNumber = 0;
+    std::istream& in_;
+    const std::string& file_;
+    std::string current_;
+    std::size_t lineNumber_ = 0;
 };
 
 // Whether a line holds nothing but spaces: such lines are passed over.

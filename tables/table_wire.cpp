@@ -26,15 +26,15 @@ void PutText(std::string& out, std::string_view text)
 
 class WireReader {
 public:
-    WireReader(std::string_view bytes, const std::string& file) : Rest(bytes), File(file) {}
+    WireReader(std::string_view bytes, const std::string& file) : rest_(bytes), file_(file) {}
 
     std::uint64_t Number()
     {
         std::uint64_t value = 0;
-        if (Rest.size() < sizeof value)
+        if (rest_.size() < sizeof value)
             Broken();
-        std::memcpy(&value, Rest.data(), sizeof value);
-        Rest.remove_prefix(sizeof value);
+        std::memcpy(&value, rest_.data(), sizeof value);
+        rest_.remove_prefix(sizeof value);
         return value;
     }
 
@@ -42,7 +42,7 @@ public:
     std::size_t Length(std::size_t size)
     {
         const std::uint64_t length = Number();
-        if (length > Rest.size() / size)
+        if (length > rest_.size() / size)
             Broken();
         return static_cast<std::size_t>(length);
     }
@@ -50,21 +50,21 @@ public:
     std::string Text()
     {
         const std::size_t length = Length(1);
-        std::string text(Rest.substr(0, length));
-        Rest.remove_prefix(length);
+        std::string text(rest_.substr(0, length));
+        rest_.remove_prefix(length);
         return text;
     }
 
-    bool AtEnd() const noexcept { return Rest.empty(); }
+    bool AtEnd() const noexcept { return rest_.empty(); }
 
     [[noreturn]] void Broken() const
     {
-        throw TableError(File + ": the BIOM 2.1 reader handed back something that is no table");
+        throw TableError(file_ + ": the BIOM 2.1 reader handed back something that is no table");
     }
 
 private:
-    std::string_view Rest;
-    const std::string& File;
+    std::string_view rest_;
+    const std::string& file_;
 };
 
 } // namespace

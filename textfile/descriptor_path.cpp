@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::optional<int> descriptorNamedBy(const std::string& path)
     return std::nullopt;
 }
 
-} // namespace moskelt
+} // namespace moskelt::textfile

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 // The descriptor number that path names, following links in its last part
 // (/dev/stdout leads to /proc/self/fd/1), or nothing for any other path.
 // Whether that descriptor is open is not checked.
 std::optional<int> descriptorNamedBy(const std::string& path);
 
-} // namespace moskelt
+} // namespace moskelt::textfile

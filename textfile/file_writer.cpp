@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 namespace {
 
@@ -250,4 +250,4 @@ void writeFile(const std::string& path, std::string_view bytes, const WriteDescr
         writeInPlace(path, bytes, writeBytes);
 }
 
-} // namespace moskelt
+} // namespace moskelt::textfile

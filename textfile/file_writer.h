@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 // A file that could not be written. For a file that cannot be created the
 // message is the error box's "Datei %s kann nicht erstellt werden" with the
@@ -47,4 +47,4 @@ void writeFile(const std::string& path, std::string_view bytes, const WriteDescr
 // stands. Raises FileWriteError (StreamWrite; "the result" stands for the name).
 void writeDescriptor(int descriptor, std::string_view bytes, const WriteDescriptorFunction& writeBytes = {});
 
-} // namespace moskelt
+} // namespace moskelt::textfile

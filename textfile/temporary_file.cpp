@@ -7,7 +7,7 @@
 #include <random>
 #include <unistd.h>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 TemporaryFile::TemporaryFile(const std::string& target, unsigned mode) : target_(target)
 {
@@ -38,4 +38,4 @@ bool TemporaryFile::replaceTarget()
     return replaced_;
 }
 
-} // namespace moskelt
+} // namespace moskelt::textfile

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 class TemporaryFile {
 public:
@@ -31,4 +31,4 @@ private:
     bool replaced_ = false;
 };
 
-} // namespace moskelt
+} // namespace moskelt::textfile

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 std::string cannotCreateMessage(const QString& path)
 {
@@ -62,4 +62,4 @@ void writeTextFile(const QString& path, const QByteArray& bytes, const WriteByte
     }
 }
 
-} // namespace moskelt
+} // namespace moskelt::textfile

@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace moskelt {
+namespace moskelt::textfile {
 
 // The message of a write that stored fewer bytes than asked (a full disk).
 inline constexpr const char* StreamWriteErrorMessage = "Stream-Write-Fehler";
@@ -48,4 +48,4 @@ void writeTextFile(const QString& path, const QByteArray& bytes, const WriteByte
 // stands. Raises TextFileWriteError with StreamWriteErrorMessage.
 void writeToDescriptor(int descriptor, const QByteArray& bytes, const WriteBytesFunction& writeBytes = {});
 
-} // namespace moskelt
+} // namespace moskelt::textfile

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace moskelt::ui {
+
 QString applicationTitleOf(const QString& programPath)
 {
     QString name = QFileInfo(programPath).fileName();
@@ -17,3 +19,5 @@ QString applicationTitle()
 {
     return applicationTitleOf(QCoreApplication::applicationFilePath());
 }
+
+} // namespace moskelt::ui

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace moskelt::ui {
+
 // The file name without its folder and without everything from its first "."
 // on; the first character stays as it is, every later one is lower-cased
 // ("/usr/bin/MOSKELT.EXE" gives "Moskelt").
@@ -10,3 +12,5 @@ QString applicationTitleOf(const QString& programPath);
 
 // The title of the running program.
 QString applicationTitle();
+
+} // namespace moskelt::ui

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace moskelt::ui {
+
 namespace {
 
 constexpr QSize designedSize{720, 540};
@@ -130,6 +132,8 @@ void CurveWindow::savePicture()
     const moskelt::plot::PictureFormat format =
         moskelt::plot::pictureFormatOf(*path).value_or(formatOfFilter(pictureDialog->selectedNameFilter()));
     // The picture has the size the chart has on the screen.
-    moskelt::writeTextFile(*path, moskelt::plot::renderPicture(data_, format, chartView->size()),
-                           services_.writeBytes);
+    moskelt::textfile::writeTextFile(*path, moskelt::plot::renderPicture(data_, format, chartView->size()),
+                                     services_.writeBytes);
 }
+
+} // namespace moskelt::ui

@@ -18,12 +18,14 @@ namespace moskelt::plot {
 class CurveChart;
 }
 
+namespace moskelt::ui {
+
 // What the Curve window takes from the platform; tests replace these.
 struct CurveWindowServices {
     ErrorBox::Presenter presentErrorBox = ErrorBox::execModal;
     SaveDialogPresenter presentPictureDialog = execSaveDialog;
     // Empty: every byte is written in one go.
-    moskelt::WriteBytesFunction writeBytes;
+    moskelt::textfile::WriteBytesFunction writeBytes;
 };
 
 class CurveWindow : public QWidget {
@@ -64,3 +66,5 @@ private:
     bool chartStale_ = true;
     QString previousPicturePath_;
 };
+
+} // namespace moskelt::ui

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace moskelt::ui {
+
 namespace {
 
 const QString standIn = QStringLiteral("Tahoma");
@@ -28,3 +30,5 @@ QFont designedFont(const QString& family, int pixelSize)
     font.setPixelSize(pixelSize);
     return font;
 }
+
+} // namespace moskelt::ui

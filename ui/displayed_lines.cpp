@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+namespace moskelt::ui {
+
 DisplayedLines::DisplayedLines(QPlainTextEdit& box) : box_(box)
 {
     textChanged_ = QObject::connect(box_.document(), &QTextDocument::contentsChanged, &box_, [this] { forgetLines(); });
@@ -67,3 +69,5 @@ void DisplayedLines::readBlock(const QTextBlock& block)
         lines_.push_back(shown.toString().toStdString());
     }
 }
+
+} // namespace moskelt::ui

@@ -13,6 +13,8 @@
 
 class QPlainTextEdit;
 
+namespace moskelt::ui {
+
 class DisplayedLines {
 public:
     explicit DisplayedLines(QPlainTextEdit& box);
@@ -40,3 +42,5 @@ private:
     std::vector<std::string> lines_;
     QTextBlock nextBlock_; // the first block not yet in lines_
 };
+
+} // namespace moskelt::ui

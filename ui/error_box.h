@@ -7,6 +7,8 @@ class QMessageBox;
 class QString;
 class QWidget;
 
+namespace moskelt::ui {
+
 class ErrorBox {
 public:
     // Shows the ready box and returns when it is closed. Tests pass one that
@@ -25,3 +27,5 @@ public:
 private:
     Presenter presenter_;
 };
+
+} // namespace moskelt::ui

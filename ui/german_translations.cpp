@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace moskelt::ui {
+
 bool installGermanTranslations(QCoreApplication& application)
 {
     auto* translator = new QTranslator(&application);
@@ -14,3 +16,5 @@ bool installGermanTranslations(QCoreApplication& application)
     }
     return QCoreApplication::installTranslator(translator);
 }
+
+} // namespace moskelt::ui

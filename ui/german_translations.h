@@ -3,5 +3,9 @@
 
 class QCoreApplication;
 
+namespace moskelt::ui {
+
 // Installs qtbase_de from Qt's translations folder; returns whether it was found.
 bool installGermanTranslations(QCoreApplication& application);
+
+} // namespace moskelt::ui

@@ -1,6 +1,8 @@
 // The help window's explanation text.
 #include "ui/help_text.h"
 
+namespace moskelt::ui {
+
 QStringList helpTextLines()
 {
     // Paragraphs start with "- "; long lines are left for the text box to wrap.
@@ -39,3 +41,5 @@ QStringList helpTextLines()
                        "curve, which can be saved as an SVG, PNG or PDF picture."),
     };
 }
+
+} // namespace moskelt::ui

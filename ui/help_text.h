@@ -3,5 +3,9 @@
 
 #include <QStringList>
 
+namespace moskelt::ui {
+
 // The 24 lines in the order the help window shows them.
 QStringList helpTextLines();
+
+} // namespace moskelt::ui

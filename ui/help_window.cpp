@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace moskelt::ui {
+
 namespace {
 
 // Designed outer rectangle 203,119 545x414; a classic frame takes 8 px across and 27 px down.
@@ -71,3 +73,5 @@ void TForm2::Button1Click()
 {
     hide();
 }
+
+} // namespace moskelt::ui

@@ -6,6 +6,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace moskelt::ui {
+
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     void createComponents();
     void connectCommands();
 };
+
+} // namespace moskelt::ui

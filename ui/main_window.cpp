@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QShortcut>
 
+namespace moskelt::ui {
+
 TForm1::TForm1(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), errorBox_(services_.presentErrorBox)
 {
@@ -57,7 +59,7 @@ void WindowServices::execContextMenu(QMenu& menu, const QPoint& globalPosition)
 
 bool TForm1::runCommand(const std::function<void()>& command)
 {
-    return ::runCommand(command, errorBox_, this);
+    return ui::runCommand(command, errorBox_, this);
 }
 
 void TForm1::FormCreate()
@@ -88,14 +90,14 @@ void TForm1::calculate()
         curveHost_->showResults();
         drawResultCurve(failed);
     });
-    moskelt::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
-                       tables_);
+    moskelt::engine::CalcCurve(*curveHost_, EdWDH->text().toStdString(), Lbrandseed->text().toStdString(), generator_,
+                               tables_);
     failed = false;
 }
 
 void TForm1::drawResultCurve(bool failed)
 {
-    const std::vector<moskelt::ResultLine>& lines = curveHost_->shownLines();
+    const std::vector<moskelt::engine::ResultLine>& lines = curveHost_->shownLines();
     // Beside the result, the classical expectation for the list the box's
     // lines were calculated from. The lists within the window's limits all
     // have one; should one not, the result is drawn alone.
@@ -136,7 +138,7 @@ void TForm1::saveResultList()
     if (!path)
         return;
     // The box holds only result lines, so 8-bit characters lose nothing.
-    moskelt::writeTextFile(*path, resultBoxText().toLatin1(), services_.writeBytes);
+    moskelt::textfile::writeTextFile(*path, resultBoxText().toLatin1(), services_.writeBytes);
 }
 
 QString TForm1::resultBoxText() const
@@ -193,3 +195,5 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program even while the help window is open.
     QCoreApplication::quit();
 }
+
+} // namespace moskelt::ui

@@ -24,6 +24,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+namespace moskelt::ui {
+
 class CurveWindow;
 class TForm2;
 class WindowCurveHost;
@@ -32,10 +34,10 @@ class WindowCurveHost;
 struct WindowServices {
     std::function<void()> processPendingEvents = [] { QCoreApplication::processEvents(); };
     ErrorBox::Presenter presentErrorBox = ErrorBox::execModal;
-    std::function<moskelt::TimeOfDay()> clock = moskelt::CurrentUtcTimeOfDay;
+    std::function<moskelt::engine::TimeOfDay()> clock = moskelt::engine::CurrentUtcTimeOfDay;
     SaveDialogPresenter presentSaveDialog = execSaveDialog;
     // Empty: every byte is written in one go.
-    moskelt::WriteBytesFunction writeBytes;
+    moskelt::textfile::WriteBytesFunction writeBytes;
     // Shows the ready context menu at a point of the screen and returns when it is closed.
     std::function<void(QMenu&, const QPoint&)> presentContextMenu = execContextMenu;
     SaveDialogPresenter presentPictureDialog = execSaveDialog;
@@ -115,8 +117,8 @@ private:
     WindowServices services_;
     ErrorBox errorBox_;
     // This window's calculations and Randomize work on these, and nothing else does.
-    moskelt::SeededGenerator generator_;
-    moskelt::CurveTables tables_;
+    moskelt::engine::SeededGenerator generator_;
+    moskelt::engine::CurveTables tables_;
     QPointer<TForm2> helpWindow_;
     std::unique_ptr<WindowCurveHost> curveHost_;
     std::unique_ptr<CurveWindow> curveWindow_;
@@ -125,3 +127,5 @@ private:
     bool calculating_ = false;
     bool quitRequested_ = false;
 };
+
+} // namespace moskelt::ui

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace moskelt::ui {
+
 namespace {
 
 template <typename Widget>
@@ -126,3 +128,5 @@ void TForm1::setTabOrders()
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
+
+} // namespace moskelt::ui

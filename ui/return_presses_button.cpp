@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
+namespace moskelt::ui {
+
 namespace {
 
 class ReturnPressesButton : public QObject {
@@ -36,3 +38,5 @@ void pressOnReturn(QAbstractButton& button)
 {
     button.installEventFilter(new ReturnPressesButton(button));
 }
+
+} // namespace moskelt::ui

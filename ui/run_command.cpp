@@ -8,12 +8,14 @@
 #include <QString>
 #include <exception>
 
+namespace moskelt::ui {
+
 bool runCommand(const std::function<void()>& command, const ErrorBox& errorBox, QWidget* parent)
 {
     try {
         command();
         return true;
-    } catch (const moskelt::ConversionError& failure) {
+    } catch (const moskelt::engine::ConversionError& failure) {
         // what() would end at a NUL in the rejected text; the message goes on.
         const std::string& message = failure.Message();
         errorBox.show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), parent);
@@ -26,3 +28,5 @@ bool runCommand(const std::function<void()>& command, const ErrorBox& errorBox, 
     }
     return false;
 }
+
+} // namespace moskelt::ui

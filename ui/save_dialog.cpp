@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+namespace moskelt::ui {
+
 void configureSaveDialog(QFileDialog& dialog)
 {
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
@@ -64,3 +66,5 @@ std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPrese
         previousPath = *path;
     return path;
 }
+
+} // namespace moskelt::ui

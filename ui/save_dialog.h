@@ -8,6 +8,8 @@
 
 class QFileDialog;
 
+namespace moskelt::ui {
+
 // Shows the ready dialog and returns the full path chosen, or nothing when the
 // user cancelled. Tests pass one that answers in advance instead of waiting.
 using SaveDialogPresenter = std::function<std::optional<QString>(QFileDialog&)>;
@@ -33,3 +35,5 @@ std::optional<QString> execSaveDialog(QFileDialog& dialog);
 // returns the path chosen, which the next showing offers; nothing when the
 // user cancelled.
 std::optional<QString> chooseFileName(QFileDialog& dialog, const SaveDialogPresenter& present, QString& previousPath);
+
+} // namespace moskelt::ui

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace moskelt::ui {
+
 // Closing the window hides it and keeps it for the next showing, and never
 // ends the program, even when it is the last window open.
 inline void makeSideWindow(QWidget& window)
@@ -20,3 +22,5 @@ inline void showSideWindow(QWidget& window)
     window.raise();
     window.activateWindow();
 }
+
+} // namespace moskelt::ui

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
+namespace moskelt::ui {
+
 inline void configureTextBox(QPlainTextEdit& box)
 {
     box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -31,3 +33,5 @@ inline void hideSelectionWithoutFocus(QPlainTextEdit& box)
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Inactive, QPalette::Text));
     box.setPalette(palette);
 }
+
+} // namespace moskelt::ui

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace moskelt::ui {
+
 WindowCurveHost::WindowCurveHost(QPlainTextEdit& inputBox, QPlainTextEdit& resultBox,
                                  std::function<void()> processPendingEvents)
     : inputLines_(inputBox), resultBox_(resultBox), processPendingEvents_(std::move(processPendingEvents))
@@ -27,7 +29,7 @@ void WindowCurveHost::ClearResults()
     resultsCleared_ = true;
 }
 
-void WindowCurveHost::AppendResults(std::span<const moskelt::ResultLine> lines)
+void WindowCurveHost::AppendResults(std::span<const moskelt::engine::ResultLine> lines)
 {
     // The calculation always clears the list before it appends to it.
     results_.insert(results_.end(), lines.begin(), lines.end());
@@ -47,9 +49,9 @@ void WindowCurveHost::showResults()
         return;
     std::string text;
     text.reserve(results_.size() * 12);
-    char buffer[moskelt::MaxResultLineLength];
-    for (const moskelt::ResultLine& line : results_) {
-        text.append(buffer, moskelt::WriteResultLine(buffer, line));
+    char buffer[moskelt::engine::MaxResultLineLength];
+    for (const moskelt::engine::ResultLine& line : results_) {
+        text.append(buffer, moskelt::engine::WriteResultLine(buffer, line));
         text += '\n'; // every line ends with a line break, the last one included
     }
     resultBox_.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
@@ -57,3 +59,5 @@ void WindowCurveHost::showResults()
     results_.clear();
     resultsCleared_ = false;
 }
+
+} // namespace moskelt::ui

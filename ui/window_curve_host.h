@@ -11,14 +11,16 @@
 
 class QPlainTextEdit;
 
-class WindowCurveHost : public moskelt::CurveHost {
+namespace moskelt::ui {
+
+class WindowCurveHost : public moskelt::engine::CurveHost {
 public:
     WindowCurveHost(QPlainTextEdit& inputBox, QPlainTextEdit& resultBox, std::function<void()> processPendingEvents);
 
     std::string_view InputLine(std::size_t index) override;
     std::optional<std::uint64_t> InputRevision() override;
     void ClearResults() override;
-    void AppendResults(std::span<const moskelt::ResultLine> lines) override;
+    void AppendResults(std::span<const moskelt::engine::ResultLine> lines) override;
     void ProcessPendingEvents() override;
 
     // Puts the lines of the finished (or failed) calculation into the result
@@ -26,7 +28,7 @@ public:
     void showResults();
 
     // The lines the result box shows, as numbers.
-    const std::vector<moskelt::ResultLine>& shownLines() const { return shown_; }
+    const std::vector<moskelt::engine::ResultLine>& shownLines() const { return shown_; }
 
 private:
     DisplayedLines inputLines_;
@@ -34,7 +36,9 @@ private:
     std::function<void()> processPendingEvents_;
     // The result list lives here while a calculation runs: the box only needs
     // to show it when the user can look, and then it has just been cleared.
-    std::vector<moskelt::ResultLine> results_;
-    std::vector<moskelt::ResultLine> shown_;
+    std::vector<moskelt::engine::ResultLine> results_;
+    std::vector<moskelt::engine::ResultLine> shown_;
     bool resultsCleared_ = false;
 };
+
+} // namespace moskelt::ui

@@ -4,7 +4,6 @@
 // units simulated in random order, and the frequency list's reading.
 #include "analysis/incidence.h"
 #include "analysis/incidence_bootstrap.h"
-#include "analysis/incidence_csv.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
 #include "analysis/incidence_reading.h"
@@ -320,18 +319,6 @@ TEST(IncidenceFrequencies, RefuseNamingFileLineAndValue)
         std::istringstream in(c.text);
         EXPECT_EQ(Refusal([&] { ReadIncidenceFrequencies(in, "f.txt"); }), c.message) << c.text;
     }
-}
-
-TEST(IncidenceCsv, NamesTheUnitsColumnAndTheEstimators)
-{
-    const std::array<std::string_view, 1> group{"group"};
-    EXPECT_EQ(IncidenceCurveCsvHeader(group), "group,t,method,types,se,lower,upper,sd,min,max,coverage\n");
-    std::string out;
-    const std::array<std::string_view, 1> field{"north"};
-    AppendIncidenceEstimatorCsvRow(out, IncidenceEstimatorRow{IncidenceEstimator::Chao2BiasCorrected, 7.8, 0.5, 7.1, 9.0},
-                                   field);
-    AppendIncidenceEstimatorCsvRow(out, IncidenceEstimatorRow{IncidenceEstimator::Ice, {}, {}, {}, {}});
-    EXPECT_EQ(out, "north,chao2_bc,7.7999999999999998,0.5,7.0999999999999996,9\nice,,,,\n");
 }
 
 } // namespace

@@ -29,15 +29,15 @@ std::vector<std::uint64_t> AllPoints(const Counts& counts)
 
 // Runs the window's calculation on the list and keeps the result lines each
 // repetition left before the next cleared them: the sums so far.
-class WindowRun : public CurveHost {
+class WindowRun : public engine::CurveHost {
 public:
     WindowRun(const Counts& counts, int repetitions, std::int32_t seed)
     {
         for (std::size_t i = 0; i < counts.size(); ++i)
             input_.push_back(std::to_string(i + 1) + "," + std::to_string(counts[i]));
-        SeededGenerator generator;
-        CurveTables tables;
-        CalcCurve(*this, std::to_string(repetitions), std::to_string(seed), generator, tables);
+        engine::SeededGenerator generator;
+        engine::CurveTables tables;
+        engine::CalcCurve(*this, std::to_string(repetitions), std::to_string(seed), generator, tables);
         ClearResults();
     }
 
@@ -50,9 +50,9 @@ public:
         cleared.push_back(current_);
         current_.clear();
     }
-    void AppendResults(std::span<const ResultLine> lines) override
+    void AppendResults(std::span<const engine::ResultLine> lines) override
     {
-        for (const ResultLine& line : lines)
+        for (const engine::ResultLine& line : lines)
             current_.push_back(line.Value);
     }
     void ProcessPendingEvents() override {}
@@ -152,7 +152,7 @@ TEST(IsolatesModel, DrawsAsDocumented)
     const std::uint32_t seed = 77;
     const int repetitions = 3;
     std::vector<std::vector<double>> found(10);
-    SeededGenerator generator;
+    engine::SeededGenerator generator;
     generator.Seed = seed;
     for (int r = 0; r < repetitions; ++r) {
         std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4};
@@ -190,7 +190,7 @@ TEST(IsolatesModel, StretchesAgreeWithDrawingIsolatesOneByOne)
     const std::uint32_t repetitions = 20000;
     const std::vector<std::uint64_t> points = AllPoints(counts);
     std::vector<std::vector<double>> found(points.size());
-    SeededGenerator generator;
+    engine::SeededGenerator generator;
     generator.Seed = 5;
     for (std::uint32_t r = 0; r < repetitions; ++r) {
         std::vector<int> isolates{0, 0, 0, 2, 2, 3, 3, 3, 3, 4, 5, 6, 6, 6, 6, 6, 6};

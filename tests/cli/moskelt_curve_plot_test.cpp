@@ -161,11 +161,14 @@ TEST(MoskeltCurvePlot, DrawsIncidenceCurvesAgainstUnitsSurveyed)
 }
 
 // The Hill numbers: a panel per order, side by side, each 800 x 600; against
-// isolates for --orders and against coverage for --at-coverage.
+// isolates (units with --incidence) for --orders and against coverage for
+// --at-coverage.
 TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
 {
     const QString list = listPath("fifty-five-isolates.txt");
     const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    // study-groups.csv: A and B in north, C (no isolates) in south.
+    const QString groups = QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv");
     struct Case {
         const char* behaviour;
         QStringList arguments;
@@ -182,6 +185,20 @@ TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
          {"A, order 2", "D, order 2", "B, order 1", "Hill numbers of order 1 (Shannon diversity)"}},
         {"at coverages", {"--at-coverage", "0.5,0.9,0.99", "--orders", "1", "-b", "10", list}, 1,
          {"Sample coverage", "order 1 (Shannon diversity)", "95% band (bootstrap)"}},
+        {"three orders of the units, extrapolated, in their bands",
+         {"--incidence", "--orders", "0,1,2", "--extrapolate", "2n", "-b", "20", study},
+         3,
+         {"Hill numbers of order 0 (richness)", "order 1 (Shannon diversity)", "Hill numbers of order 2 (Simpson diversity)",
+          "95% band (bootstrap)", "observed: 4 units, diversity 6.00", "Units surveyed", "Diversity"}},
+        {"the units of a frequency list",
+         {"--incidence-frequencies", "--orders", "1", "--extrapolate", "4", "-b", "20",
+          QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt")},
+         1,
+         {"Units surveyed", "95% band (bootstrap)", "observed: 4 units, diversity 5.59"}},
+        {"groups of units, named with the order", {"--incidence", "--groups", groups, "--orders", "0,2", "-b", "0", study},
+         2, {"Units surveyed", "north, order 0", "south, order 0", "north, order 2", "south, order 2"}},
+        {"the units at coverages", {"--incidence", "--at-coverage", "0.5,0.8,0.9", "--orders", "0,1", "-b", "10", study},
+         2, {"Sample coverage", "order 0 (richness)", "order 1 (Shannon diversity)", "95% band (bootstrap)"}},
     };
     for (const Case& row : cases) {
         QTemporaryDir folder;
@@ -285,6 +302,16 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
          {"--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table, listPath("two-types.txt")}, 2,
          "moskelt-curve: --plot-coverage: --orders draws the diversity with --plot; the sample coverage is drawn with "
          "--exact"},
+        {"the incidence Hill numbers at sizes, which have no curve",
+         {"--incidence", "--at-size", "auto", "--plot", folder.filePath("curve.svg"), "-o", table,
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
+         2, "moskelt-curve: --plot: --incidence --at-size writes no curve to draw"},
+        {"the incidence Hill numbers' coverage, which is the exact curve's",
+         {"--incidence", "--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table,
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
+         2,
+         "moskelt-curve: --plot-coverage: --incidence --orders draws the diversity with --plot; the sample coverage is "
+         "drawn with --exact"},
         {"a coverage picture in a missing folder, after a good curve picture",
          {"--exact", "--plot", folder.filePath("curve.svg"), "--plot-coverage", folder.filePath("none/c.svg"), "-o",
           table, listPath("two-types.txt")},

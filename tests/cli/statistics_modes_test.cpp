@@ -1,13 +1,13 @@
 // moskelt-curve's statistics modes run as a process: each writes the table
 // the analysis library makes for the list, and each refusal names the line or
 // the option and writes nothing.
-#include "analysis/csv.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
 #include "analysis/points.h"
 #include "analysis/simulation.h"
+#include "cli/csv.h"
 #include "tests/cli/curve_process.h"
 
 #include <QCoreApplication>
@@ -64,21 +64,21 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
     };
     const Case cases[] = {
         {"exact curve, every draw by default", {"--exact"}, Soil,
-         analysis::FormatCurveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
+         cli::FormatCurveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
         // Listed points end with the list's own observed row, as every sample of a table does.
         {"exact curve with Heck's variance at listed points", {"--exact", "--variance", "conditional", "-p", "3,1,50"},
          Soil,
-         analysis::FormatCurveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
+         cli::FormatCurveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
         {"extrapolated, with the seed of the bootstrap", {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
          Pond,
-         analysis::FormatCurveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
+         cli::FormatCurveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
                                                        {analysis::Variance::Unconditional, 50, 9}))},
         {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
-         analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
+         cli::FormatCurveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
         {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
-         analysis::FormatCurveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
+         cli::FormatCurveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
         {"the classical random order", {"--model", "isolates", "-r", "40"}, Pond,
-         analysis::FormatCurveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
+         cli::FormatCurveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
         {"an empty list: the header only", {"--exact"}, "", "m,method,types,se,lower,upper,sd,min,max,coverage\n"},
     };
     for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
     const std::vector<std::uint64_t> pond = CountsOf(Pond);
     const CurveOutcome outcome = runCurve({"--estimate", "-b", "30", "-s", "5"}, Pond);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    const std::string richness = analysis::FormatEstimatorCsv(analysis::EstimateRichness(pond).Rows);
+    const std::string richness = cli::FormatEstimatorCsv(analysis::EstimateRichness(pond).Rows);
     ASSERT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
     const QList<QByteArray> hillRows = RowsOf(outcome.out.mid(static_cast<qsizetype>(richness.size())));
     ASSERT_EQ(hillRows.size(), 4) << outcome.out.toStdString();
@@ -292,7 +292,7 @@ TEST(StatisticsModes, ATableSampleThatCannotReachALevelGetsEmptyCellsAndANote)
     const std::vector<std::vector<std::uint64_t>> samples{{1, 1, 1, 1, 2}, {10, 10, 10}};
     QByteArray level;
     std::string text;
-    analysis::AppendCsvNumber(text, analysis::StandardCoverage(samples));
+    cli::AppendCsvNumber(text, analysis::StandardCoverage(samples));
     level = QByteArray::fromStdString(text);
     const CurveOutcome standard = runCurve({"--at-coverage", "auto", "-b", "0", table});
     ASSERT_EQ(standard.exitCode, 0) << standard.err.toStdString();

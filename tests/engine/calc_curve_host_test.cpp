@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 using test::Calculation;
@@ -220,4 +220,4 @@ TEST(GeneratorChange, DuringEventsChangesTheRestOfTheCalculation)
 }
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

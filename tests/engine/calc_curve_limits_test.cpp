@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 using test::Calculation;
@@ -108,4 +108,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 using test::Calculation;
@@ -165,4 +165,4 @@ TEST(CalcCurve, SameInputsGiveSameLines)
 }
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

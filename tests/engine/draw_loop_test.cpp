@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 using test::TestHost;
@@ -229,4 +229,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, CalculationPath,
                          });
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

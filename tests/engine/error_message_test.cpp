@@ -25,7 +25,7 @@ TEST(WithFullStop, AddsAFullStopOnlyAfterACharacterAboveIt)
         {"the empty message stays empty", "", ""},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(moskelt::WithFullStop(row.message), row.shown) << row.behaviour;
+        EXPECT_EQ(moskelt::engine::WithFullStop(row.message), row.shown) << row.behaviour;
 }
 
 } // namespace

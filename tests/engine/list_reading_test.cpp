@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 using test::Calculation;
@@ -202,4 +202,4 @@ TEST(LongLine, CutKeepsWholeCharacters)
 }
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

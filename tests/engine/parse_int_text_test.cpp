@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 struct AcceptedCase {
@@ -102,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt {
+namespace moskelt::engine {
 namespace {
 
 TEST(SeededGenerator, StepsFromZero)
@@ -163,4 +163,4 @@ TEST(SeededGenerator, ClockSeedIsTheUtcMillisecondOfTheDay)
 }
 
 } // namespace
-} // namespace moskelt
+} // namespace moskelt::engine

@@ -18,7 +18,7 @@
 
 namespace moskelt::test {
 
-class TestHost : public CurveHost {
+class TestHost : public engine::CurveHost {
 public:
     explicit TestHost(std::vector<std::string> input = {}) : Input(std::move(input)) {}
 
@@ -54,12 +54,12 @@ public:
         Results.clear();
     }
 
-    void AppendResults(std::span<const ResultLine> lines) override
+    void AppendResults(std::span<const engine::ResultLine> lines) override
     {
         if (Calls.empty() || Calls.back() != 'A')
             Calls += 'A';
-        for (const ResultLine& line : lines)
-            Results.push_back(FormatResultLine(line));
+        for (const engine::ResultLine& line : lines)
+            Results.push_back(engine::FormatResultLine(line));
     }
 
     void ProcessPendingEvents() override
@@ -72,12 +72,12 @@ public:
 
 // A fresh generator and tables per test, so no test depends on another.
 struct Calculation {
-    SeededGenerator Generator;
-    CurveTables Tables;
+    engine::SeededGenerator Generator;
+    engine::CurveTables Tables;
 
     void Run(TestHost& host, std::string_view repetitions, std::string_view seed)
     {
-        CalcCurve(host, repetitions, seed, Generator, Tables);
+        engine::CalcCurve(host, repetitions, seed, Generator, Tables);
     }
 };
 

@@ -66,7 +66,7 @@ private slots:
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
 {
-    const std::vector<moskelt::ResultLine> lines{{1, 1}, {2, 2}, {3, 2}, {4, 3}};
+    const std::vector<moskelt::engine::ResultLine> lines{{1, 1}, {2, 2}, {3, 2}, {4, 3}};
     const ChartData chart = resultCurveChart(lines, extrapolated);
     QCOMPARE(chart.x.title, QStringLiteral("Isolates drawn"));
     QCOMPARE(chart.y.title, QStringLiteral("Types found"));
@@ -203,7 +203,7 @@ void ResultChartsTest::classicalCurveIsTheExpectationAtEvenDraws()
     QCOMPARE(*many.back().Types, 65535.0);
 
     // The list a calculation read: the empty entry after the last type counts nothing.
-    moskelt::TypeTable asRead(5);
+    moskelt::engine::TypeTable asRead(5);
     asRead[0].Remaining = 3;
     asRead[2].Remaining = 2;
     asRead[3].Remaining = 1;
@@ -284,7 +284,7 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
                                     hill(1, 4, CurveMethod::Observed, 2.5, 0.9)};
     const DiversityCurve list[] = {{QString(), rows}};
 
-    const ChartData sizes = diversityChart(list, 1, DiversityAxis::Isolates);
+    const ChartData sizes = diversityChart(list, 1, DiversityAxis::Size);
     QCOMPARE(sizes.title, QStringLiteral("Hill numbers of order 1 (Shannon diversity)"));
     QCOMPARE(sizes.x.title, QStringLiteral("Isolates drawn"));
     QCOMPARE(sizes.series.size(), 1u);
@@ -296,7 +296,16 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
     QCOMPARE(curve.dashedFrom, std::optional(4.0));
     QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 2.5)});
     QCOMPARE(curve.markersName, QStringLiteral("observed: 4 isolates, diversity 2.50"));
-    QCOMPARE(diversityChart(list, 0, DiversityAxis::Isolates).series[0].bandName, QStringLiteral("95% band"));
+    QCOMPARE(diversityChart(list, 0, DiversityAxis::Size).series[0].bandName, QStringLiteral("95% band"));
+
+    // Of sampling units, the same curve against units surveyed.
+    const ChartData units = diversityChart(list, 1, DiversityAxis::Size, Sampled::Units);
+    QCOMPARE(units.x.title, QStringLiteral("Units surveyed"));
+    QCOMPARE(units.series[0].points, curve.points);
+    QCOMPARE(units.series[0].bandUpper, curve.bandUpper);
+    QCOMPARE(units.series[0].markersName, QStringLiteral("observed: 4 units, diversity 2.50"));
+    QCOMPARE(diversityChart({}, 1, DiversityAxis::Size, Sampled::Units).emptyNote,
+             QStringLiteral("No sampling unit: nothing to draw."));
 
     // Against coverage every level is marked; samples are named with the order, without bands.
     const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), rows}};
@@ -313,9 +322,9 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
 QTEST_APPLESS_MAIN(ResultChartsTest)
 void ResultChartsTest::oneIsolateAndOneTypeAreSingular()
 {
-    const std::vector<moskelt::ResultLine> one{{1, 1}};
+    const std::vector<moskelt::engine::ResultLine> one{{1, 1}};
     QCOMPARE(resultCurveChart(one).series[0].markersName, QStringLiteral("observed total: 1 isolate, 1 type"));
-    const std::vector<moskelt::ResultLine> two{{1, 1}, {2, 1}};
+    const std::vector<moskelt::engine::ResultLine> two{{1, 1}, {2, 1}};
     QCOMPARE(resultCurveChart(two).series[0].markersName, QStringLiteral("observed total: 2 isolates, 1 type"));
     const std::vector<CurveRow> rows{row(1, CurveMethod::Observed, 1, 1, 1)};
     std::vector<CurveRow> covered = rows;

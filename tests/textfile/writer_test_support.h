@@ -48,11 +48,11 @@ inline struct stat statusOf(const QString& path)
 
 // The message the writer raised, or "" when it raised nothing.
 inline std::string messageOfWrite(const QString& path, const QByteArray& bytes,
-                                  const WriteBytesFunction& writeBytes = {})
+                                  const textfile::WriteBytesFunction& writeBytes = {})
 {
     try {
-        writeTextFile(path, bytes, writeBytes);
-    } catch (const TextFileWriteError& error) {
+        textfile::writeTextFile(path, bytes, writeBytes);
+    } catch (const textfile::TextFileWriteError& error) {
         return error.what();
     }
     return "";

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QWindow>
 
+using namespace moskelt::ui;
+
 namespace {
 
 using WindowAction = std::function<void(MainWindowFixture&)>;

@@ -6,6 +6,8 @@
 
 #include "ui/displayed_lines.h"
 
+using namespace moskelt::ui;
+
 class DisplayedLinesTest : public QObject {
     Q_OBJECT
 

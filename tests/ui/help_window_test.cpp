@@ -15,6 +15,8 @@
 
 #include <functional>
 
+using namespace moskelt::ui;
+
 namespace {
 
 using HideAction = std::function<void(TForm2&)>;

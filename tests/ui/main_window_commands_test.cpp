@@ -16,6 +16,8 @@
 
 #include <optional>
 
+using namespace moskelt::ui;
+
 class MainWindowCommandsTest : public QObject {
     Q_OBJECT
 

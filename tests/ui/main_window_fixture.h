@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace moskelt::ui {
+
 struct RecordedErrorBox {
     QString text;
     QString title;
@@ -78,7 +80,7 @@ public:
 
     std::unique_ptr<TForm1> form;
     std::vector<RecordedErrorBox> errorBoxes;
-    moskelt::TimeOfDay clock{12, 34, 56, 789};
+    moskelt::engine::TimeOfDay clock{12, 34, 56, 789};
     int pendingEventCalls = 0;
     // Called with the number of the call, counting from 1, right after the
     // waiting events were processed.
@@ -88,3 +90,5 @@ public:
     // Answers the picture dialog: a full path, or nothing for Cancel.
     std::function<std::optional<QString>(QFileDialog&)> pictureDialog;
 };
+
+} // namespace moskelt::ui

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace moskelt::ui;
+
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 

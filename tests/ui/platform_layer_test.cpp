@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+using namespace moskelt::ui;
+
 class PlatformLayerTest : public QObject {
     Q_OBJECT
 
@@ -55,12 +57,13 @@ void PlatformLayerTest::failedCommandShowsItsMessage_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("finished") << std::function<void()>([] {}) << QStringList{};
-    QTest::newRow("conversion error")
-        << std::function<void()>([] { moskelt::ParseIntText("x"); })
-        << QStringList{QStringLiteral("'x' ist kein g\u00fcltiger Integerwert.")};
-    QTest::newRow("conversion error with a NUL in the text")
-        << std::function<void()>([] { moskelt::ParseIntText(std::string_view("1\0" "2", 3)); })
-        << QStringList{QStringLiteral("'1") + QChar(u'\0') + QStringLiteral("2' ist kein g\u00fcltiger Integerwert.")};
+    QTest::newRow("conversion error") << std::function<void()>([] { moskelt::engine::ParseIntText("x"); })
+                                      << QStringList{QStringLiteral("'x' ist kein g\u00fcltiger Integerwert.")};
+    QTest::newRow("conversion error with a NUL in the text") << std::function<void()>([] {
+        moskelt::engine::ParseIntText(std::string_view("1\0"
+                                                       "2",
+                                                       3));
+    }) << QStringList{QStringLiteral("'1") + QChar(u'\0') + QStringLiteral("2' ist kein g\u00fcltiger Integerwert.")};
     QTest::newRow("message ending in a full stop")
         << std::function<void()>([] { throw std::runtime_error("Stream-Write-Fehler."); })
         << QStringList{"Stream-Write-Fehler."};

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+using namespace moskelt::ui;
+
 namespace {
 
 // What the save dialog looked like when it was shown.
@@ -53,7 +55,7 @@ public:
     std::vector<SeenSaveDialog> dialogs;
     // Called when the dialog is up, before it is answered: a test can type into it.
     std::function<void(QFileDialog&)> whileShown;
-    moskelt::WriteBytesFunction writeBytes;
+    moskelt::textfile::WriteBytesFunction writeBytes;
 
 private:
     std::optional<QString> answer(QFileDialog& dialog)

@@ -1,5 +1,5 @@
-// The lines of a byte stream, read one at a time, so that memory holds one
-// line however much input follows it.
+// The typed list's lines (moskelt-curve's input), read from a byte stream one at
+// a time, so that memory holds one line however much input follows it.
 #pragma once
 
 #include "engine/calc_curve.h"
@@ -19,11 +19,11 @@ using ReadFunction = std::function<std::size_t(char* buffer, std::size_t size)>;
 
 // The bytes kept of a line: the calculation reads 4096 characters of it, and
 // a UTF-8 character takes four bytes at the most.
-inline constexpr std::size_t MaxLineBytes = 4 * MaxLineCharacters;
+inline constexpr std::size_t MaxLineBytes = 4 * engine::MaxLineCharacters;
 
-class LineReader {
+class ListLineReader {
 public:
-    explicit LineReader(ReadFunction read, std::size_t bufferSize = 64 * 1024);
+    explicit ListLineReader(ReadFunction read, std::size_t bufferSize = 64 * 1024);
 
     // The next line, or nothing at the end of the input. A line ends at LF or
     // CR LF, and the last one needs no end; a UTF-8 byte-order mark at the
@@ -51,6 +51,6 @@ private:
 
 // The lines of the list, up to the one that ends it (an empty line, a single
 // space, a line starting with a control character), which is not read further.
-std::vector<std::string> readListLines(LineReader& reader);
+std::vector<std::string> readListLines(ListLineReader& reader);
 
 } // namespace moskelt::cli

@@ -1,14 +1,24 @@
-// The tables as written: columns, number forms, empty fields, prefix columns.
-#include "analysis/csv.h"
+// The tables as written: columns, number forms, empty fields, prefix columns,
+// the incidence tables' own columns.
+#include "cli/csv.h"
+#include "cli/incidence_csv.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
 
-namespace moskelt::analysis {
+namespace moskelt::cli {
 namespace {
+
+using analysis::CurveMethod;
+using analysis::CurveRow;
+using analysis::Estimator;
+using analysis::EstimatorRow;
+using analysis::IncidenceEstimator;
+using analysis::IncidenceEstimatorRow;
 
 TEST(Csv, WritesNumbersSoThatTheyReadBackExactly)
 {
@@ -96,5 +106,17 @@ TEST(Csv, PutsCallersColumnsFirstAndQuotesWhatNeedsIt)
     }
 }
 
+TEST(IncidenceCsv, NamesTheUnitsColumnAndTheEstimators)
+{
+    const std::array<std::string_view, 1> group{"group"};
+    EXPECT_EQ(IncidenceCurveCsvHeader(group), "group,t,method,types,se,lower,upper,sd,min,max,coverage\n");
+    std::string out;
+    const std::array<std::string_view, 1> field{"north"};
+    AppendIncidenceEstimatorCsvRow(out, IncidenceEstimatorRow{IncidenceEstimator::Chao2BiasCorrected, 7.8, 0.5, 7.1, 9.0},
+                                   field);
+    AppendIncidenceEstimatorCsvRow(out, IncidenceEstimatorRow{IncidenceEstimator::Ice, {}, {}, {}, {}});
+    EXPECT_EQ(out, "north,chao2_bc,7.7999999999999998,0.5,7.0999999999999996,9\nice,,,,\n");
+}
+
 } // namespace
-} // namespace moskelt::analysis
+} // namespace moskelt::cli

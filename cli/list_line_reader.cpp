@@ -1,5 +1,5 @@
 // Splits a byte stream into lines with a fixed buffer.
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 
 #include "engine/utf8_text.h"
 
@@ -9,12 +9,12 @@
 
 namespace moskelt::cli {
 
-LineReader::LineReader(ReadFunction read, std::size_t bufferSize)
+ListLineReader::ListLineReader(ReadFunction read, std::size_t bufferSize)
     : read_(std::move(read)), buffer_(std::max<std::size_t>(bufferSize, 4))
 {
 }
 
-bool LineReader::readMore()
+bool ListLineReader::readMore()
 {
     if (ended_)
         return false;
@@ -32,7 +32,7 @@ bool LineReader::readMore()
     return !ended_;
 }
 
-void LineReader::skipByteOrderMark()
+void ListLineReader::skipByteOrderMark()
 {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     const auto unread = [this] { return std::string_view(buffer_.data() + begin_, end_ - begin_); };
@@ -44,7 +44,7 @@ void LineReader::skipByteOrderMark()
         begin_ += ByteOrderMark.size();
 }
 
-bool LineReader::skipRestOfLine()
+bool ListLineReader::skipRestOfLine()
 {
     for (;;) {
         const char* const first = buffer_.data() + begin_;
@@ -60,7 +60,7 @@ bool LineReader::skipRestOfLine()
     }
 }
 
-std::optional<std::string_view> LineReader::nextLine()
+std::optional<std::string_view> ListLineReader::nextLine()
 {
     if (!started_) {
         started_ = true;
@@ -101,11 +101,11 @@ std::optional<std::string_view> LineReader::nextLine()
     }
 }
 
-std::vector<std::string> readListLines(LineReader& reader)
+std::vector<std::string> readListLines(ListLineReader& reader)
 {
     std::vector<std::string> lines;
     while (const std::optional<std::string_view> line = reader.nextLine()) {
-        if (!ContinuesList(FirstCharacters(*line, MaxLineCharacters)))
+        if (!engine::ContinuesList(engine::FirstCharacters(*line, engine::MaxLineCharacters)))
             break;
         lines.emplace_back(*line);
     }

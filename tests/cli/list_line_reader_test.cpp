@@ -1,7 +1,7 @@
 // The list read as a stream: where lines end and how long ones are cut, the
 // same however the input arrives, and reading that stops with the list.
 #include "cli/curve_run_host.h"
-#include "cli/line_reader.h"
+#include "cli/list_line_reader.h"
 #include "engine/parse_int_text.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ ReadFunction piecesOf(const std::string& text, std::size_t chunk)
     };
 }
 
-std::vector<std::string> allLines(LineReader& reader)
+std::vector<std::string> allLines(ListLineReader& reader)
 {
     std::vector<std::string> lines;
     while (const std::optional<std::string_view> line = reader.nextLine())
@@ -33,7 +33,7 @@ std::vector<std::string> allLines(LineReader& reader)
     return lines;
 }
 
-TEST(LineReader, SplitsLinesTheSameWhateverPiecesTheInputComesIn)
+TEST(ListLineReader, SplitsLinesTheSameWhateverPiecesTheInputComesIn)
 {
     const std::string kept(MaxLineBytes, 'x');
     struct Case {
@@ -61,7 +61,7 @@ TEST(LineReader, SplitsLinesTheSameWhateverPiecesTheInputComesIn)
     };
     for (const Case& row : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, std::size_t{1} << 20}) {
-            LineReader reader(piecesOf(row.input, chunk), chunk < 64 ? 16 : 64 * 1024);
+            ListLineReader reader(piecesOf(row.input, chunk), chunk < 64 ? 16 : 64 * 1024);
             EXPECT_EQ(allLines(reader), row.lines) << row.behaviour << ", pieces of " << chunk;
             EXPECT_FALSE(reader.nextLine()) << row.behaviour << ": nothing after the end";
         }
@@ -90,7 +90,7 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
         std::string start;
         char filler;
         bool refused;
-        std::vector<ResultLine> results;
+        std::vector<engine::ResultLine> results;
     };
     const Case cases[] = {
         {"endless empty lines after the list", "1,1\n2,1\n", '\n', false, {{1, 1}, {2, 2}}},
@@ -100,14 +100,14 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
     };
     for (const Case& row : cases) {
         EndlessInput input{row.start, row.filler};
-        LineReader list([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
+        ListLineReader list([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
         CurveRunHost host(list, {});
-        SeededGenerator generator;
-        CurveTables tables;
+        engine::SeededGenerator generator;
+        engine::CurveTables tables;
         bool refused = false;
         try {
-            CalcCurve(host, "1", "0", generator, tables);
-        } catch (const ConversionError&) {
+            engine::CalcCurve(host, "1", "0", generator, tables);
+        } catch (const engine::ConversionError&) {
             refused = true;
         }
         EXPECT_EQ(refused, row.refused) << row.behaviour;
@@ -118,7 +118,7 @@ TEST(CurveRunHost, ReadsTheListOnlyAsFarAsTheCalculationAsks)
     }
 }
 
-TEST(LineReader, ReadsTheListLinesUpToTheLineThatEndsIt)
+TEST(ListLineReader, ReadsTheListLinesUpToTheLineThatEndsIt)
 {
     struct Case {
         const char* behaviour;
@@ -134,7 +134,7 @@ TEST(LineReader, ReadsTheListLinesUpToTheLineThatEndsIt)
     };
     for (const Case& row : cases) {
         EndlessInput input{row.start, row.filler};
-        LineReader reader([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
+        ListLineReader reader([&input](char* buffer, std::size_t size) { return input.read(buffer, size); }, 4096);
         EXPECT_EQ(readListLines(reader), row.lines) << row.behaviour;
         EXPECT_LE(input.served, MaxLineBytes + 3 * 4096) << row.behaviour;
     }

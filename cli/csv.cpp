@@ -1,11 +1,11 @@
 // Writing the curve and estimator tables.
-#include "analysis/csv.h"
+#include "cli/csv.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-namespace moskelt::analysis {
+namespace moskelt::cli {
 
 namespace {
 
@@ -41,16 +41,6 @@ void AppendOptional(std::string& out, const std::optional<double>& value)
 
 } // namespace
 
-std::string_view CurveMethodName(CurveMethod method) noexcept
-{
-    switch (method) {
-    case CurveMethod::Interpolated: return "interpolated";
-    case CurveMethod::Observed: return "observed";
-    case CurveMethod::Extrapolated: return "extrapolated";
-    }
-    return {};
-}
-
 void AppendCsvField(std::string& out, std::string_view field)
 {
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -85,23 +75,23 @@ std::string CurveCsvHeader(std::span<const std::string_view> prefixColumns)
     return Header(prefixColumns, CurveColumns);
 }
 
-void AppendCurveCsvRow(std::string& out, const CurveRow& row, std::span<const std::string_view> prefixFields)
+void AppendCurveCsvRow(std::string& out, const analysis::CurveRow& row, std::span<const std::string_view> prefixFields)
 {
     AppendPrefix(out, prefixFields);
     std::array<char, 24> buffer;
     out.append(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), row.M).ptr);
     out += ',';
-    out += CurveMethodName(row.Method);
+    out += analysis::CurveMethodName(row.Method);
     for (const std::optional<double>& value :
          {row.Types, row.Se, row.Lower, row.Upper, row.Sd, row.Min, row.Max, row.Coverage})
         AppendOptional(out, value);
     out += '\n';
 }
 
-std::string FormatCurveCsv(std::span<const CurveRow> rows)
+std::string FormatCurveCsv(std::span<const analysis::CurveRow> rows)
 {
     std::string text = CurveCsvHeader();
-    for (const CurveRow& row : rows)
+    for (const analysis::CurveRow& row : rows)
         AppendCurveCsvRow(text, row);
     return text;
 }
@@ -111,21 +101,21 @@ std::string EstimatorCsvHeader(std::span<const std::string_view> prefixColumns)
     return Header(prefixColumns, EstimatorColumns);
 }
 
-void AppendEstimatorCsvRow(std::string& out, const EstimatorRow& row, std::span<const std::string_view> prefixFields)
+void AppendEstimatorCsvRow(std::string& out, const analysis::EstimatorRow& row, std::span<const std::string_view> prefixFields)
 {
     AppendPrefix(out, prefixFields);
-    out += EstimatorName(row.Name);
+    out += analysis::EstimatorName(row.Name);
     for (const std::optional<double>& value : {row.Value, row.Se, row.Lower, row.Upper})
         AppendOptional(out, value);
     out += '\n';
 }
 
-std::string FormatEstimatorCsv(std::span<const EstimatorRow> rows)
+std::string FormatEstimatorCsv(std::span<const analysis::EstimatorRow> rows)
 {
     std::string text = EstimatorCsvHeader();
-    for (const EstimatorRow& row : rows)
+    for (const analysis::EstimatorRow& row : rows)
         AppendEstimatorCsvRow(text, row);
     return text;
 }
 
-} // namespace moskelt::analysis
+} // namespace moskelt::cli

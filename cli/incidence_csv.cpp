@@ -1,9 +1,9 @@
 // Writing the incidence tables.
-#include "analysis/incidence_csv.h"
+#include "cli/incidence_csv.h"
 
-#include "analysis/csv.h"
+#include "cli/csv.h"
 
-namespace moskelt::analysis {
+namespace moskelt::cli {
 
 namespace {
 
@@ -25,11 +25,11 @@ std::string IncidenceCurveCsvHeader(std::span<const std::string_view> prefixColu
     return header;
 }
 
-void AppendIncidenceEstimatorCsvRow(std::string& out, const IncidenceEstimatorRow& row,
+void AppendIncidenceEstimatorCsvRow(std::string& out, const analysis::IncidenceEstimatorRow& row,
                                     std::span<const std::string_view> prefixFields)
 {
     AppendPrefix(out, prefixFields);
-    out += IncidenceEstimatorName(row.Name);
+    out += analysis::IncidenceEstimatorName(row.Name);
     for (const std::optional<double>& value : {row.Value, row.Se, row.Lower, row.Upper}) {
         out += ',';
         if (value)
@@ -38,4 +38,4 @@ void AppendIncidenceEstimatorCsvRow(std::string& out, const IncidenceEstimatorRo
     out += '\n';
 }
 
-} // namespace moskelt::analysis
+} // namespace moskelt::cli
