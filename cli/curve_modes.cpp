@@ -283,7 +283,7 @@ const CurveMode SubsampleEstimate{
         sample.Total = total;
         std::vector<analysis::Estimator> names;
         const tables::DrawSummary summary = tables::AverageOverDraws(
-            sample, options.subsample, input.runSeed, options.repetitions, [&names](const std::vector<std::uint64_t>& counts) {
+            sample, options.subsample, input.seed, options.repetitions, [&names](const std::vector<std::uint64_t>& counts) {
                 const analysis::EstimatorTable table = analysis::EstimateRichness(counts);
                 std::vector<double> values;
                 names.clear();

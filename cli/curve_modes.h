@@ -68,10 +68,10 @@ enum class CurvePicture {
 struct SampleInput {
     std::span<const std::uint64_t> counts;
     std::span<const std::uint64_t> points; // the draws to report, for a mode that reports draws
+    // The sample's own seed: a table's sample has SampleSeed of the run's seed and its name.
     std::uint32_t seed = 0;
     std::span<const std::uint32_t> types; // the type of each count, when a table gives them
-    std::string_view name;    // the sample's name; empty for a plain list
-    std::uint32_t runSeed = 0; // the run's seed, from which the sample's draws are seeded with its name
+    std::string_view name;                // the sample's name; empty for a plain list
 };
 
 // One assemblage of sampling units as an incidence mode computes it.

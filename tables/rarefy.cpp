@@ -4,8 +4,6 @@
 // the depth and the sample's isolates and types, never the table's width.
 #include "tables/rarefy.h"
 
-#include "tables/ordered_pool.h"
-#include "tables/sample_seed.h"
 #include "tables/table_faults.h"
 #include "tables/type_rows.h"
 
@@ -140,7 +138,7 @@ void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uin
 } // namespace
 
 SampleDraws::SampleDraws(const Sample& sample, std::uint32_t seed)
-    : source_(sample), order_(InTypeOrder(sample)), generator_(SampleSeed(seed, sample.Name))
+    : source_(sample), order_(InTypeOrder(sample)), generator_(seed)
 {
 }
 
@@ -187,27 +185,6 @@ Sample SampleDraws::Next(std::uint64_t depth)
         }
     }
     return drawn;
-}
-
-RarefiedTable Rarefy(const CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
-                     std::uint32_t seed, unsigned threads)
-{
-    RarefiedTable result;
-    result.Table.TypeCount = table.TypeCount;
-    result.Table.TypeNames = table.TypeNames;
-    std::vector<std::size_t> deep;
-    for (const std::size_t index : indexes) {
-        if (table.Samples[index].Total < depth)
-            result.LeftOut.push_back(table.Samples[index].Name);
-        else
-            deep.push_back(index);
-    }
-    result.Table.Samples.reserve(deep.size());
-    RunInOrder<Sample>(
-        deep.size(), threads == 0 ? AllCores() : threads,
-        [&](std::size_t job) { return SampleDraws(table.Samples[deep[job]], seed).Next(depth); },
-        [&](std::size_t, Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
-    return result;
 }
 
 DrawSummary AverageOverDraws(const Sample& sample, std::uint64_t depth, std::uint32_t seed, std::size_t draws,

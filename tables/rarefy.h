@@ -1,5 +1,5 @@
-// Rarefying: each sample drawn down to the same number of isolates without
-// replacement, as a table for writing or as statistics averaged over draws.
+// Rarefying one sample: drawn down to a number of isolates without
+// replacement, once or as statistics averaged over draws.
 #pragma once
 
 #include "tables/community_table.h"
@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace moskelt::tables {
 
 // The draws of one sample: every isolate equally likely, none taken twice.
 // The generator (std::mt19937_64, the same on every platform) starts from the
-// sample's seed (SampleSeed of the run's seed and the sample's name), so a
-// sample gives the same draws alone or in any table; successive calls give
-// the draws after it. A depth past the sample's isolates is a caller's fault
+// seed given, the sample's own: the same seed gives the same draws however
+// the sample's counts are stored, and successive calls give the draws after
+// it. A depth past the sample's isolates is a caller's fault
 // (std::invalid_argument); a draw that would hold more than 2^28 positions
 // (drawn, or left behind when most are drawn) is refused with a TableError.
 class SampleDraws {
@@ -35,28 +34,14 @@ private:
     std::vector<std::uint64_t> positions_;
 };
 
-// The chosen samples drawn down to depth each.
-struct RarefiedTable {
-    // In the table's order; the types (TypeCount, TypeNames) are the table's,
-    // those no sample keeps included, as vegan's rrarefy keeps them.
-    CommunityTable Table;
-    // Samples with fewer than depth isolates, left out, in the table's order,
-    // for the caller's note.
-    std::vector<std::string> LeftOut;
-};
-
-// indexes: the chosen samples (as SampleChoice gives them). threads: as the
-// table runs take them (0: all cores).
-RarefiedTable Rarefy(const CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
-                     std::uint32_t seed, unsigned threads = 0);
-
 // A statistic of one draw: the values it gives for the counts of the draw
 // (their order and number fixed by the statistic).
 using DrawStatistic = std::function<std::vector<double>(const std::vector<std::uint64_t>& counts)>;
 
 // The statistic's values averaged over `draws` draws of depth isolates, each
 // with its standard deviation (divisor draws - 1; 0 for a single draw). The
-// first draw is the one Rarefy writes for the sample.
+// draws are SampleDraws' from seed, so the first is the one a rarefied table
+// gets for the sample with the same seed.
 struct DrawSummary {
     std::vector<double> Mean;
     std::vector<double> Sd;

@@ -1,29 +1,20 @@
-// Rarefying: every draw is depth isolates of the sample's own, each subset of
-// isolates equally likely, the same for a sample alone or in the table; the
-// averages over draws.
+// Rarefying one sample: every draw is depth isolates of the sample's own,
+// each subset of isolates equally likely, the same for the same seed however
+// the counts are stored; the averages over draws.
 #include "tables/rarefy.h"
 #include "tests/tables/table_summary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 namespace moskelt::tables {
 namespace {
 
-using test::Summary;
-
-Sample MakeSample(const std::string& name, std::vector<std::uint64_t> counts, std::vector<std::uint32_t> types)
-{
-    Sample sample;
-    sample.Name = name;
-    sample.Counts = std::move(counts);
-    sample.Types = std::move(types);
-    for (const std::uint64_t count : sample.Counts)
-        sample.Total += count;
-    return sample;
-}
+using test::MakeSample;
 
 CommunityTable Study()
 {
@@ -37,16 +28,14 @@ CommunityTable Study()
     return table;
 }
 
-TEST(Rarefy, EachSampleKeepsDepthOfItsOwnIsolates)
+TEST(Rarefy, EachDrawKeepsDepthOfTheSamplesOwnIsolates)
 {
-    const CommunityTable table = Study();
-    for (const std::uint64_t depth : {1ull, 5ull, 200ull, 340ull, 348ull}) {
-        const RarefiedTable rarefied = Rarefy(table, {0, 1, 2, 3}, depth, 7, 2);
-        std::vector<std::string> names;
-        for (const Sample& drawn : rarefied.Table.Samples) {
-            names.push_back(drawn.Name);
-            const Sample& source = *std::find_if(table.Samples.begin(), table.Samples.end(),
-                                                 [&](const Sample& s) { return s.Name == drawn.Name; });
+    for (const Sample& source : Study().Samples) {
+        for (const std::uint64_t depth : {0ull, 1ull, 5ull, 200ull, 340ull, 348ull, 600ull}) {
+            if (depth > source.Total)
+                continue;
+            const Sample drawn = SampleDraws(source, 7).Next(depth);
+            EXPECT_EQ(drawn.Name, source.Name);
             std::uint64_t total = 0;
             for (std::size_t i = 0; i < drawn.Counts.size(); ++i) {
                 const auto at = std::find(source.Types.begin(), source.Types.end(), drawn.Types[i]);
@@ -61,36 +50,29 @@ TEST(Rarefy, EachSampleKeepsDepthOfItsOwnIsolates)
             EXPECT_EQ(total, depth) << drawn.Name;
             EXPECT_EQ(drawn.Total, depth) << drawn.Name;
         }
-        std::vector<std::string> expected;
-        std::vector<std::string> leftOut;
-        for (const Sample& sample : table.Samples)
-            (sample.Total >= depth ? expected : leftOut).push_back(sample.Name);
-        EXPECT_EQ(names, expected) << "depth " << depth;
-        EXPECT_EQ(rarefied.LeftOut, leftOut) << "depth " << depth;
-        EXPECT_EQ(rarefied.Table.TypeNames, table.TypeNames);
-        EXPECT_EQ(rarefied.Table.TypeCount, 6u);
     }
     // All of a sample's isolates: the sample itself.
-    EXPECT_EQ(Summary(Rarefy(table, {1}, 5, 7).Table), "B: 3 2");
+    const Sample b = Study().Samples[1];
+    const Sample whole = SampleDraws(b, 7).Next(5);
+    EXPECT_EQ(whole.Counts, b.Counts);
+    EXPECT_EQ(whole.Types, b.Types);
+    // Past its isolates: the caller's fault.
+    EXPECT_THROW(SampleDraws(b, 7).Next(6), std::invalid_argument);
 }
 
-TEST(Rarefy, ASampleDrawsTheSameAloneInTheTableAndInAnyStoredOrder)
+TEST(Rarefy, TheSameSeedDrawsTheSameInAnyStoredOrder)
 {
-    const CommunityTable table = Study();
-    const RarefiedTable whole = Rarefy(table, {0, 1, 2}, 5, 2024, 2);
-    const RarefiedTable alone = Rarefy(table, {2}, 5, 2024, 1);
-    EXPECT_EQ(Summary(alone.Table), Summary(CommunityTable{{whole.Table.Samples[2]}, 6, {}, {}}));
-    EXPECT_EQ(alone.Table.Samples[0].Types, whole.Table.Samples[2].Types);
-
+    const Sample c = Study().Samples[2];
+    const Sample first = SampleDraws(c, 2024).Next(5);
     // The same counts stored in another order (as an HDF5 file may hold them).
-    CommunityTable shuffled = table;
-    shuffled.Samples[2] = MakeSample("C", {100, 100, 100, 100, 100, 100}, {5, 3, 1, 0, 2, 4});
-    const Sample again = Rarefy(shuffled, {2}, 5, 2024).Table.Samples[0];
-    EXPECT_EQ(again.Counts, alone.Table.Samples[0].Counts);
-    EXPECT_EQ(again.Types, alone.Table.Samples[0].Types);
-
+    const Sample shuffled = MakeSample("C", {100, 100, 100, 100, 100, 100}, {5, 3, 1, 0, 2, 4});
+    for (const Sample& source : {c, shuffled}) {
+        const Sample again = SampleDraws(source, 2024).Next(5);
+        EXPECT_EQ(again.Counts, first.Counts);
+        EXPECT_EQ(again.Types, first.Types);
+    }
     // Another seed, another draw.
-    EXPECT_NE(Summary(Rarefy(table, {2}, 300, 1).Table), Summary(Rarefy(table, {2}, 300, 2).Table));
+    EXPECT_NE(SampleDraws(c, 1).Next(300).Counts, SampleDraws(c, 2).Next(300).Counts);
 }
 
 // Drawing 5 of 5 + 5 isolates: type 0 keeps k with the hypergeometric
@@ -134,9 +116,9 @@ TEST(Rarefy, AveragesAStatisticOverDraws)
             total += count;
         return std::vector<double>{static_cast<double>(counts.size()), static_cast<double>(total)};
     };
-    // One draw: that draw's values, the one the table gets.
+    // One draw: the values of the first draw from the same seed, the one a table gets.
     const DrawSummary one = AverageOverDraws(sample, 20, 5, 1, typesAndTotal);
-    const Sample first = Rarefy(CommunityTable{{sample}, 6, {}, {}}, {0}, 20, 5).Table.Samples[0];
+    const Sample first = SampleDraws(sample, 5).Next(20);
     EXPECT_EQ(one.Mean, (std::vector<double>{static_cast<double>(first.Counts.size()), 20.0}));
     EXPECT_EQ(one.Sd, (std::vector<double>{0.0, 0.0}));
 

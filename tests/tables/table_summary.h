@@ -1,6 +1,6 @@
-// Test helpers: a table as one short text ("A: 5 2 12 | B: 3 1 7 | C:"), so a
-// test states the whole expected table in one line; a refusal's message; a
-// temporary file of the test's own.
+// Test helpers: a sample from its counts and types; a table as one short text
+// ("A: 5 2 12 | B: 3 1 7 | C:"), so a test states the whole expected table in
+// one line; a refusal's message; a temporary file of the test's own.
 #pragma once
 
 #include "tables/community_table.h"
@@ -9,8 +9,21 @@
 
 #include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace moskelt::tables::test {
+
+// A sample with these counts of these types (places in the table), its total summed.
+inline Sample MakeSample(const std::string& name, std::vector<std::uint64_t> counts, std::vector<std::uint32_t> types)
+{
+    Sample sample;
+    sample.Name = name;
+    sample.Counts = std::move(counts);
+    sample.Types = std::move(types);
+    sample.Total = std::accumulate(sample.Counts.begin(), sample.Counts.end(), std::uint64_t{0});
+    return sample;
+}
 
 inline std::string Summary(const CommunityTable& table)
 {

@@ -1,0 +1,38 @@
+// Rarefying a table: the samples too small for the depth set aside, the others
+// drawn in the ordered pool.
+#include "cli/rarefied_table.h"
+
+#include "cli/ordered_pool.h"
+#include "cli/sample_seed.h"
+
+#include "tables/rarefy.h"
+
+#include <utility>
+
+namespace moskelt::cli {
+
+RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
+                     std::uint32_t seed, unsigned threads)
+{
+    RarefiedTable result;
+    result.Table.TypeCount = table.TypeCount;
+    result.Table.TypeNames = table.TypeNames;
+    std::vector<std::size_t> deep;
+    for (const std::size_t index : indexes) {
+        if (table.Samples[index].Total < depth)
+            result.LeftOut.push_back(table.Samples[index].Name);
+        else
+            deep.push_back(index);
+    }
+    result.Table.Samples.reserve(deep.size());
+    RunInOrder<tables::Sample>(
+        deep.size(), threads == 0 ? AllCores() : threads,
+        [&](std::size_t job) {
+            const tables::Sample& sample = table.Samples[deep[job]];
+            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name)).Next(depth);
+        },
+        [&](std::size_t, tables::Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
+    return result;
+}
+
+} // namespace moskelt::cli
