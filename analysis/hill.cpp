@@ -337,12 +337,7 @@ std::optional<double> HillProfile::At(unsigned order, double sampleSize) const
             return sampleSize; // every isolate a new type: 1 / (1/m)
         return Extrapolated(order, sampleSize - n);
     }
-    const double whole = std::floor(sampleSize);
-    const auto below = static_cast<std::uint64_t>(whole);
-    const double value = Interpolated(order, below);
-    if (whole == sampleSize)
-        return value;
-    return value + (sampleSize - whole) * (Interpolated(order, below + 1) - value);
+    return BetweenWholeSizes(sampleSize, [&](std::uint64_t m) { return Interpolated(order, m); });
 }
 
 double HillProfile::CoverageAt(double sampleSize) const

@@ -7,6 +7,7 @@
 #include "analysis/abundance.h"
 #include "analysis/rarefaction.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -31,6 +32,19 @@ double HarmonicDifference(std::uint64_t from, std::uint64_t to) noexcept;
 // (1 - (1 - b)^extra), b = (D_obs - before) / (D_asy - before) held within 0
 // to 1; D_obs when the asymptote is not above both.
 double ExtrapolatedShannon(double observed, double before, double asymptotic, double extra) noexcept;
+
+// The value at a fractional size: on the straight line between the values at
+// the whole sizes either side of it (valueAt takes a whole size).
+template <class ValueAtWhole>
+double BetweenWholeSizes(double size, const ValueAtWhole& valueAt)
+{
+    const double whole = std::floor(size);
+    const auto below = static_cast<std::uint64_t>(whole);
+    const double value = valueAt(below);
+    if (whole == size)
+        return value;
+    return value + (size - whole) * (valueAt(below + 1) - value);
+}
 
 // One list's Hill numbers. m is a sample size, fractional where a coverage
 // asks for one. An empty optional is a value that cannot be reached.

@@ -91,12 +91,7 @@ double IncidenceHillProfile::AtFraction(unsigned order, double units) const
             return observed;
         return ExtrapolatedShannon(observed, entropyBeforeT_, entropyAsymptote_, units - t);
     }
-    const double whole = std::floor(units);
-    const auto below = static_cast<std::uint64_t>(whole);
-    const double value = Interpolated(order, below);
-    if (whole == units)
-        return value;
-    return value + (units - whole) * (Interpolated(order, below + 1) - value);
+    return BetweenWholeSizes(units, [&](std::uint64_t t) { return Interpolated(order, t); });
 }
 
 double IncidenceHillProfile::CoverageAt(double units) const
