@@ -23,7 +23,8 @@ const OptionSpec CommonOptions[] = {
      "one statistics table of every chosen sample, with a first column 'sample' (--subsample: the rarefied table, in "
      "the format OUTPUT's name asks for)."},
     {"", "plot", "PICTURE", "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension."},
-    {"", "plot-coverage", "PICTURE", "Also draw the sample coverage against isolates drawn into PICTURE."},
+    {"", "plot-coverage", "PICTURE",
+     "Also draw the sample coverage against isolates drawn (units surveyed with --incidence) into PICTURE."},
 };
 
 const OptionSpec LastOptions[] = {

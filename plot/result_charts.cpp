@@ -54,13 +54,10 @@ QString sizeText(std::uint64_t size, Sampled sampled = Sampled::Isolates)
     return countOf(count, QStringLiteral("isolate"), QStringLiteral("isolates"));
 }
 
-// The size of a Hill number's observed point: "55 isolates" (the isolates'
-// legend says "isolates" even for one), or "4 units".
+// The size of a Hill number's observed point: "55 isolates", "1 isolate", or "4 units".
 QString observedSizeText(double size, Sampled sampled)
 {
-    if (sampled == Sampled::Units)
-        return sizeText(static_cast<std::uint64_t>(std::llround(size)), sampled);
-    return QStringLiteral("%1 isolates").arg(std::llround(size));
+    return sizeText(static_cast<std::uint64_t>(std::llround(size)), sampled);
 }
 
 QString observedTotalName(std::uint64_t size, double types, Sampled sampled = Sampled::Isolates)

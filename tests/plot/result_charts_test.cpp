@@ -330,6 +330,14 @@ void ResultChartsTest::oneIsolateAndOneTypeAreSingular()
     std::vector<CurveRow> covered = rows;
     covered[0].Coverage = 0.5;
     QCOMPARE(coverageChart(covered).series[0].markersName, QStringLiteral("observed: 1 isolate, coverage 0.500"));
+    moskelt::analysis::HillRow hill;
+    hill.Order = 1;
+    hill.M = 1;
+    hill.Method = CurveMethod::Observed;
+    hill.Diversity = 1;
+    const DiversityCurve oneIsolate[] = {{QString(), {hill}}};
+    QCOMPARE(diversityChart(oneIsolate, 1, DiversityAxis::Size).series[0].markersName,
+             QStringLiteral("observed: 1 isolate, diversity 1.00"));
 }
 
 #include "result_charts_test.moc"
