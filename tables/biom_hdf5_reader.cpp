@@ -44,6 +44,32 @@ struct IndexValue {
     }
 };
 
+// A block of variable-length texts the library allocates while reading them:
+// given back when the block goes, also when the read or a text's use fails
+// part way.
+class VariableTexts {
+public:
+    VariableTexts(hid_t memoryType, hsize_t count)
+        : memoryType_(memoryType), count_(count), texts_(static_cast<std::size_t>(count), nullptr)
+    {
+    }
+    VariableTexts(const VariableTexts&) = delete;
+    VariableTexts& operator=(const VariableTexts&) = delete;
+    ~VariableTexts()
+    {
+        const Hdf5Space space(H5Screate_simple(1, &count_, nullptr));
+        H5Dvlen_reclaim(memoryType_, space.Get(), H5P_DEFAULT, texts_.data());
+    }
+
+    char** Data() noexcept { return texts_.data(); }
+    const std::vector<char*>& Texts() const noexcept { return texts_; }
+
+private:
+    hid_t memoryType_;
+    hsize_t count_;
+    std::vector<char*> texts_;
+};
+
 class Hdf5Reader {
 public:
     Hdf5Reader(hid_t handle, const std::string& file, const ReadProgress& progress)
@@ -197,17 +223,14 @@ private:
             // copy would give up the last one to the terminator.
             H5Tset_strpad(memoryType.Get(), H5Tget_strpad(fileType.Get()));
         }
-        std::vector<char*> texts;
         std::vector<char> bytes;
         for (hsize_t offset = 0; offset < length; offset += IdBlockElements) {
             const hsize_t count = std::min(IdBlockElements, length - offset);
             if (variable) {
-                texts.assign(static_cast<std::size_t>(count), nullptr);
-                ReadBlock(dataset, path, memoryType.Get(), offset, count, texts.data());
-                const Hdf5Space memorySpace(H5Screate_simple(1, &count, nullptr));
-                for (std::size_t i = 0; i < texts.size(); ++i)
-                    take(texts[i] != nullptr ? std::string(texts[i]) : std::string());
-                H5Dvlen_reclaim(memoryType.Get(), memorySpace.Get(), H5P_DEFAULT, texts.data());
+                VariableTexts texts(memoryType.Get(), count);
+                ReadBlock(dataset, path, memoryType.Get(), offset, count, texts.Data());
+                for (const char* text : texts.Texts())
+                    take(text != nullptr ? std::string(text) : std::string());
             } else {
                 bytes.assign(static_cast<std::size_t>(count) * size, '\0');
                 ReadBlock(dataset, path, memoryType.Get(), offset, count, bytes.data());
