@@ -159,26 +159,36 @@ void WriteBiom2To(const Hdf5File& file, const Biom2Arrays& arrays)
         WriteIntegerAttribute(file.Get(), "shape", arrays.Shape);
     WriteIntegerAttribute(file.Get(), "nnz", {static_cast<std::int64_t>(arrays.Data.size())});
 
-    // The observation axis holds the same counts row by row.
+    // The observation axis holds the same counts row by row: the entries the
+    // sample axis reaches (arrays that need not agree may reach one twice, or
+    // none), counted first and then placed.
+    struct Entry {
+        std::size_t row;
+        std::int64_t sample;
+        double count;
+    };
+    std::vector<Entry> entries;
+    const std::size_t stored = std::min(arrays.Indices.size(), arrays.Data.size());
+    for (std::size_t s = 0; s + 1 < arrays.Indptr.size(); ++s) {
+        for (auto k = arrays.Indptr[s]; k < arrays.Indptr[s + 1] && static_cast<std::size_t>(k) < stored; ++k) {
+            const std::int64_t row = arrays.Indices[static_cast<std::size_t>(k)];
+            if (row >= 0 && static_cast<std::size_t>(row) < arrays.ObservationIds.size())
+                entries.push_back({static_cast<std::size_t>(row), static_cast<std::int64_t>(s),
+                                   arrays.Data[static_cast<std::size_t>(k)]});
+        }
+    }
     std::vector<std::int64_t> rowIndptr(arrays.ObservationIds.size() + 1, 0);
-    for (const std::int64_t row : arrays.Indices)
-        if (row >= 0 && static_cast<std::size_t>(row) < arrays.ObservationIds.size())
-            ++rowIndptr[static_cast<std::size_t>(row) + 1];
+    for (const Entry& entry : entries)
+        ++rowIndptr[entry.row + 1];
     for (std::size_t i = 1; i < rowIndptr.size(); ++i)
         rowIndptr[i] += rowIndptr[i - 1];
-    std::vector<std::int64_t> rowIndices(static_cast<std::size_t>(rowIndptr.back()));
-    std::vector<double> rowData(rowIndices.size());
+    std::vector<std::int64_t> rowIndices(entries.size());
+    std::vector<double> rowData(entries.size());
     std::vector<std::int64_t> filled(rowIndptr.begin(), rowIndptr.end() - 1);
-    for (std::size_t s = 0; s + 1 < arrays.Indptr.size(); ++s) {
-        for (auto k = arrays.Indptr[s]; k < arrays.Indptr[s + 1] && static_cast<std::size_t>(k) < std::min(arrays.Indices.size(), arrays.Data.size());
-             ++k) {
-            const std::int64_t row = arrays.Indices[static_cast<std::size_t>(k)];
-            if (row < 0 || static_cast<std::size_t>(row) >= arrays.ObservationIds.size())
-                continue;
-            const auto at = static_cast<std::size_t>(filled[static_cast<std::size_t>(row)]++);
-            rowIndices[at] = static_cast<std::int64_t>(s);
-            rowData[at] = arrays.Data[static_cast<std::size_t>(k)];
-        }
+    for (const Entry& entry : entries) {
+        const auto at = static_cast<std::size_t>(filled[entry.row]++);
+        rowIndices[at] = entry.sample;
+        rowData[at] = entry.count;
     }
     WriteAxis(file.Get(), "observation", arrays.ObservationIds, rowIndptr, rowIndices, rowData, arrays);
     WriteAxis(file.Get(), "sample", arrays.SampleIds, arrays.Indptr, arrays.Indices, arrays.Data, arrays);
