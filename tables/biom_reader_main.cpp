@@ -60,7 +60,16 @@ std::string Write(const std::string& path, const std::string& id, const std::str
 
 } // namespace
 
+// GCC says AddressSanitizer is on by a macro, clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define MOSKELT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOSKELT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(MOSKELT_ADDRESS_SANITIZER)
 // In a build with AddressSanitizer, the HDF5 library's own faults on a damaged
 // file (an overlapping copy, a wild read) end this helper by the signal they
 // raise in a release build, which the reading side reports, rather than by the

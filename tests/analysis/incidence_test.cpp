@@ -293,7 +293,7 @@ TEST(IncidenceSimulation, ReachesTheTypesSeenAndFollowsTheExactCurve)
 
 TEST(IncidenceFrequencies, ReadAsColumnOrRow)
 {
-    const char* texts[] = {"5\n1\n1\n1\n2\n0\n2\n3\n5\n", "\xEF\xBB\xBF" "5, 1, 1, 1, 2, 0, 2, 3, 5\r\n",
+    const char* texts[] = {"5\n1\n1\n1\n2\n0\n2\n3\n5\n", ("\xEF\xBB\xBF" "5, 1, 1, 1, 2, 0, 2, 3, 5\r\n"),
                            "5\t1 1 1\n\n2;0;2\n3 5"};
     for (const char* text : texts) {
         std::istringstream in(text);
