@@ -348,12 +348,8 @@ double HillProfile::CoverageAt(double sampleSize) const
         return FractionalExtrapolatedCoverage(basis, sampleSize - n);
     if (!(sampleSize > 0.0))
         return 0.0;
-    const double whole = std::floor(sampleSize);
-    const auto below = static_cast<std::uint64_t>(whole);
-    const double value = curve_.At(below, Variance::Unconditional).Coverage;
-    if (whole == sampleSize)
-        return value;
-    return value + (sampleSize - whole) * (curve_.At(below + 1, Variance::Unconditional).Coverage - value);
+    return BetweenWholeSizes(sampleSize,
+                             [&](std::uint64_t m) { return curve_.At(m, Variance::Unconditional).Coverage; });
 }
 
 std::optional<double> HillProfile::SizeAtCoverage(double coverage, double maxExtra) const

@@ -107,15 +107,9 @@ double IncidenceHillProfile::CoverageAt(double units) const
     }
     if (!(units > 0.0))
         return 0.0;
-    const auto at = [&](std::uint64_t whole) {
-        return IncidenceCoverage(summary_, curve_.At(whole, Variance::Unconditional).Missing);
-    };
-    const double whole = std::floor(units);
-    const auto below = static_cast<std::uint64_t>(whole);
-    const double value = at(below);
-    if (whole == units)
-        return value;
-    return value + (units - whole) * (at(below + 1) - value);
+    return BetweenWholeSizes(units, [&](std::uint64_t t) {
+        return IncidenceCoverage(summary_, curve_.At(t, Variance::Unconditional).Missing);
+    });
 }
 
 std::optional<double> IncidenceHillProfile::UnitsAtCoverage(double coverage, double maxExtra) const
