@@ -52,6 +52,19 @@ std::string JsonText(const std::string& text)
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// One row of the dense table: its name, then each count of row, which is
+// left all 0 for the next row to fill.
+void AppendRow(std::string& line, std::string_view name, std::vector<std::uint64_t>& row, char delimiter)
+{
+    AppendCell(line, name, delimiter);
+    for (std::uint64_t& count : row) {
+        line += delimiter;
+        AppendCount(line, count);
+        count = 0;
+    }
+    line += '\n';
+}
+
 } // namespace
 
 // The time of writing in UTC, as biom-format dates its tables.
@@ -98,13 +111,7 @@ void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char de
         for (const Sample& sample : table.Samples) {
             for (std::size_t i = 0; i < sample.Counts.size(); ++i)
                 row[sample.Types[i]] = sample.Counts[i];
-            AppendCell(line, sample.Name, delimiter);
-            for (std::uint64_t& count : row) {
-                line += delimiter;
-                AppendCount(line, count);
-                count = 0;
-            }
-            line += '\n';
+            AppendRow(line, sample.Name, row, delimiter);
             Flush(out, line);
         }
     } else {
@@ -119,13 +126,7 @@ void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char de
         for (std::size_t t = 0; t < table.TypeCount; ++t) {
             for (std::uint64_t k = rows.Start[t]; k < rows.Start[t + 1]; ++k)
                 row[rows.Samples[k]] = rows.Counts[k];
-            AppendCell(line, TypeName(table, t), delimiter);
-            for (std::uint64_t& count : row) {
-                line += delimiter;
-                AppendCount(line, count);
-                count = 0;
-            }
-            line += '\n';
+            AppendRow(line, TypeName(table, t), row, delimiter);
             Flush(out, line);
         }
     }
