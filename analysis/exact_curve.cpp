@@ -1,6 +1,7 @@
 // Assembling the exact curve's rows.
 #include "analysis/exact_curve.h"
 
+#include "analysis/band.h"
 #include "analysis/bootstrap.h"
 #include "analysis/extrapolation.h"
 #include "analysis/stop_request.h"
@@ -14,14 +15,14 @@ namespace moskelt::analysis {
 namespace {
 
 // The band, held within what m draws can show: at least 1 type, at most m.
-void SetBand(CurveRow& row, double se)
+void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
-    const double m = static_cast<double>(row.M);
+    const Band band = BandWithin(*row.Types, se, z, 1.0, static_cast<double>(row.M)); // m >= 1 here
     row.Se = se;
-    row.Lower = std::max(*row.Types - 1.96 * se, 1.0); // m >= 1 here
-    row.Upper = std::min(*row.Types + 1.96 * se, m);
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -43,28 +44,24 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
     const Rarefaction curve(Summarize(counts));
     const AbundanceSummary& summary = curve.Summary();
     const std::uint64_t n = summary.Isolates;
-    std::vector<std::uint64_t> sizes;
     std::vector<std::uint64_t> extras;
     for (const std::uint64_t m : points) {
         CheckCurvePoint(m, n);
         if (m > n)
             extras.push_back(m - n);
-        else
-            sizes.push_back(m);
     }
-    // A curve that runs past n has the bootstrap band on both sides of n, so
-    // that the band runs on there; the conditional band, 0 at n, is kept up to n.
-    const bool bootstrapBand =
-        !extras.empty() && options.Kind == Variance::Unconditional && options.BootstrapSamples >= 2;
-    if (!bootstrapBand)
-        sizes.clear();
-    const CurveBootstrapSd bootstrapSd =
-        BootstrapCurveSd(summary, sizes, extras, options.BootstrapSamples, options.Seed);
+    // Past n the band is the analytic one at n widened by what the bootstrap
+    // gains from n on (JoinedSe), so that every point's band is its own,
+    // whatever other points are asked for, and runs on across n.
+    if (!extras.empty())
+        extras.push_back(0);
+    const std::vector<double> bootstrapSd =
+        BootstrapExtrapolationSd(summary, extras, options.BootstrapSamples, options.Seed);
+    const double analyticAtN = std::sqrt(curve.At(n, options.Kind).Variance);
 
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary);
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
-    std::size_t size = 0;
     std::size_t extra = 0;
     for (const std::uint64_t m : points) {
         ThrowIfStopRequested();
@@ -75,12 +72,12 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
             row.Method = m == n ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = point.Types;
             row.Coverage = point.Coverage;
-            SetBand(row, bootstrapBand ? bootstrapSd.Sizes[size++] : std::sqrt(point.Variance));
+            SetBand(row, std::sqrt(point.Variance), options.Z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, m - n);
             row.Coverage = ExtrapolatedCoverage(basis, m - n);
-            SetBand(row, bootstrapSd.Extras[extra++]);
+            SetBand(row, JoinedSe(analyticAtN, bootstrapSd.back(), bootstrapSd[extra++]), options.Z);
         }
         rows.push_back(row);
     }

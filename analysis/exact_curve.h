@@ -2,6 +2,7 @@
 // to the sample, and past it the extrapolation with its bootstrap band.
 #pragma once
 
+#include "analysis/band.h"
 #include "analysis/curve_row.h"
 #include "analysis/rarefaction.h"
 
@@ -24,17 +25,18 @@ void CheckCurvePoint(std::uint64_t point, std::uint64_t isolates);
 struct ExactOptions {
     Variance Kind = Variance::Unconditional; // of the points up to n
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band
-    std::uint64_t Seed = 0; // of the bootstrap
+    std::uint64_t Seed = 0;                                   // of the bootstrap
+    double Z = DefaultBandZ;                                  // the band is Types -+ Z Se
 };
 
 // One row per point, in the order given. A point m <= n (the isolates) is
 // interpolated (observed at m = n): Types = E[S_m], Se = sqrt(variance),
 // Coverage = the sample coverage. A point past n is extrapolated: Types =
-// S(n + m*), Se = the bootstrap SD (empty with fewer than 2 samples),
-// Coverage = C(n + m*). When any point lies past n, the variance is
-// Unconditional and there are 2 bootstrap samples or more, the points up to
-// n take the bootstrap SD too (see BootstrapCurveSd), so that the band has
-// no jump at n. Lower/Upper = Types -+ 1.96 Se, held within 1 and m types.
+// S(n + m*), Se = the joined SD below (empty with fewer than 2 samples),
+// Coverage = C(n + m*). The SE past n is the analytic one at n (of the
+// variance asked) widened by the bootstrap's gain from n (JoinedSe in
+// band.h): a band without a jump at n, and each row the same whatever other
+// points are asked for. Lower/Upper = Types -+ Z Se, held within 1 and m types.
 // Sd/Min/Max stay empty. Costs O(distinct counts) per point (see Variance
 // for the conditional one) plus the bootstrap, memory O(types + points).
 // Raises AnalysisError for a point of 0, a point past n * MaxExtrapolationFactor,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -201,6 +202,27 @@ double ExpectedCountLogCount(std::uint64_t isolates, std::uint64_t count, std::u
     return sum / weights;
 }
 
+CountLogCountMemo::CountLogCountMemo(std::uint64_t isolates, std::uint64_t sampleSize)
+    : isolates_(isolates),
+      sampleSize_(sampleSize),
+      small_(static_cast<std::size_t>(std::min(isolates + 1, Direct)), std::numeric_limits<double>::quiet_NaN())
+{
+}
+
+double CountLogCountMemo::operator()(std::uint64_t count)
+{
+    if (count < small_.size()) {
+        double& value = small_[count];
+        if (std::isnan(value))
+            value = ExpectedCountLogCount(isolates_, count, sampleSize_);
+        return value;
+    }
+    const auto [at, added] = large_.try_emplace(count, 0.0);
+    if (added)
+        at->second = ExpectedCountLogCount(isolates_, count, sampleSize_);
+    return at->second;
+}
+
 double HarmonicDifference(std::uint64_t from, std::uint64_t to) noexcept
 {
     double sum = 0.0;
@@ -326,6 +348,15 @@ double HillProfile::Extrapolated(unsigned order, double extra) const
     return ExtrapolatedShannon(observed, entropyBeforeN_, entropyAsymptote_, extra);
 }
 
+double HillProfile::ShannonAt(CountLogCountMemo& memo) const
+{
+    long double sum = 0.0L;
+    for (const FrequencyClass& c : Summary().Classes)
+        sum += static_cast<long double>(c.Types) * memo(c.Count);
+    const auto m = static_cast<double>(memo.SampleSize());
+    return std::exp(std::log(m) - static_cast<double>(sum) / m);
+}
+
 std::optional<double> HillProfile::At(unsigned order, double sampleSize) const
 {
     CheckOrder(order);
@@ -333,9 +364,11 @@ std::optional<double> HillProfile::At(unsigned order, double sampleSize) const
     if (!(sampleSize >= 1.0) || Summary().Isolates == 0)
         return std::nullopt;
     if (sampleSize >= n) {
-        if (order == 2 && Summary().Isolates == 1)
-            return sampleSize; // every isolate a new type: 1 / (1/m)
-        return Extrapolated(order, sampleSize - n);
+        // With one isolate order 2 is 1 / (1/m): every isolate a new type.
+        const double value = order == 2 && Summary().Isolates == 1 ? sampleSize : Extrapolated(order, sampleSize - n);
+        if (order == 0 || sampleSize == n)
+            return value;
+        return std::min(value, *At(order - 1, sampleSize));
     }
     return BetweenWholeSizes(sampleSize, [&](std::uint64_t m) { return Interpolated(order, m); });
 }
@@ -367,12 +400,14 @@ std::optional<double> HillProfile::SizeAtCoverage(double coverage, double maxExt
         const double share = static_cast<double>(basis.Singletons) / static_cast<double>(n);
         const double extra = (std::log1p(-coverage) - std::log(share)) / LogUndetectedWeight(basis) - 1.0;
         if (!(extra <= maxExtra))
-            return std::nullopt;
+            return NearCoverageLimit(coverage, FractionalExtrapolatedCoverage(basis, maxExtra))
+                       ? std::optional<double>(static_cast<double>(n) + maxExtra)
+                       : std::nullopt;
         return static_cast<double>(n) + std::max(extra, 0.0);
     }
     const auto at = [&](std::uint64_t m) { return curve_.At(m, Variance::Unconditional).Coverage; };
     if (at(1) > coverage)
-        return std::nullopt;
+        return NearCoverageLimit(coverage, at(1)) ? std::optional<double>(1.0) : std::nullopt;
     // The largest whole m below n whose coverage is at most the level.
     std::uint64_t low = 1;
     std::uint64_t high = n; // its coverage is above the level

@@ -4,6 +4,8 @@
 #include "analysis/assemblage_sample.h"
 #include "analysis/extrapolation.h"
 #include "analysis/hill.h"
+#include "analysis/running_spread.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +17,79 @@ namespace moskelt::analysis {
 
 namespace {
 
-// One value every bootstrap sample computes for itself: the diversity of an
-// order at a size, or (without a size) the asymptotic estimate.
+// One value every bootstrap sample computes for itself.
 struct BootstrapValue {
+    enum class Kind {
+        DiversityAtSize,     // At(Order, At)
+        DiversityAtCoverage, // At(Order, the sample's own size for the level At)
+        CoverageAtSize,      // CoverageAt(At)
+        Asymptote,           // Asymptotic(Order)
+    };
+    Kind What = Kind::DiversityAtSize;
     unsigned Order = 0;
-    std::optional<double> Size;
+    double At = 0.0;
+};
+
+using Kind = BootstrapValue::Kind;
+
+// What one bootstrap sample gives for each value; empty where it has none.
+class SampleValues {
+public:
+    SampleValues(const std::vector<BootstrapValue>& values, std::uint64_t isolates) : values_(values)
+    {
+        // Order 1 at a whole size below n shares its E[Y ln Y] across samples.
+        memoOf_.assign(values.size(), NoMemo);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const BootstrapValue& v = values[i];
+            if (v.What != Kind::DiversityAtSize || v.Order != 1 || v.At != std::floor(v.At) || !(v.At >= 1.0)
+                || !(v.At < static_cast<double>(isolates)))
+                continue;
+            const auto m = static_cast<std::uint64_t>(v.At);
+            auto found = std::find_if(memos_.begin(), memos_.end(),
+                                      [&](const CountLogCountMemo& memo) { return memo.SampleSize() == m; });
+            memoOf_[i] = static_cast<std::size_t>(found - memos_.begin());
+            if (found == memos_.end())
+                memos_.emplace_back(isolates, m);
+        }
+        maxExtra_ = static_cast<double>(isolates * MaxExtrapolationFactor);
+    }
+
+    std::optional<double> Of(const HillProfile& sample, std::size_t i)
+    {
+        const BootstrapValue& v = values_[i];
+        switch (v.What) {
+        case Kind::DiversityAtSize:
+            return memoOf_[i] != NoMemo ? sample.ShannonAt(memos_[memoOf_[i]]) : sample.At(v.Order, v.At);
+        case Kind::DiversityAtCoverage: {
+            const std::optional<double> m = SizeFor(sample, v.At);
+            return m ? sample.At(v.Order, *m) : std::nullopt;
+        }
+        case Kind::CoverageAtSize: return sample.CoverageAt(v.At);
+        case Kind::Asymptote: return sample.Asymptotic(v.Order);
+        }
+        return std::nullopt;
+    }
+
+    void NextSample() { sizes_.clear(); }
+
+private:
+    static constexpr std::size_t NoMemo = static_cast<std::size_t>(-1);
+
+    // Each level's size is solved once per sample, whatever the orders.
+    std::optional<double> SizeFor(const HillProfile& sample, double level)
+    {
+        for (const auto& [at, size] : sizes_)
+            if (at == level)
+                return size;
+        sizes_.emplace_back(level, sample.SizeAtCoverage(level, maxExtra_));
+        return sizes_.back().second;
+    }
+
+    const std::vector<BootstrapValue>& values_;
+    std::vector<CountLogCountMemo> memos_;
+    std::vector<std::size_t> memoOf_;
+    std::vector<std::pair<double, std::optional<double>>> sizes_;
+    double maxExtra_ = 0.0;
 };
 
 // The SD of each value over the samples that have it; empty with fewer than two.
@@ -30,32 +100,24 @@ std::vector<std::optional<double>> BootstrapSds(const AbundanceSummary& summary,
     if (options.BootstrapSamples < 2 || summary.Isolates == 0 || values.empty())
         return sd;
     AssemblageSampler sampler(summary, options.Seed);
-    // Welford's running mean and sum of squared deviations, per value.
-    std::vector<double> seen(values.size(), 0.0);
-    std::vector<double> mean(values.size(), 0.0);
-    std::vector<double> squares(values.size(), 0.0);
+    SampleValues of(values, summary.Isolates);
+    std::vector<std::uint64_t> seen(values.size(), 0);
+    RunningSpread spread(values.size());
     for (std::uint32_t b = 0; b < options.BootstrapSamples; ++b) {
+        ThrowIfStopRequested();
         const HillProfile sample(sampler.Next());
+        of.NextSample();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const std::optional<double> value =
-                values[i].Size ? sample.At(values[i].Order, *values[i].Size) : sample.Asymptotic(values[i].Order);
-            if (!value)
-                continue;
-            seen[i] += 1.0;
-            const double delta = *value - mean[i];
-            mean[i] += delta / seen[i];
-            squares[i] += delta * (*value - mean[i]);
+            // One value can cost a sum over every count of a large sample.
+            ThrowIfStopRequested();
+            if (const std::optional<double> value = of.Of(sample, i))
+                spread.Add(i, *value, ++seen[i]);
         }
     }
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (seen[i] >= 2.0)
-            sd[i] = std::sqrt(squares[i] / (seen[i] - 1.0));
+        if (seen[i] >= 2)
+            sd[i] = spread.Sd(i, seen[i]);
     return sd;
-}
-
-bool Bootstrapped(unsigned order, const HillOptions& options)
-{
-    return order > 0 || options.BootstrapOrderZero;
 }
 
 void CheckOrders(const HillOptions& options)
@@ -71,14 +133,16 @@ CurveMethod MethodAt(double m, std::uint64_t n)
     return m < isolates ? CurveMethod::Interpolated : m == isolates ? CurveMethod::Observed : CurveMethod::Extrapolated;
 }
 
+// Any Hill number of m isolates lies within 1 and m (an estimate, m infinite, at least 1).
 template <typename Row>
-void SetBand(Row& row, const std::optional<double>& se, double value)
+void SetBand(Row& row, const std::optional<double>& se, double value, double z, double m)
 {
     if (!se)
         return;
+    const Band band = BandWithin(value, *se, z, 1.0, m);
     row.Se = *se;
-    row.Lower = value - 1.96 * *se;
-    row.Upper = value + 1.96 * *se;
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 HillRow Unreached(unsigned order, double level)
@@ -109,9 +173,13 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
         CheckCurvePoint(m, n);
     std::vector<BootstrapValue> wanted;
     for (const unsigned order : options.Orders)
-        if (Bootstrapped(order, options))
+        if (order > 0)
             for (const std::uint64_t m : points)
-                wanted.push_back({order, static_cast<double>(m)});
+                wanted.push_back({Kind::DiversityAtSize, order, static_cast<double>(m)});
+    const std::size_t coverageFrom = wanted.size();
+    if (options.CoverageBand)
+        for (const std::uint64_t m : points)
+            wanted.push_back({Kind::CoverageAtSize, 0, static_cast<double>(m)});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
@@ -119,8 +187,9 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
     for (const unsigned order : options.Orders) {
         std::vector<CurveRow> richness;
         if (order == 0)
-            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed});
+            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Z});
         for (std::size_t p = 0; p < points.size(); ++p) {
+            ThrowIfStopRequested(); // a point of order 1 sums over every count of the list
             const auto m = static_cast<double>(points[p]);
             HillRow row;
             row.Order = order;
@@ -135,12 +204,13 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
             } else {
                 row.Diversity = profile.At(order, m);
                 row.Coverage = profile.CoverageAt(m);
+                SetBand(row, sd[next++], *row.Diversity, options.Z, m);
             }
-            if (Bootstrapped(order, options)) {
-                row.Se.reset();
-                row.Lower.reset();
-                row.Upper.reset();
-                SetBand(row, sd[next++], *row.Diversity);
+            if (const std::optional<double>& se = options.CoverageBand ? sd[coverageFrom + p] : std::nullopt) {
+                const Band band = BandWithin(row.Coverage, *se, options.Z, 0.0, 1.0);
+                row.CoverageSe = *se;
+                row.CoverageLower = band.Lower;
+                row.CoverageUpper = band.Upper;
             }
             rows.push_back(row);
         }
@@ -163,18 +233,17 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
         sizes.push_back(profile.SizeAtCoverage(level, maxExtra));
     std::vector<BootstrapValue> wanted;
     for (const unsigned order : options.Orders)
-        if (Bootstrapped(order, options))
-            for (const std::optional<double>& m : sizes)
-                if (m)
-                    wanted.push_back({order, *m});
+        for (const double level : coverages)
+            wanted.push_back({Kind::DiversityAtCoverage, order, level});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
     std::size_t next = 0;
     for (const unsigned order : options.Orders) {
         for (std::size_t c = 0; c < coverages.size(); ++c) {
+            const std::optional<double>& se = sd[next++];
             HillRow row = Unreached(order, coverages[c]);
-            if (!sizes[c]) {
+            if (!sizes[c] || !profile.At(order, *sizes[c])) {
                 rows.push_back(row);
                 continue;
             }
@@ -182,13 +251,7 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
             row.M = *sizes[c];
             row.Method = MethodAt(row.M, n);
             row.Diversity = profile.At(order, row.M);
-            if (!row.Diversity)
-                row = Unreached(order, coverages[c]);
-            if (Bootstrapped(order, options)) {
-                const std::optional<double>& se = sd[next++];
-                if (row.Diversity)
-                    SetBand(row, se, *row.Diversity);
-            }
+            SetBand(row, se, *row.Diversity, options.Z, row.M);
             rows.push_back(row);
         }
     }
@@ -201,8 +264,7 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
     const HillProfile profile(Summarize(counts));
     std::vector<BootstrapValue> wanted;
     for (const unsigned order : options.Orders)
-        if (Bootstrapped(order, options))
-            wanted.push_back({order, std::nullopt});
+        wanted.push_back({Kind::Asymptote, order});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
     std::vector<HillEstimate> estimates;
     std::size_t next = 0;
@@ -211,11 +273,9 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
         estimate.Order = order;
         estimate.Observed = profile.Observed(order);
         estimate.Estimate = profile.Asymptotic(order);
-        if (Bootstrapped(order, options)) {
-            const std::optional<double>& se = sd[next++];
-            if (estimate.Estimate)
-                SetBand(estimate, se, *estimate.Estimate);
-        }
+        const std::optional<double>& se = sd[next++];
+        if (estimate.Estimate)
+            SetBand(estimate, se, *estimate.Estimate, options.Z, std::numeric_limits<double>::infinity());
         estimates.push_back(estimate);
     }
     return estimates;

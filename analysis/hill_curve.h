@@ -4,6 +4,7 @@
 // table's samples. Plain values in, plain rows out, for the command line.
 #pragma once
 
+#include "analysis/band.h"
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
 #include "analysis/rarefaction.h"
@@ -16,16 +17,28 @@
 namespace moskelt::analysis {
 
 struct HillOptions {
-    std::vector<unsigned> Orders{0}; // each 0, 1 or 2, in the order the rows come
-    Variance Kind = Variance::Unconditional; // order 0 below n, when it is not bootstrapped
-    std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // below 2: no bands
+    std::vector<unsigned> Orders{0};                          // each 0, 1 or 2, in the order the rows come
+    Variance Kind = Variance::Unconditional;                  // of order 0's size-based band up to n
+    std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // below 2: no bootstrap bands
     std::uint64_t Seed = 0;
-    // Order 0 takes its bands from the whole-sample bootstrap too; otherwise
-    // its size-based rows are the exact curve's (analytic below n, the
-    // richness bootstrap past it) and its other rows have no band.
-    bool BootstrapOrderZero = false;
+    // The size-based rows also get the band of their coverage (HillRow::CoverageSe ...).
+    bool CoverageBand = false;
+    double Z = DefaultBandZ; // a band is the value -+ Z Se
 };
 
+// The bands, one rule per curve, so that a row is the same whatever other
+// rows are asked for (given the seed and the bootstrap samples):
+// - size-based, order 0: the exact curve's (ExactCurve: the analytic SE up
+//   to n, widened past n by the bootstrap's gain from n);
+// - size-based, orders 1 and 2, and the coverage at a size: the SD at m over
+//   the bootstrap samples of the estimated assemblage (AssemblageSampler);
+// - coverage-based, every order: the SD over the same samples of each
+//   sample's diversity at its own size for the level (each sample's size
+//   re-solved, so the SD is that of the diversity at that coverage); a
+//   sample that cannot reach the level is left out;
+// - asymptotic estimates, every order: the SD of each sample's estimate.
+// Abundance bands are held within 1 and m (what m isolates can show, for
+// every order); an estimate's lower end at 1.
 struct HillRow {
     unsigned Order = 0;
     double M = 0.0; // the sample size; fractional only for a coverage's
@@ -34,11 +47,16 @@ struct HillRow {
     // (nor one isolate); then M is 0 and every optional is empty.
     bool Reachable = true;
     std::optional<double> Diversity;
-    // The bootstrap SD of the diversity at M, and Diversity -+ 1.96 Se.
+    // The SE of the diversity (see above), and Diversity -+ Z Se.
     std::optional<double> Se;
     std::optional<double> Lower;
     std::optional<double> Upper;
     double Coverage = 0.0; // the coverage at M; for a coverage-based row, the level asked
+    // Size-based rows with HillOptions::CoverageBand: the bootstrap SD of the
+    // coverage at M, and Coverage -+ Z CoverageSe within 0 .. 1.
+    std::optional<double> CoverageSe;
+    std::optional<double> CoverageLower;
+    std::optional<double> CoverageUpper;
 };
 
 // Order by order, one row per point in the order given. Order 0's rows equal
@@ -49,7 +67,8 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
 
 // Order by order, one row per coverage level in the order given: the
 // diversity at the size whose coverage is the level (see
-// HillProfile::SizeAtCoverage), its band the bootstrap SD at that size.
+// HillProfile::SizeAtCoverage), its band the SD of the diversity at that
+// coverage over the bootstrap samples (see HillOptions).
 // Raises AnalysisError for an order past 2 or a level outside (0, 1).
 std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::span<const double> coverages,
                                     const HillOptions& options = {});
@@ -59,7 +78,7 @@ struct HillEstimate {
     double Observed = 0.0;
     std::optional<double> Estimate; // empty: none (order 2 when every type is a singleton)
     std::optional<double> Se;       // the bootstrap SD of the estimate
-    std::optional<double> Lower;    // Estimate -+ 1.96 Se
+    std::optional<double> Lower;    // Estimate -+ Z Se, the lower end at least 1
     std::optional<double> Upper;
 };
 

@@ -5,7 +5,9 @@
 #include "analysis/incidence_bootstrap.h"
 #include "analysis/miss_chance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace moskelt::analysis {
@@ -76,13 +78,15 @@ private:
     std::vector<double> weights_;        // w of each class at the current point
 };
 
-void SetBand(CurveRow& row, double se)
+// Held at 0 below: units may hold no type at all.
+void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
+    const Band band = BandWithin(*row.Types, se, z, 0.0, std::numeric_limits<double>::infinity());
     row.Se = se;
-    row.Lower = *row.Types - 1.96 * se;
-    row.Upper = *row.Types + 1.96 * se;
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -91,7 +95,8 @@ double IncidenceCoverage(const IncidenceSummary& summary, double listMissing) no
 {
     if (summary.Incidences == 0)
         return 1.0;
-    return 1.0 - listMissing * static_cast<double>(summary.Units) / static_cast<double>(summary.Incidences);
+    const double missing = listMissing * static_cast<double>(summary.Units) / static_cast<double>(summary.Incidences);
+    return std::clamp(1.0 - missing, 0.0, 1.0);
 }
 
 std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
@@ -111,6 +116,9 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
         if (point > t)
             extras.push_back(point - t);
     }
+    // Past T the band is the analytic one at T widened by the bootstrap's gain (JoinedSe).
+    if (!extras.empty())
+        extras.push_back(0);
     std::optional<UnitSpread> spread;
     if (options.Kind == Variance::Conditional)
         spread.emplace(data, summary, units);
@@ -120,7 +128,9 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
     const Rarefaction curve(summary.AsAbundance());
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(curve.Summary());
     const double weight = UndetectedWeight(basis); // B
-    const double missingAtT = curve.At(t, Variance::Unconditional).Missing; // (Q1/T) B
+    const RarefactionPoint atT = curve.At(t, Variance::Unconditional);
+    const double missingAtT = atT.Missing; // (Q1/T) B
+    const double analyticAtT = std::sqrt(spread ? spread->Variance(t) : atT.Variance);
     std::vector<CurveRow> rows;
     rows.reserve(points.size());
     std::size_t extra = 0;
@@ -132,13 +142,13 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
             row.Method = point == t ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = at.Types;
             row.Coverage = IncidenceCoverage(summary, at.Missing);
-            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance));
+            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance), options.Z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, point - t);
             // 1 - (Q1/U) B^(t* + 1), the classical form with U for n.
             row.Coverage = IncidenceCoverage(summary, missingAtT * std::pow(weight, static_cast<double>(point - t)));
-            SetBand(row, bootstrapSd[extra++]);
+            SetBand(row, JoinedSe(analyticAtT, bootstrapSd.back(), bootstrapSd[extra++]), options.Z);
         }
         rows.push_back(row);
     }

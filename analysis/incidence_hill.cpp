@@ -84,12 +84,14 @@ double IncidenceHillProfile::AtFraction(unsigned order, double units) const
     if (units > t) {
         if (order == 0)
             return *list_.At(0, units);
+        // Each order at most the one below it, as for the abundance curve.
+        const double below = AtFraction(order - 1, units);
         if (order == 2)
-            return Simpson(units);
+            return std::min(Simpson(units), below);
         const double observed = Observed(1);
         if (summary_.Units == 1)
-            return observed;
-        return ExtrapolatedShannon(observed, entropyBeforeT_, entropyAsymptote_, units - t);
+            return std::min(observed, below);
+        return std::min(ExtrapolatedShannon(observed, entropyBeforeT_, entropyAsymptote_, units - t), below);
     }
     return BetweenWholeSizes(units, [&](std::uint64_t t) { return Interpolated(order, t); });
 }
@@ -126,11 +128,12 @@ std::optional<double> IncidenceHillProfile::UnitsAtCoverage(double coverage, dou
         const double share = static_cast<double>(basis.Singletons) / static_cast<double>(summary_.Incidences);
         const double extra = (std::log1p(-coverage) - std::log(share)) / LogUndetectedWeight(basis) - 1.0;
         if (!(extra <= maxExtra))
-            return std::nullopt;
+            return NearCoverageLimit(coverage, CoverageAt(t + maxExtra)) ? std::optional<double>(t + maxExtra)
+                                                                         : std::nullopt;
         return t + std::max(extra, 0.0);
     }
     if (CoverageAt(1.0) > coverage)
-        return std::nullopt;
+        return NearCoverageLimit(coverage, CoverageAt(1.0)) ? std::optional<double>(1.0) : std::nullopt;
     // The largest whole t below T whose coverage is at most the level.
     std::uint64_t low = 1;
     std::uint64_t high = summary_.Units; // its coverage is above the level

@@ -52,6 +52,7 @@ public:
     //   b = (D_obs - D(T-1)) / (D_asy - D(T-1))), the form the abundance
     //   curve takes rather than the 2014 paper's exp((T/t) H_obs + (t*/t) H_est);
     //   D_obs with one unit, which has no D(0).
+    // Past T each order is held at most at the order below it there.
     // At t = T each order is its observed value.
     double At(unsigned order, std::uint64_t units) const;
     // The same at a t that need not be whole (a coverage's): below T taken
@@ -67,7 +68,8 @@ public:
     // the whole t below T and taken linearly between the two either side, T
     // itself at the survey's coverage, and past T from 1 - (Q1/U) B^(t* + 1)
     // solved for t*. Empty below the coverage of one unit, past T + maxExtra,
-    // and when nothing was found.
+    // and when nothing was found; a level within CoverageLevelTolerance of
+    // either limit is taken as that limit.
     std::optional<double> UnitsAtCoverage(double coverage, double maxExtra) const;
 
 private:

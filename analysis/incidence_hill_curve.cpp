@@ -5,10 +5,13 @@
 #include "analysis/incidence_hill.h"
 #include "analysis/random_variates.h"
 #include "analysis/running_spread.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace moskelt::analysis {
 
@@ -32,7 +35,9 @@ public:
     {
         IncidenceData sample{units_, {}};
         const double t = static_cast<double>(units_);
+        StopPoll poll;
         for (const IncidenceChance& c : chances_) {
+            poll.Step();
             if (!(c.Chance < 1.0)) {
                 sample.Frequencies.insert(sample.Frequencies.end(), c.Types, units_);
                 continue;
@@ -41,6 +46,7 @@ public:
             const double found = -std::expm1(t * logMiss);
             const std::uint64_t types = variates_.Binomial(c.Types, found);
             for (std::uint64_t i = 0; i < types; ++i) {
+                poll.Step();
                 const double before = std::floor(std::log1p(-variates_.Uniform() * found) / logMiss);
                 const std::uint64_t missed = std::min(static_cast<std::uint64_t>(before), units_ - 1);
                 sample.Frequencies.push_back(1 + variates_.Binomial(units_ - 1 - missed, c.Chance));
@@ -55,12 +61,15 @@ private:
     Variates variates_;
 };
 
+// The diversity of an order at t units, or (AtCoverage) at the sample's own
+// t for the coverage level `At`.
 struct BootstrapValue {
     unsigned Order = 1;
-    double Units = 0.0;
+    double At = 0.0;
+    bool AtCoverage = false;
 };
 
-// The SD of each value over the samples; empty with fewer than two samples.
+// The SD of each value over the samples that have it; empty with fewer than two.
 std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
                                                 const std::vector<BootstrapValue>& values,
                                                 const IncidenceHillOptions& options)
@@ -69,14 +78,32 @@ std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
     if (options.BootstrapSamples < 2 || summary.Incidences == 0 || values.empty())
         return sd;
     IncidenceSampler sampler(summary, options.Seed);
+    const auto maxExtra = static_cast<double>(summary.Units * MaxExtrapolationFactor);
+    std::vector<std::uint64_t> seen(values.size(), 0);
     RunningSpread spread(values.size());
+    std::vector<std::pair<double, std::optional<double>>> solved; // level, the sample's t for it
     for (std::uint32_t b = 0; b < options.BootstrapSamples; ++b) {
+        ThrowIfStopRequested();
         const IncidenceHillProfile sample(sampler.Next());
-        for (std::size_t i = 0; i < values.size(); ++i)
-            spread.Add(i, sample.AtFraction(values[i].Order, values[i].Units), b + 1);
+        solved.clear();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            // One value can cost a sum over every frequency of a large sample.
+            ThrowIfStopRequested();
+            const BootstrapValue& v = values[i];
+            std::optional<double> units = v.At;
+            if (v.AtCoverage) {
+                auto found = std::find_if(solved.begin(), solved.end(), [&](const auto& s) { return s.first == v.At; });
+                if (found == solved.end())
+                    found = solved.insert(solved.end(), {v.At, sample.UnitsAtCoverage(v.At, maxExtra)});
+                units = found->second;
+            }
+            if (units)
+                spread.Add(i, sample.AtFraction(v.Order, *units), ++seen[i]);
+        }
     }
     for (std::size_t i = 0; i < values.size(); ++i)
-        sd[i] = spread.Sd(i, options.BootstrapSamples);
+        if (seen[i] >= 2)
+            sd[i] = spread.Sd(i, seen[i]);
     return sd;
 }
 
@@ -87,13 +114,15 @@ void CheckOrders(const IncidenceHillOptions& options)
             throw AnalysisError("the order " + std::to_string(order) + " is not 0, 1 or 2");
 }
 
-void SetBand(HillRow& row, const std::optional<double>& se)
+// Held at 0 below: the expected incidences of a few units may be fewer than one.
+void SetBand(HillRow& row, const std::optional<double>& se, double z)
 {
     if (!se)
         return;
+    const Band band = BandWithin(*row.Diversity, *se, z, 0.0, std::numeric_limits<double>::infinity());
     row.Se = *se;
-    row.Lower = *row.Diversity - 1.96 * *se;
-    row.Upper = *row.Diversity + 1.96 * *se;
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -105,8 +134,9 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
     const bool zero = std::find(options.Orders.begin(), options.Orders.end(), 0u) != options.Orders.end();
     // Without order 0 its curve is wanted for the coverage alone: no SE to
     // compute, no band to draw.
-    const IncidenceCurveOptions exact = zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed}
-                                             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed};
+    const IncidenceCurveOptions exact =
+        zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed, options.Z}
+             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed, options.Z};
     const std::vector<CurveRow> curve = IncidenceCurve(data, points, exact, units);
 
     const IncidenceHillProfile profile(SummarizeIncidence(data));
@@ -114,13 +144,14 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
     for (const unsigned order : options.Orders)
         if (order > 0)
             for (const std::uint64_t t : points)
-                wanted.push_back({order, static_cast<double>(t)});
+                wanted.push_back({order, static_cast<double>(t), false});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
     std::size_t next = 0;
     for (const unsigned order : options.Orders) {
         for (std::size_t p = 0; p < points.size(); ++p) {
+            ThrowIfStopRequested();
             HillRow row;
             row.Order = order;
             row.M = static_cast<double>(points[p]);
@@ -133,7 +164,7 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Upper = curve[p].Upper;
             } else {
                 row.Diversity = profile.At(order, points[p]);
-                SetBand(row, sd[next++]);
+                SetBand(row, sd[next++], options.Z);
             }
             rows.push_back(row);
         }
@@ -153,10 +184,8 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
         units.push_back(profile.UnitsAtCoverage(level, maxExtra));
     std::vector<BootstrapValue> wanted;
     for (const unsigned order : options.Orders)
-        if (order > 0)
-            for (const std::optional<double>& at : units)
-                if (at)
-                    wanted.push_back({order, *at});
+        for (const double level : coverages)
+            wanted.push_back({order, level, true});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
@@ -164,6 +193,7 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
     const auto whole = static_cast<double>(t);
     for (const unsigned order : options.Orders) {
         for (std::size_t c = 0; c < coverages.size(); ++c) {
+            const std::optional<double>& se = sd[next++];
             HillRow row;
             row.Order = order;
             row.Coverage = coverages[c];
@@ -174,8 +204,7 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
                              : row.M == whole ? CurveMethod::Observed
                                               : CurveMethod::Extrapolated;
                 row.Diversity = profile.AtFraction(order, row.M);
-                if (order > 0)
-                    SetBand(row, sd[next++]);
+                SetBand(row, se, options.Z);
             }
             rows.push_back(row);
         }

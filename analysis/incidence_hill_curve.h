@@ -18,6 +18,7 @@ struct IncidenceHillOptions {
     Variance Kind = Variance::Unconditional;                  // order 0 up to T
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // below 2: no bands of orders 1 and 2
     std::uint64_t Seed = 0;
+    double Z = DefaultBandZ; // a band is the value -+ Z Se
 };
 
 // Order by order, one row per point t (units) in the order given; HillRow::M
@@ -37,8 +38,9 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
 // Order by order, one row per coverage level in the order given: the
 // diversity at the t whose coverage is the level
 // (IncidenceHillProfile::UnitsAtCoverage, up to T * MaxExtrapolationFactor
-// past T), orders 1 and 2 with the bootstrap SD at that t as their band,
-// order 0 without one. A level no t reaches (or outside (0, 1)) gives a row
+// past T), every order with the SD over the bootstrap samples of the
+// diversity at that coverage (each sample's own t for the level re-solved;
+// a sample that cannot reach it is left out) as its band. A level no t reaches (or outside (0, 1)) gives a row
 // marked unreachable. Raises AnalysisError for an order past 2 and for data
 // SummarizeIncidence refuses.
 std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::span<const double> coverages,

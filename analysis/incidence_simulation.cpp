@@ -2,6 +2,7 @@
 #include "analysis/incidence_simulation.h"
 
 #include "analysis/simulation.h"
+#include "analysis/stop_request.h"
 #include "engine/seeded_generator.h"
 
 #include <numeric>
@@ -42,6 +43,7 @@ std::vector<CurveRow> SimulateUnits(std::span<const UnitTypes> units, std::size_
     std::vector<std::uint32_t> foundIn(typeCount, 0);
     engine::SeededGenerator generator;
     generator.Seed = options.Seed;
+    StopPoll poll;
     for (std::uint32_t r = 0; r < options.Repetitions; ++r) {
         std::iota(order.begin(), order.end(), 0u);
         std::uint32_t* out = values.data() + static_cast<std::size_t>(r) * points.size();
@@ -51,12 +53,14 @@ std::vector<CurveRow> SimulateUnits(std::span<const UnitTypes> units, std::size_
         // Every unit costs its generator step, past the last point too, so a
         // repetition's order does not depend on the points asked for.
         for (std::uint64_t i = total; i-- > 0;) {
+            poll.Step();
             const std::uint32_t j = generator.NextBelow(static_cast<std::uint32_t>(i + 1));
             if (next == points.size())
                 continue;
             const std::uint32_t unit = order[j];
             order[j] = order[i];
             for (const std::uint32_t type : units[unit]) {
+                poll.Step(); // a unit may hold very many types
                 types += foundIn[type] != stamp;
                 foundIn[type] = stamp;
             }

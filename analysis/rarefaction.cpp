@@ -351,7 +351,9 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     const ExtrapolationBasis basis = ExtrapolationBasis::Of(summary_);
     if (sampleSize < n) {
         point.Missing = coveredMisses / static_cast<double>(n - sampleSize);
-        point.Coverage = 1.0 - point.Missing;
+        // Rounding may carry the sum a few ulps past 1. Missing is left as it
+        // is: the incidence coverage scales it, and there it may pass 1.
+        point.Coverage = std::clamp(1.0 - point.Missing, 0.0, 1.0);
     } else {
         point.Missing = n == 0 ? 0.0 : static_cast<double>(basis.Singletons) / static_cast<double>(n) * UndetectedWeight(basis);
         point.Coverage = ObservedCoverage(basis);

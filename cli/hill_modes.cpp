@@ -248,7 +248,8 @@ void settleCoverageLevels(std::span<const tables::Sample> samples, bool plainLis
     const tables::Sample* highestAt = nullptr;
     std::optional<double> standard;
     for (const tables::Sample& sample : samples) {
-        if (sample.Total == 0)
+        // A sample past MaxIsolates is left out of the levels; its own run says why.
+        if (sample.Total == 0 || sample.Total > analysis::MaxIsolates)
             continue;
         const CoverageReach own = coverageReach(sample.Counts);
         if (!reach || own.lowest < reach->lowest) {
@@ -263,20 +264,27 @@ void settleCoverageLevels(std::span<const tables::Sample> samples, bool plainLis
         const double doubled = analysis::StandardCoverage(std::span(counts, 1));
         standard = standard ? std::min(*standard, doubled) : doubled;
     }
-    if (!reach)
-        return;
-    if (options.coverages.empty()) {
-        // Without singletons a sample is complete: its coverage is 1 at its own size and past it.
-        if (*standard >= 1.0)
+    if (!reach) {
+        if (options.coverages.empty())
             throw std::runtime_error(std::string("--at-coverage auto: ")
-                                     + (plainList ? "the list has no singletons, so its coverage is 1"
-                                                  : "no sample has singletons, so every coverage is 1")
-                                     + " at twice its isolates; give levels below 1");
+                                     + (plainList ? "the list has no isolates" : "no sample has isolates")
+                                     + ", so no coverage standardises it");
+        return;
+    }
+    if (options.coverages.empty()) {
+        // Without singletons, or with one and no doubletons (no unseen type is
+        // estimated), a sample is complete: its coverage is 1 at its own size and past it.
+        if (*standard >= 1.0)
+            throw std::runtime_error(
+                std::string("--at-coverage auto: ")
+                + (plainList ? "the list's estimated coverage is 1" : "every sample's estimated coverage is 1")
+                + " at twice its isolates (no singletons, or one without doubletons: no"
+                  " unseen type is estimated); give levels below 1");
         options.coverages.push_back(*standard);
     }
     for (const double level : options.coverages) {
         const std::string option = "--at-coverage: " + levelText(level);
-        if (level > reach->highest)
+        if (level > reach->highest && !analysis::NearCoverageLimit(level, reach->highest))
             throw std::runtime_error(option + " lies above "
                                      + (plainList ? levelText(reach->highest) + ", the list's coverage at "
                                                         + std::to_string(sizeLimit(highestAt->Total))
@@ -285,7 +293,7 @@ void settleCoverageLevels(std::span<const tables::Sample> samples, bool plainLis
                                                         + levelText(reach->highest) + ", sample "
                                                         + quoted(highestAt->Name) + " at "
                                                         + std::to_string(sizeLimit(highestAt->Total)) + " isolates)"));
-        if (level < reach->lowest)
+        if (level < reach->lowest && !analysis::NearCoverageLimit(level, reach->lowest))
             throw std::runtime_error(option + " lies below "
                                      + (plainList ? levelText(reach->lowest) + ", the list's coverage at one isolate"
                                                   : "every sample's coverage at one isolate (the lowest "
@@ -299,7 +307,7 @@ void settleSizeLevels(std::span<const tables::Sample> samples, bool plainList, M
     const tables::Sample* largest = nullptr;
     std::uint64_t standard = 0;
     for (const tables::Sample& sample : samples) {
-        if (sample.Total == 0)
+        if (sample.Total == 0 || sample.Total > analysis::MaxIsolates)
             continue;
         if (largest == nullptr || sample.Total > largest->Total)
             largest = &sample;
@@ -437,30 +445,36 @@ void settleIncidenceCoverages(std::span<const UnitsLevels> assemblages, ModeOpti
         const double doubled = profile.CoverageAt(2.0 * static_cast<double>(assemblage.summary.Units));
         standard = standard ? std::min(*standard, doubled) : doubled;
     }
-    if (!reach)
+    if (!reach) {
+        if (options.coverages.empty())
+            throw std::runtime_error(
+                "--at-coverage auto: nothing was found in any unit, so no coverage standardises it");
         return;
+    }
     const bool survey = lowestAt->group.empty();
     if (options.coverages.empty()) {
-        // Without uniques an assemblage is complete: its coverage is 1 at T and past it.
+        // Without uniques, or with one and no duplicates (no unseen type is
+        // estimated), an assemblage is complete: its coverage is 1 at T and past it.
         if (*standard >= 1.0)
-            throw std::runtime_error(std::string("--at-coverage auto: ")
-                                     + (survey ? "no type of the survey is found in one unit only, so its coverage is 1"
-                                               : "no group has a type found in one unit only, so every coverage is 1")
-                                     + " at twice its units; give levels below 1");
+            throw std::runtime_error(
+                std::string("--at-coverage auto: ")
+                + (survey ? "the survey's estimated coverage is 1" : "every group's estimated coverage is 1")
+                + " at twice its units (no type found in one unit only, or one without a type"
+                  " found in two: no unseen type is estimated); give levels below 1");
         options.coverages.push_back(*standard);
     }
     for (const double level : options.coverages) {
         const std::string option = "--at-coverage: " + levelText(level);
         const std::string highestUnits = std::to_string(sizeLimit(highestAt->summary.Units));
-        if (level > reach->highest)
-            throw std::runtime_error(option + " lies above "
-                                     + (survey ? levelText(reach->highest) + ", the survey's coverage at " + highestUnits
-                                                     + " units, the most it can be extrapolated to"
-                                               : "what any group reaches extrapolated as far as it may be (at most "
-                                                     + levelText(reach->highest) + ", group "
-                                                     + quoted(std::string(highestAt->group)) + " at " + highestUnits
-                                                     + " units)"));
-        if (level < reach->lowest)
+        if (level > reach->highest && !analysis::NearCoverageLimit(level, reach->highest))
+            throw std::runtime_error(
+                option + " lies above "
+                + (survey
+                       ? levelText(reach->highest) + ", the survey's coverage at " + highestUnits
+                             + " units, the most it can be extrapolated to"
+                       : "what any group reaches extrapolated as far as it may be (at most " + levelText(reach->highest)
+                             + ", group " + quoted(std::string(highestAt->group)) + " at " + highestUnits + " units)"));
+        if (level < reach->lowest && !analysis::NearCoverageLimit(level, reach->lowest))
             throw std::runtime_error(option + " lies below "
                                      + (survey ? levelText(reach->lowest) + ", the survey's coverage at one unit"
                                                : "every group's coverage at one unit (the lowest "

@@ -235,6 +235,13 @@ private:
         const std::span<const std::string_view> leading =
             settings_.plainList ? std::span<const std::string_view>() : field;
         SampleResult result;
+        // A table's sample past what the statistics take is left out with a
+        // note; the other samples still run.
+        if (!settings_.plainList && sample.Total > analysis::MaxIsolates) {
+            result.notes.push_back("its " + std::to_string(sample.Total) + " isolates add up to more than "
+                                   + std::to_string(analysis::MaxIsolates) + "; it is left out");
+            return result;
+        }
         try {
             result = mode_.compute(SampleInput{sample.Counts, points, seed, sample.Types, sample.Name},
                                    options_, leading);

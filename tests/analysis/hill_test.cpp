@@ -93,10 +93,13 @@ TEST(Hill, OrderTwoAndTheAsymptotesWorkedByHand)
     const double h = 4.0 / 3 + 0.5 * std::pow(0.75, -3) * (std::log(4.0) - 0.75 - 0.28125 - 0.140625);
     EXPECT_NEAR(*Profile({1, 1, 2}).Asymptotic(1), std::exp(h), 1e-14 * std::exp(h));
 
-    // Every isolate a singleton: no asymptote of order 2, and order 2 at m is m.
+    // Every isolate a singleton: no asymptote of order 2, and order 2 at m is
+    // m up to n; past n it is held at order 1 there, below m.
     const HillProfile singletons = Profile({1, 1, 1, 1});
     EXPECT_FALSE(singletons.Asymptotic(2));
-    EXPECT_DOUBLE_EQ(*singletons.At(2, 7), 7.0);
+    EXPECT_DOUBLE_EQ(*singletons.At(2, 3), 3.0);
+    EXPECT_LT(*singletons.At(1, 7), 7.0);
+    EXPECT_EQ(*singletons.At(2, 7), *singletons.At(1, 7));
 }
 
 TEST(Hill, EntropyEstimateAsPrinted)
@@ -240,7 +243,7 @@ TEST(Hill, CoverageBasedValues)
     EXPECT_NEAR(*rows[1].Diversity, *profile.At(0, low) + (m - low) * (*profile.At(0, low + 1) - *profile.At(0, low)), 1e-12);
 }
 
-TEST(Hill, BootstrapBandsAreSeededAndOrderZeroOnlyWhenAsked)
+TEST(Hill, BootstrapBandsAreSeededAndOrderZeroTheExactCurves)
 {
     const Counts counts = Lists.back();
     const std::vector<std::uint64_t> points{20, 77, 150};
@@ -262,20 +265,10 @@ TEST(Hill, BootstrapBandsAreSeededAndOrderZeroOnlyWhenAsked)
             EXPECT_DOUBLE_EQ(*first[i].Lower, *first[i].Diversity - 1.96 * *first[i].Se) << i;
         }
     }
-    HillOptions withZero = options;
-    withZero.BootstrapOrderZero = true;
-    const std::vector<HillRow> zero = HillCurve(counts, points, withZero);
-    // The curve runs past n, so order 0's band is the bootstrap's on both sides of n already.
-    EXPECT_EQ(zero[0].Se, first[0].Se);
-    EXPECT_EQ(zero[0].Diversity, first[0].Diversity);
-    // A curve within the sample keeps order 0's analytic band unless the bootstrap is asked for.
-    const std::vector<std::uint64_t> within{20};
-    EXPECT_NE(HillCurve(counts, within, withZero)[0].Se, HillCurve(counts, within, options)[0].Se);
-
+    // Every order's estimate has its bootstrap band, order 0's (chao1) too.
     const std::vector<HillEstimate> estimates = HillEstimates(counts, options);
     ASSERT_EQ(estimates.size(), 3u);
-    EXPECT_FALSE(estimates[0].Se);
-    for (const HillEstimate& estimate : {estimates[1], estimates[2]}) {
+    for (const HillEstimate& estimate : estimates) {
         ASSERT_TRUE(estimate.Estimate && estimate.Se);
         EXPECT_GT(*estimate.Estimate, estimate.Observed);
         EXPECT_GT(*estimate.Se, 0.0);

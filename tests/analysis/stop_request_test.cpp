@@ -3,6 +3,9 @@
 #include "analysis/abundance.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
+#include "analysis/hill_curve.h"
+#include "analysis/incidence_hill_curve.h"
+#include "analysis/incidence_simulation.h"
 #include "analysis/list_reading.h"
 #include "analysis/simulation.h"
 #include "analysis/stop_request.h"
@@ -57,6 +60,13 @@ TEST_F(StopRequest, EndsEveryLongComputation)
         spread.push_back(1000 * i + i * i);
     std::vector<std::uint64_t> rare(20000, 1);
     rare.push_back(2);
+    IncidenceData manyTypes{40, {}}; // 10^5 types found in 1 to 40 units
+    for (std::uint64_t i = 0; i < 100000; ++i)
+        manyTypes.Frequencies.push_back(1 + i % 40);
+    std::vector<UnitTypes> units(200000); // 200000 units of a few types each
+    std::vector<std::uint32_t> unitTypes{0, 1, 2, 3};
+    for (UnitTypes& unit : units)
+        unit = unitTypes;
     std::vector<std::string> lineTexts;
     for (int i = 1; i <= 200000; ++i)
         lineTexts.push_back(std::to_string(i) + ",3");
@@ -77,7 +87,35 @@ TEST_F(StopRequest, EndsEveryLongComputation)
         {"the conditional variance taken pair by pair", 5,
          [&] { ExactCurve(spread, std::vector<std::uint64_t>{1000}, {Variance::Conditional, 0, 0}); }},
         {"the bootstrap of the extrapolation", 2,
-         [&] { ExactCurve(rare, std::vector<std::uint64_t>{40000}, {Variance::Unconditional, 1000, 0}); }},
+         [&] {
+             ExactCurve(rare, std::vector<std::uint64_t>{40000}, {Variance::Unconditional, 1000, 0});
+         }},
+        {"the Hill numbers' bootstrap", 3,
+         [&] {
+             HillCurve(many, std::vector<std::uint64_t>{1000, manyIsolates * 2},
+                       {{1, 2}, Variance::Unconditional, 500, 0});
+         }},
+        {"the Hill numbers' bootstrap at a coverage", 3,
+         [&] {
+             HillAtCoverage(many, std::vector<double>{0.5}, {{0, 1}, Variance::Unconditional, 500, 0});
+         }},
+        {"the order-1 curve point by point", 4,
+         [&] {
+             HillCurve(many, std::vector<std::uint64_t>{10, 20, 30, 40, 50, 60}, {{1}, Variance::Unconditional, 0, 0});
+         }},
+        {"the incidence Hill numbers' bootstrap", 3,
+         [&] {
+             IncidenceHillCurve(manyTypes, std::vector<std::uint64_t>{20, 80},
+                                {{1, 2}, Variance::Unconditional, 60, 0});
+         }},
+        {"the incidence Hill numbers' bootstrap at a coverage", 3,
+         [&] {
+             IncidenceHillAtCoverage(manyTypes, std::vector<double>{0.5}, {{0, 1}, Variance::Unconditional, 60, 0});
+         }},
+        {"the units model", 3,
+         [&] {
+             SimulateUnits(units, 4, std::vector<std::uint64_t>{200000}, {2000, 0});
+         }},
         {"the estimators", 1, [&] { EstimateRichness(Ascending(200000)); }},
         {"the list reading", 1, [&] { ReadAbundanceList(lines); }},
     };

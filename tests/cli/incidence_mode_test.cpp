@@ -157,8 +157,8 @@ TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
 
     // The coverage of 2 units is 7/11, of 3 units 9/11: 0.8 lies 0.9 of the
     // way, at t = 2.9, where E[S_t] is 4.5 + 0.9 (5.5 - 4.5). auto is the
-    // coverage at twice the units, so its t is 8.
-    const CurveOutcome coverage = runCurve({"--incidence", "--at-coverage", "0.8", "--orders", "0", Study});
+    // coverage at twice the units, so its t is 8. Without samples order 0 has no band.
+    const CurveOutcome coverage = runCurve({"--incidence", "--at-coverage", "0.8", "--orders", "0", "-b", "0", Study});
     ASSERT_EQ(coverage.exitCode, 0) << coverage.err.toStdString();
     EXPECT_EQ(coverage.out, "order,coverage,t,method,diversity,se,lower,upper\n"
                             "0,0.80000000000000004,2.9000000000000004,interpolated,5.4000000000000004,,,\n");
@@ -187,15 +187,17 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
     ASSERT_TRUE(folder.isValid());
     const QString badGroups = folder.filePath("groups.csv");
     const QString badList = folder.filePath("list.txt");
+    const QString emptyList = folder.filePath("empty.txt");
+    const QString loneUnique = folder.filePath("lone.txt");
     const QString output = folder.filePath("out.csv");
-    {
-        QFile groups(badGroups);
-        ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
-        groups.write("A,north\nB,north\nA,south\n");
-        QFile list(badList);
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write("3\n2 4 1\n");
-    }
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write(badGroups, "A,north\nB,north\nA,south\n"));
+    ASSERT_TRUE(write(badList, "3\n2 4 1\n"));
+    ASSERT_TRUE(write(emptyList, "5\n"));
+    ASSERT_TRUE(write(loneUnique, "4 1 3 4\n"));
     struct Case {
         QStringList arguments;
         QByteArray message;
@@ -205,6 +207,11 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
         {{"--incidence", "--groups", badGroups, Study},
          badGroups.toUtf8() + ": line 3, column 1: sample 'A' is given twice"},
         {{"--incidence-frequencies", badList}, badList.toUtf8() + ": line 2: the frequency 4 is above the 3 units"},
+        {{"--incidence-frequencies", "--at-coverage", "auto", emptyList},
+         "--at-coverage auto: nothing was found in any unit, so no coverage standardises it."},
+        {{"--incidence-frequencies", "--at-coverage", "auto", loneUnique},
+         "--at-coverage auto: the survey's estimated coverage is 1 at twice its units (no type found in one unit "
+         "only, or one without a type found in two: no unseen type is estimated); give levels below 1."},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});

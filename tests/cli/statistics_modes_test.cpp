@@ -213,7 +213,7 @@ TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
         EXPECT_EQ(NumberIn(fields[5]), expected[i].Se);
         EXPECT_EQ(NumberIn(fields[7]), expected[i].Upper);
     }
-    EXPECT_EQ(expected[1].Se, std::nullopt); // order 0 at a coverage has no band
+    EXPECT_NE(expected[1].Se, std::nullopt); // order 0 at a coverage has its band as the others do
     EXPECT_NE(expected[0].Se, std::nullopt);
 }
 
@@ -303,6 +303,41 @@ TEST(StatisticsModes, ATableSampleThatCannotReachALevelGetsEmptyCellsAndANote)
     EXPECT_TRUE(standardSize.out.contains("\nQ,0,12,interpolated,")) << standardSize.out.toStdString();
 }
 
+TEST(StatisticsModes, TakeALevelARoundingAwayFromALimitAsTheLimit)
+{
+    // The coverage of one isolate is 0.3346801346801347; a level 1e-13 below it, as
+    // another program may round it, is that level, at one isolate.
+    const CurveOutcome below = runCurve({"--at-coverage", "0.3346801346801", "-b", "0"}, Soil);
+    ASSERT_EQ(below.exitCode, 0) << below.err.toStdString();
+    EXPECT_TRUE(below.out.contains("\n0,0.33468013468009999,1,interpolated,1,")) << below.out.toStdString();
+    const CurveOutcome further = runCurve({"--at-coverage", "0.33468", "-b", "0"}, Soil);
+    EXPECT_EQ(further.exitCode, 1);
+}
+
+// A sample past 2^53 - 1 isolates is left out with a note naming it; the
+// others still run and set the levels of auto.
+TEST(StatisticsModes, ATableSamplePastWhatTheStatisticsTakeIsLeftOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("big.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("OTU,A,B\nt1,9007199254740993,3\nt2,5,2\nt3,1,1\n");
+    }
+    for (const QStringList& mode : {QStringList{"--at-coverage", "0.8"}, QStringList{"--at-size", "auto"},
+                                    QStringList{"--at-coverage", "auto"}}) {
+        const CurveOutcome outcome = runCurve(mode + QStringList{"--orders", "0,1", "-b", "0", table});
+        ASSERT_EQ(outcome.exitCode, 0) << mode.join(' ').toStdString() << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.contains("\nB,1,")) << outcome.out.toStdString();
+        EXPECT_FALSE(outcome.out.contains("\nA,")) << outcome.out.toStdString();
+        EXPECT_EQ(outcome.err, "moskelt-curve: note: sample 'A': its 9007199254740999 isolates add up to more than "
+                               "9007199254740991; it is left out\n")
+            << mode.join(' ').toStdString();
+    }
+}
+
 TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
 {
     QTemporaryDir folder;
@@ -332,10 +367,23 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
          "--at-size: 606 lies past 605 isolates, the most the list's 55 can be extrapolated to."},
         {"a coverage below one isolate's", {"--at-coverage", "0.5,0.01"}, Soil,
          "--at-coverage: 0.01 lies below 0.3346801346801347, the list's coverage at one isolate."},
-        {"auto on a complete list", {"--at-coverage", "auto"}, Soil,
-         "--at-coverage auto: the list has no singletons, so its coverage is 1 at twice its isolates; give levels "
-         "below 1."},
-        {"a coverage above ten times more", {"--at-coverage", "0.99999"}, "1,1\n2,1\n3,1\n4,2\n",
+        {"auto on a complete list",
+         {"--at-coverage", "auto"},
+         Soil,
+         "--at-coverage auto: the list's estimated coverage is 1 at twice its isolates (no singletons, or one "
+         "without doubletons: no unseen type is estimated); give levels below 1."},
+        {"auto on one singleton without doubletons",
+         {"--at-coverage", "auto"},
+         "1,1\n2,5\n3,4\n",
+         "--at-coverage auto: the list's estimated coverage is 1 at twice its isolates (no singletons, or one "
+         "without doubletons: no unseen type is estimated); give levels below 1."},
+        {"auto on a list without isolates",
+         {"--at-coverage", "auto"},
+         "1,0\n2,0\n",
+         "--at-coverage auto: the list has no isolates, so no coverage standardises it."},
+        {"a coverage above ten times more",
+         {"--at-coverage", "0.99999"},
+         "1,1\n2,1\n3,1\n4,2\n",
          "--at-coverage: 0.99999 lies above 0.9997688653911712, the list's coverage at 55 isolates, the most it can "
          "be extrapolated to."},
     };
