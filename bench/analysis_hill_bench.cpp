@@ -7,6 +7,7 @@
 #include "bench/analysis_bench_support.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,11 @@ std::vector<std::uint64_t> FortyPoints(std::uint64_t isolates)
     return points;
 }
 
-double Run(const std::vector<std::uint64_t>& counts, std::uint64_t isolates, std::uint32_t samples, int runs)
+double Run(const std::vector<std::uint64_t>& counts, std::uint64_t isolates, std::uint32_t samples, int runs,
+           std::vector<unsigned> orders = {0, 1, 2})
 {
     const std::vector<std::uint64_t> points = FortyPoints(isolates);
-    const HillOptions options{{0, 1, 2}, Variance::Unconditional, samples, 1};
+    const HillOptions options{std::move(orders), Variance::Unconditional, samples, 1};
     return bench::FastestSeconds(runs, [&] { HillCurve(counts, points, options); });
 }
 
@@ -41,10 +43,16 @@ int main()
     std::printf("  without bootstrap: %.3f s (target < 5 s: %s)\n", large, large < 5.0 ? "holds" : "MISSED");
 
     const std::vector<std::uint64_t> study = bench::LogNormalList(2000, 38'000, 1.5, 2);
-    std::printf("\nHill numbers, 2000 types, 38,000 isolates (%zu distinct counts), orders 0, 1, 2 at 40 points to 2n:\n",
-                bench::DistinctCounts(study));
+    std::printf(
+        "\nHill numbers, 2000 types, 38,000 isolates (%zu distinct counts), orders 0, 1, 2 at 40 points to 2n:\n",
+        bench::DistinctCounts(study));
     const double small = Run(study, 38'000, 50, 3);
-    std::printf("  with 50 bootstrap samples: %.3f s; iNEXT 162-201 s here: %.0f to %.0f times less (target >= 1000: %s)\n",
-                small, 162.0 / small, 201.0 / small, 162.0 / small >= 1000.0 ? "holds" : "MISSED");
+    std::printf(
+        "  with 50 bootstrap samples: %.3f s; iNEXT 162-201 s here: %.0f to %.0f times less (target >= 1000: %s)\n",
+        small, 162.0 / small, 201.0 / small, 162.0 / small >= 1000.0 ? "holds" : "MISSED");
+    // Order 1 alone is the bootstrap's largest part: its E[Y ln Y] are shared across samples.
+    std::printf(
+        "  order 1 alone, 50 bootstrap samples: %.3f s; order 2 alone (drawing the samples, little else): %.3f s\n",
+        Run(study, 38'000, 50, 5, {1}), Run(study, 38'000, 50, 5, {2}));
     return 0;
 }
