@@ -2,7 +2,6 @@
 #include "analysis/bootstrap.h"
 
 #include "analysis/extrapolation.h"
-#include "analysis/rarefaction.h"
 #include "analysis/random_variates.h"
 #include "analysis/running_spread.h"
 #include "analysis/stop_request.h"
@@ -17,13 +16,11 @@ namespace {
 
 using Group = AssemblageGroup;
 
-// What a sample shows: the types seen, once and twice, and, when Classes is
-// set, how many types it holds of each count (in no order, counts repeated).
+// What a sample shows: the types seen, once and twice.
 struct Seen {
     std::uint64_t Types = 0;
     std::uint64_t Once = 0;
     std::uint64_t Twice = 0;
-    std::vector<FrequencyClass>* Classes = nullptr;
 
     void Add(std::uint64_t isolates, std::uint64_t types = 1)
     {
@@ -32,8 +29,6 @@ struct Seen {
         Types += types;
         Once += isolates == 1 ? types : 0;
         Twice += isolates == 2 ? types : 0;
-        if (Classes != nullptr)
-            Classes->push_back(FrequencyClass{isolates, types});
     }
 };
 
@@ -46,7 +41,7 @@ void Spread(std::uint64_t isolates, std::uint64_t types, Variates& variates, See
 {
     if (isolates == 0)
         return;
-    if (isolates / SureMean >= types && seen.Classes == nullptr) {
+    if (isolates / SureMean >= types) {
         seen.Types += types;
         return;
     }
@@ -99,23 +94,6 @@ Seen Sample(const std::vector<Group>& groups, std::uint64_t isolates, Variates& 
     return seen;
 }
 
-// A bootstrap sample's counts as the rarefaction takes them.
-AbundanceSummary SummaryOf(std::vector<FrequencyClass>& classes, std::uint64_t isolates)
-{
-    std::sort(classes.begin(), classes.end(),
-              [](const FrequencyClass& a, const FrequencyClass& b) { return a.Count < b.Count; });
-    AbundanceSummary summary;
-    summary.Isolates = isolates;
-    for (const FrequencyClass& c : classes) {
-        if (summary.Classes.empty() || summary.Classes.back().Count != c.Count)
-            summary.Classes.push_back(FrequencyClass{c.Count, 0});
-        summary.Classes.back().Types += c.Types;
-        summary.TypesSeen += c.Types;
-    }
-    return summary;
-}
-
-
 } // namespace
 
 std::uint64_t GroupIsolates(const std::vector<AssemblageGroup>& groups, std::size_t group, std::uint64_t left,
@@ -166,46 +144,26 @@ std::vector<AssemblageGroup> EstimatedAssemblage(const AbundanceSummary& summary
     return groups;
 }
 
-CurveBootstrapSd BootstrapCurveSd(const AbundanceSummary& summary, std::span<const std::uint64_t> sizes,
-                                  std::span<const std::uint64_t> extras, std::uint32_t samples, std::uint64_t seed)
-{
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    CurveBootstrapSd sd{std::vector<double>(sizes.size(), none), std::vector<double>(extras.size(), none)};
-    if (samples < 2 || summary.Isolates == 0 || (sizes.empty() && extras.empty()))
-        return sd;
-    const std::vector<Group> groups = EstimatedAssemblage(summary);
-    Variates variates(seed);
-    RunningSpread spread(sizes.size() + extras.size());
-    std::vector<FrequencyClass> classes;
-    StopPoll poll;
-    for (std::uint32_t b = 0; b < samples; ++b) {
-        ThrowIfStopRequested();
-        classes.clear();
-        Seen seen;
-        // Without sizes only the three numbers matter, and large groups are counted without drawing.
-        if (!sizes.empty())
-            seen.Classes = &classes;
-        seen = Sample(groups, summary.Isolates, variates, poll, seen);
-        if (!sizes.empty()) {
-            const Rarefaction curve(SummaryOf(classes, summary.Isolates));
-            for (std::size_t s = 0; s < sizes.size(); ++s)
-                spread.Add(s, curve.At(sizes[s], Variance::Unconditional).Types, b + 1);
-        }
-        const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
-        for (std::size_t e = 0; e < extras.size(); ++e)
-            spread.Add(sizes.size() + e, ExtrapolatedTypes(basis, extras[e]), b + 1);
-    }
-    for (std::size_t s = 0; s < sizes.size(); ++s)
-        sd.Sizes[s] = spread.Sd(s, samples);
-    for (std::size_t e = 0; e < extras.size(); ++e)
-        sd.Extras[e] = spread.Sd(sizes.size() + e, samples);
-    return sd;
-}
-
 std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
                                              std::uint32_t samples, std::uint64_t seed)
 {
-    return BootstrapCurveSd(summary, {}, extras, samples, seed).Extras;
+    std::vector<double> sd(extras.size(), std::numeric_limits<double>::quiet_NaN());
+    if (samples < 2 || summary.Isolates == 0 || extras.empty())
+        return sd;
+    const std::vector<Group> groups = EstimatedAssemblage(summary);
+    Variates variates(seed);
+    RunningSpread spread(extras.size());
+    StopPoll poll;
+    for (std::uint32_t b = 0; b < samples; ++b) {
+        ThrowIfStopRequested();
+        const Seen seen = Sample(groups, summary.Isolates, variates, poll, Seen{});
+        const ExtrapolationBasis basis{summary.Isolates, seen.Types, seen.Once, seen.Twice};
+        for (std::size_t e = 0; e < extras.size(); ++e)
+            spread.Add(e, ExtrapolatedTypes(basis, extras[e]), b + 1);
+    }
+    for (std::size_t e = 0; e < extras.size(); ++e)
+        sd[e] = spread.Sd(e, samples);
+    return sd;
 }
 
 } // namespace moskelt::analysis

@@ -47,20 +47,4 @@ std::uint64_t GroupIsolates(const std::vector<AssemblageGroup>& groups, std::siz
 std::vector<double> BootstrapExtrapolationSd(const AbundanceSummary& summary, std::span<const std::uint64_t> extras,
                                              std::uint32_t samples, std::uint64_t seed);
 
-// The band of a curve that runs past the sample, from the same bootstrap
-// samples on both sides of n, so that it has no jump there (iNEXT's band).
-struct CurveBootstrapSd {
-    std::vector<double> Sizes;  // per size m <= n: the SD of each sample's own expected curve E[S_m]
-    std::vector<double> Extras; // per extra: the SD of S(n + m*), as BootstrapExtrapolationSd gives it
-};
-
-// As BootstrapExtrapolationSd, and for each of `sizes` (each at most n) the
-// SD of the expected curve of each bootstrap sample at that size. At m = n
-// both are the SD of the types the samples show. A sample then keeps the
-// count of every type it holds, so no group is counted without drawing: it
-// costs O(types seen + f1) to draw, plus its distinct counts per size. NaN
-// everywhere when samples < 2.
-CurveBootstrapSd BootstrapCurveSd(const AbundanceSummary& summary, std::span<const std::uint64_t> sizes,
-                                  std::span<const std::uint64_t> extras, std::uint32_t samples, std::uint64_t seed);
-
 } // namespace moskelt::analysis

@@ -8,9 +8,11 @@
 #include "analysis/extrapolation.h"
 #include "analysis/hill.h"
 #include "analysis/hill_curve.h"
+#include "analysis/incidence_bootstrap.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_hill.h"
 #include "analysis/incidence_hill_curve.h"
+#include "analysis/random_variates.h"
 #include "analysis/running_spread.h"
 
 #include <gtest/gtest.h>
@@ -281,11 +283,32 @@ TEST(Bands, AtACoverageTheSeIsTheSpreadOfTheDiversityAtThatCoverage)
             EXPECT_NEAR(*row.Se, plain[row.Order], 0.08 * plain[row.Order]) << "order " << row.Order << " at " << level;
         }
     }
-    // Incidence: order 0 has its band at a coverage too.
-    const double level[] = {0.7};
-    for (const HillRow& row : IncidenceHillAtCoverage(Units, level, {{0, 1, 2}, Variance::Unconditional, 200, 3})) {
-        ASSERT_TRUE(row.Se) << "order " << row.Order;
-        EXPECT_GT(*row.Se, 0.0) << "order " << row.Order;
+    // Incidence, done the plain way: every type of the estimated assemblage
+    // found in Binomial(T, chance) units, each sample's own t for the level.
+    const IncidenceSummary summary = SummarizeIncidence(Units);
+    const double level = 0.7;
+    const std::vector<HillRow> rows =
+        IncidenceHillAtCoverage(Units, std::vector<double>{level}, {{0, 1, 2}, Variance::Unconditional, Samples, 3});
+    Variates variates(17);
+    RunningSpread spread(3);
+    std::uint64_t reached = 0;
+    for (std::uint32_t b = 0; b < Samples; ++b) {
+        IncidenceData sample{Units.Units, {}};
+        for (const IncidenceChance& c : EstimatedIncidenceChances(summary))
+            for (std::uint64_t type = 0; type < c.Types; ++type)
+                sample.Frequencies.push_back(variates.Binomial(Units.Units, c.Chance));
+        const IncidenceHillProfile profile(SummarizeIncidence(sample));
+        const std::optional<double> t = profile.UnitsAtCoverage(level, 5.0 * MaxExtrapolationFactor);
+        if (!t)
+            continue;
+        ++reached;
+        for (unsigned order = 0; order <= 2; ++order)
+            spread.Add(order, profile.AtFraction(order, *t), reached);
+    }
+    for (const HillRow& row : rows) {
+        ASSERT_TRUE(row.Se) << "incidence order " << row.Order;
+        const double plain = spread.Sd(row.Order, reached);
+        EXPECT_NEAR(*row.Se, plain, 0.08 * plain) << "incidence order " << row.Order;
     }
 }
 
