@@ -163,6 +163,16 @@ std::string LevelText(double level)
 
 } // namespace
 
+void SetCoverageBand(HillRow& row, const std::optional<double>& se, double z)
+{
+    if (!se)
+        return;
+    const Band band = BandWithin(row.Coverage, *se, z, 0.0, 1.0);
+    row.CoverageSe = *se;
+    row.CoverageLower = band.Lower;
+    row.CoverageUpper = band.Upper;
+}
+
 std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                const HillOptions& options)
 {
@@ -206,12 +216,8 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
                 row.Coverage = profile.CoverageAt(m);
                 SetBand(row, sd[next++], *row.Diversity, options.Z, m);
             }
-            if (const std::optional<double>& se = options.CoverageBand ? sd[coverageFrom + p] : std::nullopt) {
-                const Band band = BandWithin(row.Coverage, *se, options.Z, 0.0, 1.0);
-                row.CoverageSe = *se;
-                row.CoverageLower = band.Lower;
-                row.CoverageUpper = band.Upper;
-            }
+            if (options.CoverageBand)
+                SetCoverageBand(row, sd[coverageFrom + p], options.Z);
             rows.push_back(row);
         }
     }

@@ -59,6 +59,10 @@ struct HillRow {
     std::optional<double> CoverageUpper;
 };
 
+// Sets the row's coverage band from se, the bootstrap SD of its coverage
+// (nothing when se is empty).
+void SetCoverageBand(HillRow& row, const std::optional<double>& se, double z);
+
 // Order by order, one row per point in the order given. Order 0's rows equal
 // ExactCurve's. Raises AnalysisError for an order past 2 and for the points
 // ExactCurve refuses.

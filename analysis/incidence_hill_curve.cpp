@@ -67,6 +67,7 @@ struct BootstrapValue {
     unsigned Order = 1;
     double At = 0.0;
     bool AtCoverage = false;
+    bool CoverageItself = false; // the coverage at t = At rather than a diversity
 };
 
 // The SD of each value over the samples that have it; empty with fewer than two.
@@ -98,7 +99,8 @@ std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
                 units = found->second;
             }
             if (units)
-                spread.Add(i, sample.AtFraction(v.Order, *units), ++seen[i]);
+                spread.Add(i, v.CoverageItself ? sample.CoverageAt(*units) : sample.AtFraction(v.Order, *units),
+                           ++seen[i]);
         }
     }
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -145,6 +147,10 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
         if (order > 0)
             for (const std::uint64_t t : points)
                 wanted.push_back({order, static_cast<double>(t), false});
+    const std::size_t coverageFrom = wanted.size();
+    if (options.CoverageBand)
+        for (const std::uint64_t t : points)
+            wanted.push_back({0, static_cast<double>(t), false, true});
     const std::vector<std::optional<double>> sd = BootstrapSds(profile.Summary(), wanted, options);
 
     std::vector<HillRow> rows;
@@ -166,6 +172,8 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Diversity = profile.At(order, points[p]);
                 SetBand(row, sd[next++], options.Z);
             }
+            if (options.CoverageBand)
+                SetCoverageBand(row, sd[coverageFrom + p], options.Z);
             rows.push_back(row);
         }
     }

@@ -18,6 +18,8 @@ struct IncidenceHillOptions {
     Variance Kind = Variance::Unconditional;                  // order 0 up to T
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // below 2: no bands of orders 1 and 2
     std::uint64_t Seed = 0;
+    // The rows also get the band of their coverage (HillRow::CoverageSe ...).
+    bool CoverageBand = false;
     double Z = DefaultBandZ; // a band is the value -+ Z Se
 };
 
@@ -28,7 +30,8 @@ struct IncidenceHillOptions {
 // over the bootstrap samples: each draws every type's units as
 // Binomial(T, chance) from the assemblage the sample-based curve's band
 // estimates (EstimatedIncidenceChances), the types of the estimated unseen
-// included, at a cost of O(the types found) per sample. `units` is needed
+// included, at a cost of O(the types found) per sample. With CoverageBand,
+// the SD of each sample's incidence coverage at t is the coverage's band. `units` is needed
 // for order 0's conditional variance only. Raises AnalysisError for an order
 // past 2 and for what IncidenceCurve refuses.
 std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<const std::uint64_t> points,

@@ -291,6 +291,7 @@ TEST(Bands, AtACoverageTheSeIsTheSpreadOfTheDiversityAtThatCoverage)
         IncidenceHillAtCoverage(Units, std::vector<double>{level}, {{0, 1, 2}, Variance::Unconditional, Samples, 3});
     Variates variates(17);
     RunningSpread spread(3);
+    RunningSpread coverage(1);
     std::uint64_t reached = 0;
     for (std::uint32_t b = 0; b < Samples; ++b) {
         IncidenceData sample{Units.Units, {}};
@@ -298,6 +299,7 @@ TEST(Bands, AtACoverageTheSeIsTheSpreadOfTheDiversityAtThatCoverage)
             for (std::uint64_t type = 0; type < c.Types; ++type)
                 sample.Frequencies.push_back(variates.Binomial(Units.Units, c.Chance));
         const IncidenceHillProfile profile(SummarizeIncidence(sample));
+        coverage.Add(0, profile.CoverageAt(3.0), b + 1);
         const std::optional<double> t = profile.UnitsAtCoverage(level, 5.0 * MaxExtrapolationFactor);
         if (!t)
             continue;
@@ -310,6 +312,11 @@ TEST(Bands, AtACoverageTheSeIsTheSpreadOfTheDiversityAtThatCoverage)
         const double plain = spread.Sd(row.Order, reached);
         EXPECT_NEAR(*row.Se, plain, 0.08 * plain) << "incidence order " << row.Order;
     }
+    // The same samples give the band of the coverage curve.
+    const HillRow atThree = IncidenceHillCurve(Units, Points{3}, {{1}, Variance::Unconditional, Samples, 3, true})[0];
+    ASSERT_TRUE(atThree.CoverageSe);
+    EXPECT_NEAR(*atThree.CoverageSe, coverage.Sd(0, Samples), 0.08 * coverage.Sd(0, Samples));
+    EXPECT_LE(*atThree.CoverageUpper, 1.0);
 }
 
 TEST(Bands, TheCoverageCurvesBandIsTheSpreadOfTheSamplesCoverage)
