@@ -12,6 +12,7 @@
 #include "analysis/list_reading.h"
 #include "fuzz/estimator_invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,11 @@ void CheckHillRow(const HillRow& row)
           "a Hill number not finite or below 1");
     Check(AtMost(0.0, row.Coverage) && AtMost(row.Coverage, 1.0), "a Hill row's coverage outside 0 .. 1");
     CheckBand(row.Se, row.Lower, row.Upper);
+    if (row.Lower)
+        Check(AtMost(1.0, *row.Lower) && AtMost(*row.Upper, std::max(row.M, *row.Diversity)),
+              "a Hill band outside 1 .. m");
+    if (row.CoverageSe)
+        Check(AtMost(0.0, *row.CoverageLower) && AtMost(*row.CoverageUpper, 1.0), "a coverage band outside 0 .. 1");
 }
 
 void CheckHill(const std::vector<std::uint64_t>& counts, std::uint64_t isolates, std::uint8_t seed)
@@ -82,8 +88,8 @@ void CheckHill(const std::vector<std::uint64_t>& counts, std::uint64_t isolates,
     const AbundanceSummary summary = Summarize(counts);
     const double observed = ObservedCoverage(ExtrapolationBasis::Of(summary));
     const std::vector<double> levels{0.05, 0.5, 0.9, 0.999999, observed < 1.0 ? observed : 0.5};
-    for (const bool zero : {false, true}) {
-        const HillOptions options{{0, 1, 2}, seed % 2 ? Variance::Conditional : Variance::Unconditional, 3, seed, zero};
+    for (const bool coverageBand : {false, true}) {
+        const HillOptions options{{0, 1, 2}, seed % 2 ? Variance::Conditional : Variance::Unconditional, 3, seed, coverageBand};
         const std::vector<HillRow> rows = HillCurve(counts, points, options);
         Check(rows.size() == 3 * points.size(), "a Hill row per order and point");
         for (const HillRow& row : rows)
