@@ -89,7 +89,8 @@ void CheckHill(const std::vector<std::uint64_t>& counts, std::uint64_t isolates,
     const double observed = ObservedCoverage(ExtrapolationBasis::Of(summary));
     const std::vector<double> levels{0.05, 0.5, 0.9, 0.999999, observed < 1.0 ? observed : 0.5};
     for (const bool coverageBand : {false, true}) {
-        const HillOptions options{{0, 1, 2}, seed % 2 ? Variance::Conditional : Variance::Unconditional, 3, seed, coverageBand};
+        const HillOptions options{
+            {0, 1, 2}, seed % 2 ? Variance::Conditional : Variance::Unconditional, 3, seed, coverageBand};
         const std::vector<HillRow> rows = HillCurve(counts, points, options);
         Check(rows.size() == 3 * points.size(), "a Hill row per order and point");
         for (const HillRow& row : rows)
