@@ -11,6 +11,8 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -28,7 +30,7 @@ namespace {
 constexpr int BandAlpha = 64;
 // A faint line's width and opacity, as a share of a curve's.
 constexpr qreal FaintWidth = 0.5;
-constexpr int FaintAlpha = 150;
+constexpr int FaintAlpha = 100;
 // Before the chart knows its size, lines are thinned for a wide screen.
 constexpr int ColumnsBeforeLayout = 2048;
 // Beyond the data, an axis that fits it leaves this share of its span free,
@@ -126,6 +128,51 @@ QScatterSeries::MarkerShape markerShapeOf(PointShape shape)
 
 } // namespace
 
+// The faint lines as polylines in the chart's coordinates, clipped to the
+// plot area.
+class FaintLinesItem : public QGraphicsItem {
+public:
+    using QGraphicsItem::QGraphicsItem;
+
+    void set(QRectF area, std::vector<std::pair<QPen, QPolygonF>> lines)
+    {
+        prepareGeometryChange();
+        area_ = area;
+        lines_ = std::move(lines);
+    }
+
+    QRectF boundingRect() const override { return area_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->save();
+        painter->setClipRect(area_);
+        // In an image, segment by segment: a see-through polyline is stroked
+        // as one outline first, which costs far more for a long line at
+        // print resolution; where two segments meet, their ends blend twice.
+        // SVG and PDF keep each line whole.
+        const bool raster = painter->paintEngine()->type() == QPaintEngine::Raster;
+        std::vector<QLineF> segments;
+        for (const auto& [pen, line] : lines_) {
+            if (!raster) {
+                painter->setPen(pen);
+                painter->drawPolyline(line);
+                continue;
+            }
+            segments.clear();
+            for (qsizetype i = 1; i < line.size(); ++i)
+                segments.emplace_back(line[i - 1], line[i]);
+            painter->setPen(pen);
+            painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+        }
+        painter->restore();
+    }
+
+private:
+    QRectF area_;
+    std::vector<std::pair<QPen, QPolygonF>> lines_;
+};
+
 CurveChart::CurveChart(ChartData data, ChartStyle style, QGraphicsItem* parent)
     : QChart(parent), data_(std::move(data)), style_(style)
 {
@@ -161,6 +208,7 @@ CurveChart::CurveChart(ChartData data, ChartStyle style, QGraphicsItem* parent)
     emptyNote_->setVisible(!hasPoints(data_));
     connect(this, &QChart::plotAreaChanged, this, [this] {
         fitToPlotArea();
+        placeFaintLines();
         placeEmptyNote();
         placeLegend();
     });
@@ -260,6 +308,16 @@ void CurveChart::addLine(const PlotSeries& series, const QColor& color)
     solid.setCapStyle(Qt::FlatCap);
     QPen dashed = solid;
     dashed.setStyle(Qt::DashLine);
+    if (series.faint) {
+        // Solid and dashed parts alike: the dashes of many thin lines would
+        // only make the picture grey.
+        if (faintItem_ == nullptr) {
+            faintItem_ = new FaintLinesItem(this);
+            faintItem_->setZValue(4); // over the grid, under the series
+        }
+        faintLines_.push_back({std::move(points), solid});
+        return;
+    }
     if (!series.dashedFrom) {
         addLinePart(series.name, std::move(points), solid);
         return;
@@ -340,6 +398,33 @@ void CurveChart::fitToPlotArea()
             point.setX(std::pow(10.0, point.x()));
         line.series->replace(toList(kept));
     }
+}
+
+QPointF CurveChart::positionOf(const QPointF& value) const
+{
+    const QRectF area = plotArea();
+    const auto* y = qobject_cast<const QValueAxis*>(yAxis_);
+    const double xShare = data_.x.logarithmic ? std::log10(value.x() / xFrom_) / std::log10(xTo_ / xFrom_)
+                                              : (value.x() - xFrom_) / (xTo_ - xFrom_);
+    const double yShare = (value.y() - y->min()) / (y->max() - y->min());
+    return {area.left() + xShare * area.width(), area.bottom() - yShare * area.height()};
+}
+
+void CurveChart::placeFaintLines()
+{
+    if (faintItem_ == nullptr)
+        return;
+    const int columns = std::max(1, static_cast<int>(std::ceil(plotArea().width())));
+    std::vector<std::pair<QPen, QPolygonF>> lines;
+    lines.reserve(faintLines_.size());
+    for (const FaintLine& line : faintLines_) {
+        QPolygonF polyline;
+        for (const QPointF& point :
+             data_.x.logarithmic ? line.points : reduceToColumns(line.points, xFrom_, xTo_, columns))
+            polyline << positionOf(point);
+        lines.emplace_back(line.pen, std::move(polyline));
+    }
+    faintItem_->set(plotArea(), std::move(lines));
 }
 
 void CurveChart::placeLegend()

@@ -15,6 +15,7 @@ class QXYSeries;
 
 namespace moskelt::plot {
 
+class FaintLinesItem;
 class LegendBox;
 
 // Sizes of the chart's parts, in the units of the scene it is laid out in.
@@ -74,6 +75,8 @@ private:
     void addLine(const PlotSeries& series, const QColor& color);
     void addMarkers(const PlotSeries& series, std::size_t look);
     QXYSeries* addLinePart(const QString& name, std::vector<QPointF> points, const QPen& pen);
+    void placeFaintLines();
+    QPointF positionOf(const QPointF& value) const;
     void attach(QAbstractSeries* series);
     std::vector<QPointF> drawable(const std::vector<QPointF>& points) const;
     void placeEmptyNote();
@@ -86,6 +89,15 @@ private:
     double xFrom_ = 0;
     double xTo_ = 1;
     std::vector<DrawnLine> lines_;
+    // Faint lines, which may be thousands, are drawn by one item of the
+    // chart's own rather than a series each: Qt Charts' cost grows with the
+    // number of series faster than with their points.
+    struct FaintLine {
+        std::vector<QPointF> points;
+        QPen pen;
+    };
+    std::vector<FaintLine> faintLines_;
+    FaintLinesItem* faintItem_ = nullptr;
     QGraphicsSimpleTextItem* emptyNote_ = nullptr;
     LegendBox* legendBox_ = nullptr;
 };

@@ -87,7 +87,7 @@ std::vector<LegendEntry> legendEntriesOf(const ChartData& data)
 std::vector<LegendEntry> legendEntriesOf(std::span<const ChartData> charts)
 {
     std::vector<LegendEntry> entries;
-    bool extrapolated = false; // some curve turns from solid to dashed
+    bool extrapolated = false; // some curve turns from solid to dashed (a faint one stays solid)
     for (const ChartData& chart : charts) {
         for (LegendEntry& entry : legendEntriesOf(chart))
             if (std::none_of(entries.begin(), entries.end(),
@@ -96,8 +96,8 @@ std::vector<LegendEntry> legendEntriesOf(std::span<const ChartData> charts)
         for (const PlotSeries& series : chart.series)
             extrapolated =
                 extrapolated
-                || (series.dashedFrom && !series.points.empty() && *series.dashedFrom > series.points.front().x()
-                    && *series.dashedFrom < series.points.back().x());
+                || (!series.faint && series.dashedFrom && !series.points.empty()
+                    && *series.dashedFrom > series.points.front().x() && *series.dashedFrom < series.points.back().x());
     }
     // What solid and dashed mean, once for every curve.
     if (extrapolated) {

@@ -106,6 +106,7 @@ private slots:
     void legendKeysShowLineShapeAndBand();
     void everySampleAndOrderHasItsSeeThroughBand();
     void twelveSamplesAreEachNamedInTheirColour();
+    void manyFaintLinesAreDrawnWithoutASeriesEach();
     void emptyChartGivesAPictureWithItsNote();
     void legendNamesArePlainText();
 };
@@ -531,6 +532,38 @@ void CurveChartTest::twelveSamplesAreEachNamedInTheirColour()
     for (const LegendEntry& entry : legendEntriesOf(panels))
         legend << entry.name;
     QCOMPARE(legend, names + QStringList({"interpolated", "extrapolated"}));
+}
+
+void CurveChartTest::manyFaintLinesAreDrawnWithoutASeriesEach()
+{
+    ChartData data;
+    data.x = {QStringLiteral("Isolates drawn"), true};
+    data.y = {QStringLiteral("Types found"), true};
+    for (int i = 0; i < 50; ++i) {
+        PlotSeries line;
+        line.name = i == 0 ? QStringLiteral("50 samples") : QString();
+        line.faint = true;
+        line.look = 1;
+        line.dashedFrom = 50;
+        for (int x = 1; x <= 100; ++x)
+            line.points.emplace_back(x, (10 + i) * (1 - std::exp(-x / 20.0)));
+        data.series.push_back(line);
+    }
+    CurveChart chart(data);
+    layOut(chart, QSizeF(800, 600));
+    QVERIFY(chart.series().isEmpty());
+    QCOMPARE(chart.legendNames(), QStringList{"50 samples"});
+    // Drawn all the same, thin and see-through in their colour.
+    const QImage png = QImage::fromData(renderPicture(data, PictureFormat::Png, QSize(800, 600)), "PNG");
+    // Vermillion over white, however many lines overlap: far more red than blue.
+    int tinted = 0;
+    const QImage rgb = png.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            tinted += qRed(rgb.pixel(x, y)) - qBlue(rgb.pixel(x, y)) > 60 ? 1 : 0;
+    QVERIFY2(tinted > 1000, qPrintable(QString::number(tinted)));
+    // Their y axis holds them all: the highest runs to 59 (1 - e^-5).
+    QCOMPARE(qobject_cast<QValueAxis*>(chart.yAxis())->max(), 60.0);
 }
 
 int main(int argc, char* argv[])
