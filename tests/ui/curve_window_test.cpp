@@ -7,6 +7,7 @@
 #include "ui/curve_window.h"
 
 #include "plot/curve_chart.h"
+#include "plot/picture.h"
 #include "plot/series_looks.h"
 #include "plot/result_charts.h"
 
@@ -407,14 +408,19 @@ void CurveWindowTest::savesThePicture()
     QCOMPARE(seenFilters, (QStringList{"SVG picture (*.svg)", "PNG picture (*.png)", "PDF document (*.pdf)"}));
     QVERIFY(window.errorBoxes.empty());
     const QByteArray bytes = fileBytes(path);
-    const QSize size = shown.chartView->size();
+    // The picture is the figure for a printed page, not the window's size.
+    const moskelt::plot::ChartData& chart = shown.chart()->data();
+    const QSizeF millimetres = moskelt::plot::figureMillimetres(std::span(&chart, 1));
     QString problem;
-    if (format == QLatin1String("svg"))
-        problem = svgProblem(bytes, size, {"Isolates drawn", "Types found", "observed total: 55 isolates, 4 types"});
-    else if (format == QLatin1String("png"))
-        problem = pngProblem(bytes, size, moskelt::plot::seriesColor(0), 50);
-    else
-        problem = pdfProblem(bytes, size);
+    if (format == QLatin1String("svg")) {
+        problem = svgProblem(bytes, QSize(), {"Isolates drawn", "Types found", "observed total: 55 isolates, 4 types"});
+        if (std::abs(svgWidthMillimetres(bytes) - millimetres.width()) > 0.01)
+            problem = QStringLiteral("%1 mm wide").arg(svgWidthMillimetres(bytes));
+    } else if (format == QLatin1String("png")) {
+        problem = pngProblem(bytes, moskelt::plot::figurePixels(std::span(&chart, 1)), moskelt::plot::seriesColor(0), 50);
+    } else {
+        problem = pdfProblem(bytes, (millimetres / 25.4 * 96).toSize());
+    }
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     shown.hide();
