@@ -8,6 +8,7 @@
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
 #include "analysis/points.h"
+#include "engine/result_line.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,6 +118,18 @@ int main(int argc, char* argv[])
     gallery.write(QStringLiteral("exact-curve"),
                   plot::statisticsCurveChart(listCurve, plot::CurveSource::ExactClassical));
     gallery.write(QStringLiteral("coverage"), plot::coverageChart(listCurve));
+    // The window's chart as a screen shows it (720 x 540 pixels), in PNG.
+    {
+        std::vector<engine::ResultLine> lines;
+        for (std::size_t i = 0; i < listCurve.size(); ++i)
+            if (listCurve[i].Method != analysis::CurveMethod::Extrapolated)
+                lines.push_back({static_cast<std::uint32_t>(listCurve[i].M),
+                                 static_cast<std::int64_t>(std::llround(*listCurve[i].Types))});
+        QFile file(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("window-chart.png")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(plot::renderPicture(plot::resultCurveChart(lines, listCurve), plot::PictureFormat::Png,
+                                           QSize(720, 540)));
+    }
     const plot::DiversityCurve alone[] = {{QString(), hillOf(list, 1)}};
     gallery.write(QStringLiteral("diversity-size-list"), orderPanels(alone, plot::DiversityAxis::Size));
 
