@@ -42,6 +42,9 @@ struct AxisSpec {
     // Powers of ten, for sizes that span several (sequencing depths). Points
     // at 0 or below are left out.
     bool logarithmic = false;
+    // The axis reaches at least this value, so that panels compared side by
+    // side share their scale; nothing: as far as the data.
+    std::optional<double> reaches = {};
 };
 
 struct ChartData {

@@ -235,6 +235,10 @@ void CurveChart::setUpAxes()
         extent.take(drawable(series.bandLower));
         extent.take(drawable(series.markers));
     }
+    if (data_.x.reaches)
+        extent.maxX = std::max(extent.maxX, *data_.x.reaches);
+    if (data_.y.reaches)
+        extent.maxY = std::max(extent.maxY, *data_.y.reaches);
     if (data_.x.logarithmic) {
         auto* axis = logAxis(data_.x, extent.minX, extent.maxX);
         xFrom_ = axis->min();

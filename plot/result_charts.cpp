@@ -334,6 +334,45 @@ ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sample
     return chart;
 }
 
+std::vector<ChartData> samplesCurvePanels(std::span<const SampleCurve> samples, Sampled sampled)
+{
+    std::vector<QString> groups; // in the order first met
+    std::vector<std::vector<SampleCurve>> members;
+    for (const SampleCurve& sample : samples) {
+        const auto found = std::find(groups.begin(), groups.end(), sample.group);
+        if (found == groups.end()) {
+            groups.push_back(sample.group);
+            members.emplace_back();
+        }
+        SampleCurve alone = sample;
+        alone.group.clear();
+        members[static_cast<std::size_t>(std::find(groups.begin(), groups.end(), sample.group) - groups.begin())]
+            .push_back(std::move(alone));
+    }
+    std::vector<ChartData> panels;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        panels.push_back(samplesCurveChart(members[i], sampled));
+        panels.back().title = groups[i];
+    }
+    if (panels.empty())
+        panels.push_back(samplesCurveChart({}, sampled));
+    // The panels share their scales, so that they can be compared.
+    double largestX = 0;
+    double largestY = 0;
+    for (const ChartData& panel : panels)
+        for (const PlotSeries& series : panel.series)
+            for (const std::vector<QPointF>* points : {&series.points, &series.bandUpper})
+                for (const QPointF& point : *points) {
+                    largestX = std::max(largestX, point.x());
+                    largestY = std::max(largestY, point.y());
+                }
+    for (ChartData& panel : panels) {
+        panel.x.reaches = largestX;
+        panel.y.reaches = largestY;
+    }
+    return panels;
+}
+
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled)
 {
     ChartData chart = emptyCoverageChart(sampled);

@@ -83,6 +83,11 @@ struct SampleCurve {
 // many there are (or names the groups): a band or shape per sample would
 // hide the others.
 ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
+// Small multiples: a panel per group (in the order the groups are first
+// met), titled with its group, each drawing its group's samples as
+// samplesCurveChart draws samples without groups, all on the same scales.
+// Samples without a group share one panel.
+std::vector<ChartData> samplesCurvePanels(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
 // Their sample coverage against isolates drawn (or units surveyed), in the same way.
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
 

@@ -181,6 +181,11 @@ int main(int argc, char* argv[])
                         QString::fromLatin1(groups[group])});
     }
     gallery.write(QStringLiteral("many-samples-by-group"), plot::samplesCurveChart(many));
+    // Small multiples: the twelve samples in three groups, a panel each.
+    const char* const areas[] = {"north", "centre", "south"};
+    for (std::size_t i = 0; i < twelve.size(); ++i)
+        twelve[i].group = QString::fromLatin1(areas[i % 3]);
+    gallery.write(QStringLiteral("panel-per-group"), plot::samplesCurvePanels(twelve));
     for (plot::SampleCurve& sample : many)
         sample.group.clear();
     gallery.write(QStringLiteral("many-samples"), plot::samplesCurveChart(many));

@@ -63,6 +63,7 @@ private slots:
     void samplesAreToldApart_data();
     void samplesAreToldApart();
     void readsAreCounted();
+    void smallMultiplesHaveAPanelPerGroup();
 };
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
@@ -388,6 +389,33 @@ void ResultChartsTest::readsAreCounted()
     QCOMPARE(samplesCurveChart(reads, Sampled::Reads).x.title, QStringLiteral("Reads drawn"));
     QCOMPARE(coverageChart(extrapolated, Sampled::Reads).series[0].markersName,
              QStringLiteral("observed: 4 reads, coverage 0.900"));
+}
+
+void ResultChartsTest::smallMultiplesHaveAPanelPerGroup()
+{
+    std::vector<SampleCurve> samples;
+    for (int i = 0; i < 5; ++i)
+        samples.push_back(
+            {QStringLiteral("s%1").arg(i), extrapolated, i % 2 == 0 ? QStringLiteral("even") : QStringLiteral("odd")});
+    const std::vector<ChartData> panels = samplesCurvePanels(samples);
+    QCOMPARE(panels.size(), 2u);
+    QCOMPARE(panels[0].title, QStringLiteral("even"));
+    QCOMPARE(panels[1].title, QStringLiteral("odd"));
+    // In its panel each sample is named and has its own look and band.
+    QStringList names;
+    for (const PlotSeries& series : panels[1].series) {
+        names << series.name;
+        QVERIFY(!series.bandLower.empty() && !series.faint);
+    }
+    QCOMPARE(names, (QStringList{"s1", "s3"}));
+    QCOMPARE(panels[0].series.size(), 3u);
+    QCOMPARE(panels[0].series[2].look.value_or(2), 2u);
+    QCOMPARE(samplesCurvePanels({}).size(), 1u);
+    // On one scale: the largest draw and upper band edge of them all.
+    for (const ChartData& panel : panels) {
+        QCOMPARE(panel.x.reaches, std::optional(6.0));
+        QCOMPARE(panel.y.reaches, std::optional(4.3));
+    }
 }
 
 QTEST_APPLESS_MAIN(ResultChartsTest)
