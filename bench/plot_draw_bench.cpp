@@ -1,12 +1,15 @@
 // How long the Curve window takes to draw the worst result box (65535 draws)
 // beside the classical expectation for its list, against the 100 ms it may
 // take; the same for the pictures, and for a chart handed every point, which
-// is what the thinning to pixel columns saves.
+// is what the thinning to pixel columns saves. Then a printed figure of 2000
+// samples coloured by group, against the few seconds it may take, with the
+// largest memory the process held.
 #include "plot/curve_chart.h"
 #include "plot/picture.h"
 #include "plot/result_charts.h"
 #include "ui/curve_window.h"
 
+#include "analysis/exact_curve.h"
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
 
@@ -22,6 +25,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <numeric>
 #include <cstdio>
@@ -35,6 +40,8 @@ namespace {
 
 constexpr std::uint32_t WorstDraws = 65535;
 constexpr double TargetMilliseconds = 100;
+constexpr std::size_t ManySamples = 2000;
+constexpr double FigureTargetMilliseconds = 5000;
 const QSize WindowChartSize(720, 540);
 
 // The list whose classical expectation costs the most within the window's
@@ -123,6 +130,50 @@ void EveryPointDrawn(benchmark::State& state)
     }
 }
 
+// A table of ManySamples samples in three groups, each sample's exact curve
+// at about 40 sizes up to twice its isolates (no bands: past a dozen samples
+// none is drawn).
+std::vector<moskelt::plot::SampleCurve> manySamples()
+{
+    const moskelt::analysis::ExactOptions noBand{moskelt::analysis::Variance::Unconditional, 0, 0};
+    const char* const groups[] = {"gut", "soil", "water"};
+    std::vector<moskelt::plot::SampleCurve> samples;
+    samples.reserve(ManySamples);
+    for (std::size_t i = 0; i < ManySamples; ++i) {
+        std::vector<std::uint64_t> counts;
+        for (std::size_t type = 0; type < 20 + i % 37; ++type)
+            counts.push_back(1 + (i * 7 + type * 13) % 29);
+        std::uint64_t isolates = 0;
+        for (const std::uint64_t count : counts)
+            isolates += count;
+        std::vector<std::uint64_t> sizes;
+        for (std::uint64_t size = isolates / 20; size < 2 * isolates; size += isolates / 20)
+            sizes.push_back(size);
+        sizes.push_back(isolates);
+        std::sort(sizes.begin(), sizes.end());
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        samples.push_back({QStringLiteral("sample %1").arg(i), moskelt::analysis::ExactCurve(counts, sizes, noBand),
+                           QString::fromLatin1(groups[i % 3])});
+    }
+    return samples;
+}
+
+// The figure of the samples' curves at the default size, by group.
+void ManySamplesFigure(benchmark::State& state, moskelt::plot::PictureFormat format)
+{
+    const moskelt::plot::ChartData chart = moskelt::plot::samplesCurveChart(manySamples());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(moskelt::plot::renderFigure(chart, format));
+}
+
+// The most memory the process has held so far, in megabytes.
+double largestMemoryMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 // Prints each benchmark's fastest run (wall-clock time: drawing waits on
 // nothing but the processor) against the time it may take.
 class LimitReporter : public benchmark::ConsoleReporter {
@@ -142,13 +193,17 @@ public:
 
     void printSummary() const
     {
-        std::printf("\nDrawing %u draws, fastest run of each (target: under %.0f ms):\n", WorstDraws,
-                    TargetMilliseconds);
-        for (const auto& [name, milliseconds] : fastest_)
+        std::printf("\nDrawing %u draws, fastest run of each (target: under %.0f ms; a figure of %zu samples: "
+                    "under %.0f ms):\n",
+                    WorstDraws, TargetMilliseconds, ManySamples, FigureTargetMilliseconds);
+        for (const auto& [name, milliseconds] : fastest_) {
+            const double target = name.rfind("Figure", 0) == 0 ? FigureTargetMilliseconds : TargetMilliseconds;
             std::printf("  %-28s %8.1f ms  %s\n", name.c_str(), milliseconds,
-                        name.rfind("EveryPoint", 0) == 0  ? "(no thinning, for comparison)"
-                        : milliseconds < TargetMilliseconds ? "holds"
-                                                            : "MISSED");
+                        name.rfind("EveryPoint", 0) == 0 ? "(no thinning, for comparison)"
+                        : milliseconds < target          ? "holds"
+                                                         : "MISSED");
+        }
+        std::printf("Largest memory held: %.0f MB\n", largestMemoryMegabytes());
     }
 
 private:
@@ -159,11 +214,27 @@ private:
 
 BENCHMARK(WindowRedraw)->Name("Window/65535")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK_CAPTURE(Picture, svg, moskelt::plot::PictureFormat::Svg)
-    ->Name("Picture/SVG/65535")->Unit(benchmark::kMillisecond)->Repetitions(3);
+    ->Name("Picture/SVG/65535")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK_CAPTURE(Picture, png, moskelt::plot::PictureFormat::Png)
-    ->Name("Picture/PNG/65535")->Unit(benchmark::kMillisecond)->Repetitions(3);
+    ->Name("Picture/PNG/65535")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK_CAPTURE(Picture, pdf, moskelt::plot::PictureFormat::Pdf)
-    ->Name("Picture/PDF/65535")->Unit(benchmark::kMillisecond)->Repetitions(3);
+    ->Name("Picture/PDF/65535")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(ManySamplesFigure, png, moskelt::plot::PictureFormat::Png)
+    ->Name("Figure/PNG/2000 samples")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(ManySamplesFigure, svg, moskelt::plot::PictureFormat::Svg)
+    ->Name("Figure/SVG/2000 samples")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(EveryPointDrawn)->Name("EveryPoint/65535")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 int main(int argc, char** argv)

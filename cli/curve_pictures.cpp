@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace moskelt::cli {
@@ -46,7 +47,7 @@ void writePanels(const std::string& name, std::span<const plot::ChartData> panel
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    const QByteArray bytes = plot::renderPanels(panels, format);
+    const QByteArray bytes = plot::renderFigure(panels, format);
     textfile::writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
@@ -87,10 +88,9 @@ void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, an
     const plot::CurveSource source = sourceOf(picture, model);
     // The exact curve has its coverage; beside a simulation the classical
     // expectation is computed, which brings it.
-    const std::vector<analysis::CurveRow> classical =
-        source == plot::CurveSource::ExactClassical
-            ? std::vector<analysis::CurveRow>{}
-            : plot::classicalCurveToDraw(counts);
+    const std::vector<analysis::CurveRow> classical = source == plot::CurveSource::ExactClassical
+                                                          ? std::vector<analysis::CurveRow>{}
+                                                          : plot::classicalCurveToDraw(counts);
     if (paths.curve)
         writePicture(*paths.curve, plot::statisticsCurveChart(curve, source, classical));
     if (paths.coverage)
@@ -140,8 +140,8 @@ bool isHillPicture(CurvePicture picture)
     return picture == CurvePicture::HillSizes || picture == CurvePicture::HillCoverages;
 }
 
-void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
-                            bool grouped)
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
+                            std::span<const UnitsCurveRows> assemblages, bool grouped)
 {
     if (!paths.any() || assemblages.empty())
         return;
@@ -164,9 +164,9 @@ void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std
     if (!grouped) {
         const UnitsCurveRows& one = assemblages.front();
         if (paths.curve)
-            writePicture(*paths.curve,
-                         simulated ? plot::statisticsCurveChart(one.rows, plot::CurveSource::SimulatedUnits, exact.front())
-                                   : plot::statisticsCurveChart(one.rows, plot::CurveSource::ExactUnits));
+            writePicture(*paths.curve, simulated ? plot::statisticsCurveChart(
+                                           one.rows, plot::CurveSource::SimulatedUnits, exact.front())
+                                                 : plot::statisticsCurveChart(one.rows, plot::CurveSource::ExactUnits));
         if (paths.coverage)
             writePicture(*paths.coverage, plot::coverageChart(exact.front(), plot::Sampled::Units));
         return;
@@ -196,13 +196,19 @@ void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::spa
     writeHillPanels(*paths.curve, picture, drawn, plot::Sampled::Isolates);
 }
 
-const PictureFunctions Functions{plot::MaxSamplesPerPicture, writeResultPictures, writeStatisticsPictures,
-                                 writeTablePictures, writeHillPictures, writeIncidencePictures};
+// Every sample is drawn: past a dozen, a picture draws them alike.
+const PictureFunctions Functions{std::numeric_limits<std::size_t>::max(),
+                                 writeResultPictures,
+                                 writeStatisticsPictures,
+                                 writeTablePictures,
+                                 writeHillPictures,
+                                 writeIncidencePictures};
 
 } // namespace
 } // namespace moskelt::cli
 
-extern "C" __attribute__((visibility("default"))) const moskelt::cli::PictureFunctions* moskelt_curve_picture_functions()
+extern "C" __attribute__((visibility("default"))) const moskelt::cli::PictureFunctions*
+moskelt_curve_picture_functions()
 {
     return &moskelt::cli::Functions;
 }

@@ -6,17 +6,14 @@
 
 namespace moskelt::plot {
 
-namespace {
-
-constexpr int MaxSteps = 10;
-
-} // namespace
-
-AxisScale niceScale(double largest, bool integral)
+AxisScale niceScale(double largest, bool integral, double smallest, int maxSteps)
 {
+    maxSteps = std::max(maxSteps, 1);
     if (!(largest > 0) || !std::isfinite(largest))
         largest = 1;
-    const double rough = largest / MaxSteps;
+    if (!(smallest < largest) || !std::isfinite(smallest))
+        smallest = 0;
+    const double rough = (largest - smallest) / maxSteps;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = 10 * power;
     for (const double factor : {1.0, 2.0, 5.0}) {
@@ -27,11 +24,13 @@ AxisScale niceScale(double largest, bool integral)
     }
     if (integral)
         step = std::max(step, 1.0);
-    // A largest value a rounding error above a whole step still ends there.
-    const double steps = std::max(1.0, std::ceil(largest / step - 1e-9));
+    // A value a rounding error past a whole step still ends there.
+    const double first = std::floor(smallest / step + 1e-9);
+    const double last = std::max(first + 1, std::ceil(largest / step - 1e-9));
     AxisScale scale;
-    scale.max = steps * step;
-    scale.tickCount = static_cast<int>(steps) + 1;
+    scale.min = first * step;
+    scale.max = last * step;
+    scale.tickCount = static_cast<int>(last - first) + 1;
     scale.decimals = integral ? 0 : std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
     return scale;
 }

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -24,12 +25,26 @@ struct PlotSeries {
     // Points marked on the curve, such as the observed total.
     std::vector<QPointF> markers;
     QString markersName;
+    // The colour and shape taken from the palette (series_looks.h); nothing:
+    // the one of the series' place in the chart. Curves of one group share one.
+    std::optional<std::size_t> look;
+    // One of many curves drawn alike: a thin line that lets the others show.
+    bool faint = false;
 };
 
 struct AxisSpec {
     QString title;
     // Whole numbers only (draws, types); otherwise fractions such as coverage.
     bool integral = true;
+    // The axis starts at 0; otherwise it fits the data, as a diversity or a
+    // coverage axis may.
+    bool fromZero = true;
+    // Powers of ten, for sizes that span several (sequencing depths). Points
+    // at 0 or below are left out.
+    bool logarithmic = false;
+    // The axis reaches at least this value, so that panels compared side by
+    // side share their scale; nothing: as far as the data.
+    std::optional<double> reaches = {};
 };
 
 struct ChartData {

@@ -3,113 +3,101 @@
 
 #include "plot/axis_scale.h"
 #include "plot/column_reduction.h"
-#include "plot/okabe_ito.h"
+#include "plot/legend_box.h"
+#include "plot/series_looks.h"
 
 #include <QAreaSeries>
-#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace moskelt::plot {
 
 namespace {
 
-constexpr qreal LineWidth = 2;
-constexpr qreal MarkerSize = 10;
-// How strongly a band tints what lies under it.
+// How strongly a band tints what lies under it: overlapping bands show as
+// darker, and the lines inside them stay clear.
 constexpr int BandAlpha = 64;
+// A faint line's width and opacity, as a share of a curve's.
+constexpr qreal FaintWidth = 0.5;
+constexpr int FaintAlpha = 100;
 // Before the chart knows its size, lines are thinned for a wide screen.
 constexpr int ColumnsBeforeLayout = 2048;
+// Beyond the data, an axis that fits it leaves this share of its span free,
+// and a count axis this share past its largest value, so that the plot
+// area's edge cuts no point or marker.
+constexpr double Headroom = 0.02;
 
 bool isFinite(const QPointF& point)
 {
     return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
-// Qt Charts cannot draw a point that is not a number; such points are left out.
-std::vector<QPointF> finitePoints(const std::vector<QPointF>& points)
-{
-    std::vector<QPointF> kept;
-    kept.reserve(points.size());
-    std::copy_if(points.begin(), points.end(), std::back_inserter(kept), isFinite);
-    return kept;
-}
+// The smallest and largest coordinates drawn.
+struct Extent {
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = 0;
+    double minY = std::numeric_limits<double>::infinity();
+    double maxY = 0;
 
-QPointF largestCoordinates(const ChartData& data)
-{
-    QPointF largest(0, 0);
-    const auto take = [&largest](const std::vector<QPointF>& points) {
+    void take(const std::vector<QPointF>& points)
+    {
         for (const QPointF& point : points) {
-            if (!isFinite(point))
-                continue;
-            largest.setX(std::max(largest.x(), point.x()));
-            largest.setY(std::max(largest.y(), point.y()));
+            minX = std::min(minX, point.x());
+            maxX = std::max(maxX, point.x());
+            minY = std::min(minY, point.y());
+            maxY = std::max(maxY, point.y());
         }
-    };
-    for (const PlotSeries& series : data.series) {
-        take(series.points);
-        take(series.bandUpper);
-        take(series.bandLower);
-        take(series.markers);
     }
-    return largest;
-}
+};
 
-QValueAxis* valueAxis(const AxisSpec& spec, double largest)
+QValueAxis* valueAxis(const AxisSpec& spec, double smallest, double largest, int maxSteps)
 {
-    // The plot area clips what lies on its edge: a count axis ends a little
-    // past the largest value, so that the last point and its marker show
-    // whole. A fraction such as coverage ends at 1, and so does its axis.
-    constexpr double Headroom = 1.02;
-    const AxisScale scale = niceScale(spec.integral ? largest * Headroom : largest, spec.integral);
+    const double lower = spec.fromZero || !std::isfinite(smallest) ? 0 : smallest;
+    const double span = largest - lower;
+    // A count axis ends a little past its largest value, an axis that fits
+    // the data at both ends; a fraction from 0, such as coverage, ends at 1.
+    if (spec.integral || !spec.fromZero)
+        largest += Headroom * span;
+    const double from = spec.fromZero ? 0 : lower - Headroom * span;
+    const AxisScale scale = niceScale(largest, spec.integral, std::max(from, 0.0), maxSteps);
     auto* axis = new QValueAxis;
     axis->setTitleText(spec.title);
-    axis->setRange(0, scale.max);
+    axis->setRange(scale.min, scale.max);
     axis->setTickCount(scale.tickCount);
     axis->setLabelFormat(spec.integral ? QStringLiteral("%d") : QStringLiteral("%.%1f").arg(scale.decimals));
     return axis;
 }
 
-QString hexOf(char16_t code, int digits)
+// Whole powers of ten around the data.
+QLogValueAxis* logAxis(const AxisSpec& spec, double smallest, double largest)
 {
-    return QString::number(code, 16).toUpper().rightJustified(digits, u'0');
-}
-
-// A series name as its legend entry shows it. The legend reads its entries
-// as rich text, so a name is escaped to show as typed ("A<b>x</b>" stays
-// that, "<NA>" does not vanish). Control characters, which XML cannot hold
-// and a picture could not show, are written as the messages write them:
-// \t, \n, \r, \0, \xHH and, for U+0080 to U+009F, \uHHHH.
-QString legendText(const QString& name)
-{
-    QString visible;
-    visible.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code == u'\t')
-            visible += QLatin1String("\\t");
-        else if (code == u'\n')
-            visible += QLatin1String("\\n");
-        else if (code == u'\r')
-            visible += QLatin1String("\\r");
-        else if (code == 0)
-            visible += QLatin1String("\\0");
-        else if (code < 0x20 || code == 0x7F)
-            visible += QLatin1String("\\x") + hexOf(code, 2);
-        else if (code >= 0x80 && code <= 0x9F)
-            visible += QLatin1String("\\u") + hexOf(code, 4);
-        else
-            visible += c;
-    }
-    return visible.toHtmlEscaped();
+    if (!std::isfinite(smallest) || !(smallest > 0))
+        smallest = 1;
+    const double from = std::floor(std::log10(smallest));
+    // A largest value a rounding error past a power still ends there; the
+    // axis spans one power at least.
+    const double to = std::max(std::ceil(std::log10(largest) - 1e-9), from + 1);
+    auto* axis = new QLogValueAxis;
+    axis->setTitleText(spec.title);
+    axis->setBase(10);
+    axis->setRange(std::pow(10.0, from), std::pow(10.0, to));
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    // Minor ticks at 2 ... 9 times each power help over a few powers; over
+    // many they would crowd the plot.
+    constexpr double FewPowers = 4;
+    axis->setMinorTickCount(std::log10(axis->max() / axis->min()) <= FewPowers ? 8 : 0);
+    return axis;
 }
 
 QList<QPointF> toList(const std::vector<QPointF>& points)
@@ -117,63 +105,183 @@ QList<QPointF> toList(const std::vector<QPointF>& points)
     return QList<QPointF>(points.begin(), points.end());
 }
 
+QFont fontOf(int size, bool bold = false)
+{
+    QFont font;
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+QScatterSeries::MarkerShape markerShapeOf(PointShape shape)
+{
+    switch (shape) {
+    case PointShape::Circle: return QScatterSeries::MarkerShapeCircle;
+    case PointShape::Square: return QScatterSeries::MarkerShapeRectangle;
+    case PointShape::Triangle: return QScatterSeries::MarkerShapeTriangle;
+    case PointShape::Diamond: return QScatterSeries::MarkerShapeRotatedRectangle;
+    case PointShape::Pentagon: return QScatterSeries::MarkerShapePentagon;
+    case PointShape::Star: return QScatterSeries::MarkerShapeStar;
+    }
+    return QScatterSeries::MarkerShapeCircle;
+}
+
 } // namespace
 
-CurveChart::CurveChart(ChartData data, QGraphicsItem* parent) : QChart(parent), data_(std::move(data))
+// The faint lines as polylines in the chart's coordinates, clipped to the
+// plot area.
+class FaintLinesItem : public QGraphicsItem {
+public:
+    using QGraphicsItem::QGraphicsItem;
+
+    void set(QRectF area, std::vector<std::pair<QPen, QPolygonF>> lines)
+    {
+        prepareGeometryChange();
+        area_ = area;
+        lines_ = std::move(lines);
+    }
+
+    QRectF boundingRect() const override { return area_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->save();
+        painter->setClipRect(area_);
+        // In an image, segment by segment: a see-through polyline is stroked
+        // as one outline first, which costs far more for a long line at
+        // print resolution; where two segments meet, their ends blend twice.
+        // SVG and PDF keep each line whole.
+        const bool raster = painter->paintEngine()->type() == QPaintEngine::Raster;
+        std::vector<QLineF> segments;
+        for (const auto& [pen, line] : lines_) {
+            if (!raster) {
+                painter->setPen(pen);
+                painter->drawPolyline(line);
+                continue;
+            }
+            segments.clear();
+            for (qsizetype i = 1; i < line.size(); ++i)
+                segments.emplace_back(line[i - 1], line[i]);
+            painter->setPen(pen);
+            painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+        }
+        painter->restore();
+    }
+
+private:
+    QRectF area_;
+    std::vector<std::pair<QPen, QPolygonF>> lines_;
+};
+
+CurveChart::CurveChart(ChartData data, ChartStyle style, QGraphicsItem* parent)
+    : QChart(parent), data_(std::move(data)), style_(style)
 {
     setBackgroundRoundness(0);
+    if (style_.margin >= 0)
+        setMargins(QMargins() + static_cast<int>(std::lround(style_.margin)));
     setTitle(data_.title);
-    setUpLegend();
+    // The legend is drawn by the chart's own box, whose keys show each
+    // series as drawn.
+    legend()->setVisible(false);
+    setUpFonts();
     setUpAxes();
+    // Every band first, then every line, then every marked point, so that no
+    // band tints another curve's line or shape.
     for (std::size_t i = 0; i < data_.series.size(); ++i)
-        addSeries(data_.series[i], seriesColor(i));
-    legend()->setVisible(hasLegendEntries_);
+        addBand(data_.series[i], seriesColor(lookOf(i)));
+    for (std::size_t i = 0; i < data_.series.size(); ++i)
+        addLine(data_.series[i], seriesColor(lookOf(i)));
+    for (std::size_t i = 0; i < data_.series.size(); ++i)
+        addMarkers(data_.series[i], lookOf(i));
+
+    const std::vector<LegendEntry> entries = legendEntriesOf(data_);
+    if (style_.legendInside && !entries.empty()) {
+        LegendBox::Style legendStyle{style_.textSize > 0 ? fontOf(style_.textSize) : QFont(), style_.lineWidth,
+                                     style_.markerSize, true};
+        legendBox_ = new LegendBox(entries, legendStyle, this);
+        legendBox_->setZValue(10); // over the lines
+    }
 
     emptyNote_ = new QGraphicsSimpleTextItem(data_.emptyNote, this);
+    if (style_.textSize > 0)
+        emptyNote_->setFont(fontOf(style_.textSize));
     emptyNote_->setVisible(!hasPoints(data_));
     connect(this, &QChart::plotAreaChanged, this, [this] {
         fitToPlotArea();
+        placeFaintLines();
         placeEmptyNote();
         placeLegend();
     });
     fitToPlotArea();
 }
 
-void CurveChart::setUpLegend()
+QStringList CurveChart::legendNames() const
 {
-    // Beside or under the plot, the legend would cut the models' long names
-    // short. Inside, in the lower right corner, it covers nothing: a curve of
-    // types found rises from the origin and bends down, so it stays above the
-    // line from the origin to its end, and that corner lies below it.
-    legend()->setAlignment(Qt::AlignLeft); // one entry per row
-    legend()->detachFromChart();
-    legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    legend()->setBackgroundVisible(true);
-    legend()->setBrush(QColor(255, 255, 255, 224));
-    legend()->setPen(QPen(QColor(0xC0, 0xC0, 0xC0)));
+    return legendBox_ != nullptr ? legendBox_->names() : QStringList();
+}
+
+void CurveChart::setUpFonts()
+{
+    if (style_.titleSize > 0)
+        setTitleFont(fontOf(style_.titleSize, true));
 }
 
 void CurveChart::setUpAxes()
 {
-    const QPointF largest = largestCoordinates(data_);
-    xAxis_ = valueAxis(data_.x, largest.x());
-    yAxis_ = valueAxis(data_.y, largest.y());
+    Extent extent;
+    for (const PlotSeries& series : data_.series) {
+        extent.take(drawable(series.points));
+        extent.take(drawable(series.bandUpper));
+        extent.take(drawable(series.bandLower));
+        extent.take(drawable(series.markers));
+    }
+    if (data_.x.reaches)
+        extent.maxX = std::max(extent.maxX, *data_.x.reaches);
+    if (data_.y.reaches)
+        extent.maxY = std::max(extent.maxY, *data_.y.reaches);
+    if (data_.x.logarithmic) {
+        auto* axis = logAxis(data_.x, extent.minX, extent.maxX);
+        xFrom_ = axis->min();
+        xTo_ = axis->max();
+        xAxis_ = axis;
+    } else {
+        auto* axis = valueAxis(data_.x, extent.minX, extent.maxX, style_.maxSteps);
+        xFrom_ = axis->min();
+        xTo_ = axis->max();
+        xAxis_ = axis;
+    }
+    yAxis_ = valueAxis(data_.y, extent.minY, extent.maxY, style_.maxSteps);
+    for (QAbstractAxis* axis : {xAxis_, yAxis_}) {
+        if (style_.tickSize > 0)
+            axis->setLabelsFont(fontOf(style_.tickSize));
+        if (style_.textSize > 0)
+            axis->setTitleFont(fontOf(style_.textSize));
+    }
     addAxis(xAxis_, Qt::AlignBottom);
     addAxis(yAxis_, Qt::AlignLeft);
 }
 
-void CurveChart::addSeries(const PlotSeries& series, const QColor& color)
+// Qt Charts cannot draw a point that is not a number, nor one at 0 or
+// below on a logarithmic axis; such points are left out.
+std::vector<QPointF> CurveChart::drawable(const std::vector<QPointF>& points) const
 {
-    // The band first, so that lines and markers lie on top of it.
-    addBand(series, color);
-    addLine(series, color);
-    addMarkers(series, color);
+    std::vector<QPointF> kept;
+    kept.reserve(points.size());
+    const bool logarithmic = data_.x.logarithmic;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(kept),
+                 [logarithmic](const QPointF& point) { return isFinite(point) && (!logarithmic || point.x() > 0); });
+    return kept;
+}
+
+std::size_t CurveChart::lookOf(std::size_t place) const
+{
+    return data_.series[place].look.value_or(place);
 }
 
 void CurveChart::addBand(const PlotSeries& series, const QColor& color)
 {
-    std::vector<QPointF> upperPoints = finitePoints(series.bandUpper);
-    std::vector<QPointF> lowerPoints = finitePoints(series.bandLower);
+    std::vector<QPointF> upperPoints = drawable(series.bandUpper);
+    std::vector<QPointF> lowerPoints = drawable(series.bandLower);
     if (upperPoints.empty() || lowerPoints.empty())
         return;
     auto* band = new QAreaSeries;
@@ -182,25 +290,38 @@ void CurveChart::addBand(const PlotSeries& series, const QColor& color)
     auto* lower = new QLineSeries(band);
     band->setUpperSeries(upper);
     band->setLowerSeries(lower);
-    band->setName(legendText(series.bandName));
+    band->setName(series.bandName);
     QColor tint = color;
     tint.setAlpha(BandAlpha);
     band->setBrush(tint);
     band->setPen(Qt::NoPen);
     lines_.push_back({upper, std::move(upperPoints)});
     lines_.push_back({lower, std::move(lowerPoints)});
-    attach(band, !series.bandName.isEmpty());
+    attach(band);
 }
 
 void CurveChart::addLine(const PlotSeries& series, const QColor& color)
 {
-    std::vector<QPointF> points = finitePoints(series.points);
+    std::vector<QPointF> points = drawable(series.points);
     if (points.empty())
         return;
-    QPen solid(color, LineWidth);
+    QColor lineColor = color;
+    if (series.faint)
+        lineColor.setAlpha(FaintAlpha);
+    QPen solid(lineColor, style_.lineWidth * (series.faint ? FaintWidth : 1));
     solid.setCapStyle(Qt::FlatCap);
     QPen dashed = solid;
     dashed.setStyle(Qt::DashLine);
+    if (series.faint) {
+        // Solid and dashed parts alike: the dashes of many thin lines would
+        // only make the picture grey.
+        if (faintItem_ == nullptr) {
+            faintItem_ = new FaintLinesItem(this);
+            faintItem_->setZValue(4); // over the grid, under the series
+        }
+        faintLines_.push_back({std::move(points), solid});
+        return;
+    }
     if (!series.dashedFrom) {
         addLinePart(series.name, std::move(points), solid);
         return;
@@ -228,70 +349,99 @@ void CurveChart::addLine(const PlotSeries& series, const QColor& color)
 QXYSeries* CurveChart::addLinePart(const QString& name, std::vector<QPointF> points, const QPen& pen)
 {
     auto* line = new QLineSeries;
-    line->setName(legendText(name));
+    line->setName(name);
     line->setPen(pen);
     // A line of one point draws no stroke; its point shows instead.
     line->setPointsVisible(points.size() == 1);
     lines_.push_back({line, std::move(points)});
-    attach(line, !name.isEmpty());
+    attach(line);
     return line;
 }
 
-void CurveChart::addMarkers(const PlotSeries& series, const QColor& color)
+void CurveChart::addMarkers(const PlotSeries& series, std::size_t look)
 {
-    const std::vector<QPointF> points = finitePoints(series.markers);
+    const std::vector<QPointF> points = drawable(series.markers);
     if (points.empty())
         return;
+    const SeriesLook seen = seriesLook(look);
     auto* markers = new QScatterSeries;
-    markers->setName(legendText(series.markersName));
-    markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    markers->setMarkerSize(MarkerSize);
-    markers->setColor(color);
-    markers->setBorderColor(Qt::white);
+    markers->setName(series.markersName);
+    markers->setMarkerShape(markerShapeOf(seen.shape));
+    markers->setMarkerSize(style_.markerSize);
+    // A filled shape has a white rim that parts it from the line it sits
+    // on; a hollow one is white inside.
+    markers->setBrush(seen.hollow ? QColor(Qt::white) : seen.color);
+    markers->setPen(QPen(seen.hollow ? seen.color : QColor(Qt::white), style_.lineWidth * 0.6));
     markers->append(toList(points));
-    attach(markers, !series.markersName.isEmpty());
+    attach(markers);
 }
 
-void CurveChart::attach(QAbstractSeries* series, bool inLegend)
+void CurveChart::attach(QAbstractSeries* series)
 {
     QChart::addSeries(series);
     series->attachAxis(xAxis_);
     series->attachAxis(yAxis_);
-    for (QLegendMarker* marker : legend()->markers(series))
-        marker->setVisible(inLegend);
-    hasLegendEntries_ = hasLegendEntries_ || inLegend;
 }
 
 void CurveChart::fitToPlotArea()
 {
     const qreal width = plotArea().width();
     const int columns = width >= 1 ? static_cast<int>(std::ceil(width)) : ColumnsBeforeLayout;
-    for (const DrawnLine& line : lines_)
-        line.series->replace(toList(reduceToColumns(line.points, 0, xAxis_->max(), columns)));
+    if (!data_.x.logarithmic) {
+        for (const DrawnLine& line : lines_)
+            line.series->replace(toList(reduceToColumns(line.points, xFrom_, xTo_, columns)));
+        return;
+    }
+    // On a logarithmic axis the columns are even in the logarithm.
+    for (const DrawnLine& line : lines_) {
+        std::vector<QPointF> logarithms = line.points;
+        for (QPointF& point : logarithms)
+            point.setX(std::log10(point.x()));
+        std::vector<QPointF> kept = reduceToColumns(logarithms, std::log10(xFrom_), std::log10(xTo_), columns);
+        for (QPointF& point : kept)
+            point.setX(std::pow(10.0, point.x()));
+        line.series->replace(toList(kept));
+    }
+}
+
+QPointF CurveChart::positionOf(const QPointF& value) const
+{
+    const QRectF area = plotArea();
+    const auto* y = qobject_cast<const QValueAxis*>(yAxis_);
+    const double xShare = data_.x.logarithmic ? std::log10(value.x() / xFrom_) / std::log10(xTo_ / xFrom_)
+                                              : (value.x() - xFrom_) / (xTo_ - xFrom_);
+    const double yShare = (value.y() - y->min()) / (y->max() - y->min());
+    return {area.left() + xShare * area.width(), area.bottom() - yShare * area.height()};
+}
+
+void CurveChart::placeFaintLines()
+{
+    if (faintItem_ == nullptr)
+        return;
+    const int columns = std::max(1, static_cast<int>(std::ceil(plotArea().width())));
+    std::vector<std::pair<QPen, QPolygonF>> lines;
+    lines.reserve(faintLines_.size());
+    for (const FaintLine& line : faintLines_) {
+        QPolygonF polyline;
+        for (const QPointF& point :
+             data_.x.logarithmic ? line.points : reduceToColumns(line.points, xFrom_, xTo_, columns))
+            polyline << positionOf(point);
+        lines.emplace_back(line.pen, std::move(polyline));
+    }
+    faintItem_->set(plotArea(), std::move(lines));
 }
 
 void CurveChart::placeLegend()
 {
-    constexpr qreal Gap = 8;
-    const QRectF area = plotArea().adjusted(Gap, Gap, -Gap, -Gap);
-    // The legend lays its entries out in the room it is given, one under the
-    // other from the top left; laid out in the whole plot area first, the
-    // entries tell how much room they take, and the legend shrinks to that.
-    legend()->setGeometry(area);
-    QRectF entries;
-    for (const QGraphicsItem* group : legend()->childItems())
-        for (const QGraphicsItem* entry : group->childItems())
-            if (entry->isVisible())
-                entries |= entry->mapRectToItem(legend(), entry->boundingRect());
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    legend()->layout()->getContentsMargins(&left, &top, &right, &bottom);
-    // The legend starts a new column once the next entry would come within
-    // its bottom margin of the bottom margin, so that margin counts twice. A
-    // little room over keeps rounding from cutting the longest entry short.
-    constexpr qreal Slack = 4;
-    const QSizeF size(std::min(entries.width() + left + right + Slack, area.width()),
-                      std::min(entries.height() + top + 2 * bottom + Slack, area.height()));
-    legend()->setGeometry(QRectF(area.bottomRight() - QPointF(size.width(), size.height()), size));
+    if (legendBox_ == nullptr)
+        return;
+    // Inside, in the lower right corner, the legend covers nothing: a curve
+    // of types found rises from the origin and bends down, so it stays above
+    // the line from the origin to its end, and that corner lies below it.
+    const qreal gap = style_.lineWidth * 4;
+    const QRectF area = plotArea().adjusted(gap, gap, -gap, -gap);
+    legendBox_->arrange(area.width(), true);
+    legendBox_->setPos(area.bottomRight() - QPointF(legendBox_->size().width(), legendBox_->size().height()));
 }
 
 void CurveChart::placeEmptyNote()

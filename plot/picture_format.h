@@ -14,12 +14,9 @@ enum class PictureFormat { Svg, Png, Pdf };
 inline QString pictureSuffix(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Svg:
-        return QStringLiteral("svg");
-    case PictureFormat::Png:
-        return QStringLiteral("png");
-    case PictureFormat::Pdf:
-        return QStringLiteral("pdf");
+    case PictureFormat::Svg: return QStringLiteral("svg");
+    case PictureFormat::Png: return QStringLiteral("png");
+    case PictureFormat::Pdf: return QStringLiteral("pdf");
     }
     return QString();
 }

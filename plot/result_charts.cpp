@@ -5,9 +5,12 @@
 #include "analysis/incidence_curve.h"
 #include "analysis/points.h"
 
+#include "plot/series_looks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace moskelt::plot {
 
@@ -20,14 +23,24 @@ AxisSpec isolatesAxis()
 
 AxisSpec axisOf(Sampled sampled)
 {
-    return sampled == Sampled::Isolates ? isolatesAxis() : AxisSpec{QStringLiteral("Units surveyed"), true};
+    switch (sampled) {
+    case Sampled::Isolates: break;
+    case Sampled::Units: return {QStringLiteral("Units surveyed"), true};
+    case Sampled::Reads: return {QStringLiteral("Reads drawn"), true};
+    }
+    return isolatesAxis();
 }
 
 // What a chart without a point says. Incidence data always has a unit, so a
 // chart of units is empty only when given no rows at all.
 QString nothingSampled(Sampled sampled)
 {
-    return sampled == Sampled::Isolates ? noIsolatesToDraw() : QStringLiteral("No sampling unit: nothing to draw.");
+    switch (sampled) {
+    case Sampled::Isolates: break;
+    case Sampled::Units: return QStringLiteral("No sampling unit: nothing to draw.");
+    case Sampled::Reads: return QStringLiteral("No reads: nothing to draw.");
+    }
+    return noIsolatesToDraw();
 }
 
 ChartData emptyCurveChart(const QString& note, Sampled sampled = Sampled::Isolates)
@@ -51,6 +64,8 @@ QString sizeText(std::uint64_t size, Sampled sampled = Sampled::Isolates)
     const long long count = static_cast<long long>(size);
     if (sampled == Sampled::Units)
         return countOf(count, QStringLiteral("unit"), QStringLiteral("units"));
+    if (sampled == Sampled::Reads)
+        return countOf(count, QStringLiteral("read"), QStringLiteral("reads"));
     return countOf(count, QStringLiteral("isolate"), QStringLiteral("isolates"));
 }
 
@@ -162,6 +177,58 @@ PlotSeries coverageSeries(std::span<const analysis::CurveRow> rows, const QStrin
     return coverage;
 }
 
+// The look of the grey lines of many samples without groups: black, drawn faint.
+constexpr std::size_t ManySamplesLook = 4;
+
+// Gives the curves of samples (each with its group, or none) their looks and
+// legend names, as samplesCurveChart describes.
+void tellApart(std::vector<PlotSeries>& series, std::span<const QString> groups)
+{
+    const bool grouped =
+        std::any_of(groups.begin(), groups.end(), [](const QString& group) { return !group.isEmpty(); });
+    const bool many = series.size() > DistinctLooks;
+    std::vector<QString> groupNames; // in the order first met
+    std::vector<std::size_t> groupSizes;
+    std::vector<std::size_t> groupOf(series.size(), 0);
+    for (std::size_t i = 0; grouped && i < series.size(); ++i) {
+        const auto found = std::find(groupNames.begin(), groupNames.end(), groups[i]);
+        groupOf[i] = static_cast<std::size_t>(found - groupNames.begin());
+        if (found == groupNames.end()) {
+            groupNames.push_back(groups[i]);
+            groupSizes.push_back(0);
+        }
+        ++groupSizes[groupOf[i]];
+    }
+    std::vector<bool> named(groupNames.size(), false);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        PlotSeries& one = series[i];
+        one.markersName.clear();
+        one.bandName.clear();
+        if (grouped) {
+            one.look = groupOf[i];
+            one.name.clear();
+            if (!named[groupOf[i]]) {
+                named[groupOf[i]] = true;
+                const std::size_t size = groupSizes[groupOf[i]];
+                one.name = QStringLiteral("%1 (%2)").arg(
+                    groupNames[groupOf[i]],
+                    countOf(static_cast<long long>(size), QStringLiteral("sample"), QStringLiteral("samples")));
+            }
+        } else if (many) {
+            one.look = ManySamplesLook;
+            one.name = i == 0 ? countOf(static_cast<long long>(series.size()), QStringLiteral("sample"),
+                                        QStringLiteral("samples"))
+                              : QString();
+        }
+        if (many) {
+            one.faint = true;
+            one.bandLower.clear();
+            one.bandUpper.clear();
+            one.markers.clear();
+        }
+    }
+}
+
 } // namespace
 
 QString typesModelName()
@@ -222,8 +289,7 @@ ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSo
     const QString simulatedBand = QStringLiteral("2.5% to 97.5% of the repetitions");
     switch (source) {
     case CurveSource::ExactClassical:
-        chart.series.push_back(
-            typesSeries(rows, {classicalModelName(), QStringLiteral("95% band"), false, true}));
+        chart.series.push_back(typesSeries(rows, {classicalModelName(), QStringLiteral("95% band"), false, true}));
         return chart;
     case CurveSource::SimulatedTypes:
         chart.series.push_back(typesSeries(rows, {typesModelName(), simulatedBand, false, true}));
@@ -233,7 +299,8 @@ ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSo
             typesSeries(rows, {classicalModelName() + QStringLiteral(", simulated"), simulatedBand, false, true}));
         break;
     case CurveSource::ExactUnits:
-        chart.series.push_back(typesSeries(rows, {sampleBasedName(), QStringLiteral("95% band"), false, true, sampled}));
+        chart.series.push_back(
+            typesSeries(rows, {sampleBasedName(), QStringLiteral("95% band"), false, true, sampled}));
         return chart;
     case CurveSource::SimulatedUnits:
         chart.series.push_back(typesSeries(
@@ -258,36 +325,80 @@ ChartData coverageChart(std::span<const analysis::CurveRow> rows, Sampled sample
 ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sampled)
 {
     ChartData chart = emptyCurveChart(nothingSampled(sampled), sampled);
-    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture))) {
-        PlotSeries series = typesSeries(sample.rows, {sample.name, QString(), false, true, sampled});
-        series.bandLower.clear();
-        series.bandUpper.clear();
-        // The sample's colour names it; its end needs no legend entry of its own.
-        series.markersName.clear();
-        chart.series.push_back(std::move(series));
+    std::vector<QString> groups;
+    for (const SampleCurve& sample : samples) {
+        chart.series.push_back(typesSeries(sample.rows, {sample.name, QString(), false, true, sampled}));
+        groups.push_back(sample.group);
     }
+    tellApart(chart.series, groups);
     return chart;
+}
+
+std::vector<ChartData> samplesCurvePanels(std::span<const SampleCurve> samples, Sampled sampled)
+{
+    std::vector<QString> groups; // in the order first met
+    std::vector<std::vector<SampleCurve>> members;
+    for (const SampleCurve& sample : samples) {
+        const auto found = std::find(groups.begin(), groups.end(), sample.group);
+        if (found == groups.end()) {
+            groups.push_back(sample.group);
+            members.emplace_back();
+        }
+        SampleCurve alone = sample;
+        alone.group.clear();
+        members[static_cast<std::size_t>(std::find(groups.begin(), groups.end(), sample.group) - groups.begin())]
+            .push_back(std::move(alone));
+    }
+    std::vector<ChartData> panels;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        panels.push_back(samplesCurveChart(members[i], sampled));
+        panels.back().title = groups[i];
+    }
+    if (panels.empty())
+        panels.push_back(samplesCurveChart({}, sampled));
+    // The panels share their scales, so that they can be compared.
+    double largestX = 0;
+    double largestY = 0;
+    for (const ChartData& panel : panels)
+        for (const PlotSeries& series : panel.series)
+            for (const std::vector<QPointF>* points : {&series.points, &series.bandUpper})
+                for (const QPointF& point : *points) {
+                    largestX = std::max(largestX, point.x());
+                    largestY = std::max(largestY, point.y());
+                }
+    for (ChartData& panel : panels) {
+        panel.x.reaches = largestX;
+        panel.y.reaches = largestY;
+    }
+    return panels;
 }
 
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled)
 {
     ChartData chart = emptyCoverageChart(sampled);
-    for (const SampleCurve& sample : samples.first(std::min(samples.size(), MaxSamplesPerPicture)))
+    std::vector<QString> groups;
+    for (const SampleCurve& sample : samples) {
         chart.series.push_back(coverageSeries(sample.rows, sample.name, false, sampled));
+        groups.push_back(sample.group);
+    }
+    tellApart(chart.series, groups);
     return chart;
 }
 
 ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis, Sampled sampled)
 {
     static const char* const Names[] = {"richness", "Shannon diversity", "Simpson diversity"};
-    const QString orderName = QStringLiteral("order %1 (%2)").arg(order).arg(QLatin1String(Names[std::min(order, 2u)]));
     ChartData chart;
-    chart.title = QStringLiteral("Hill numbers of ") + orderName;
-    chart.x = axis == DiversityAxis::Size ? axisOf(sampled) : AxisSpec{QStringLiteral("Sample coverage"), false};
-    chart.y = {QStringLiteral("Diversity"), false};
+    // Short enough for a panel a third of a page wide.
+    chart.title = QStringLiteral("q = %1: %2").arg(order).arg(QLatin1String(Names[std::min(order, 2u)]));
+    chart.x = axis == DiversityAxis::Size ? axisOf(sampled) : AxisSpec{QStringLiteral("Sample coverage"), false, false};
+    chart.y = {QStringLiteral("Diversity (Hill number)"), false, false};
     chart.emptyNote = nothingSampled(sampled);
-    const bool withBand = curves.size() == 1;
-    for (const DiversityCurve& curve : curves.first(std::min(curves.size(), MaxSamplesPerPicture))) {
+    // One curve alone names its observed point and its band; among several,
+    // each curve's key shows them.
+    const bool alone = curves.size() == 1;
+    std::vector<QString> groups;
+    for (const DiversityCurve& curve : curves) {
         struct Drawn {
             QPointF point;
             const analysis::HillRow* row;
@@ -299,11 +410,11 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
         std::stable_sort(drawn.begin(), drawn.end(),
                          [](const Drawn& a, const Drawn& b) { return a.point.x() < b.point.x(); });
         PlotSeries series;
-        series.name = curve.name.isEmpty() ? orderName : curve.name + QStringLiteral(", order %1").arg(order);
+        series.name = curve.name;
         for (const Drawn& point : drawn) {
             const analysis::HillRow& row = *point.row;
             series.points.push_back(point.point);
-            if (withBand && row.Lower && row.Upper) {
+            if (row.Lower && row.Upper) {
                 series.bandLower.emplace_back(point.point.x(), *row.Lower);
                 series.bandUpper.emplace_back(point.point.x(), *row.Upper);
             }
@@ -313,21 +424,23 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
                     series.points.size() > 1 ? series.points[series.points.size() - 2].x() : point.point.x();
             if (row.Method == analysis::CurveMethod::Observed) {
                 series.markers = {point.point};
-                if (withBand)
-                    series.markersName = QStringLiteral("observed: %1, diversity %2")
-                                             .arg(observedSizeText(row.M, sampled))
-                                             .arg(*row.Diversity, 0, 'f', 2);
+                series.markersName = QStringLiteral("observed: %1, diversity %2")
+                                         .arg(observedSizeText(row.M, sampled))
+                                         .arg(*row.Diversity, 0, 'f', 2);
             }
         }
-        // Against coverage each point is a level asked for, and marked; a
+        // At levels of coverage each point is a level asked for, and marked; a
         // curve of one point is drawn as a marked point.
         if (axis == DiversityAxis::Coverage || (series.points.size() == 1 && series.markers.empty()))
             series.markers = series.points;
         // Order 0 keeps the exact curve's band, analytic up to the sample.
-        if (withBand && !series.bandLower.empty())
+        if (!series.bandLower.empty())
             series.bandName = order == 0 ? QStringLiteral("95% band") : QStringLiteral("95% band (bootstrap)");
         chart.series.push_back(std::move(series));
+        groups.push_back(curve.group);
     }
+    if (!alone)
+        tellApart(chart.series, groups);
     return chart;
 }
 

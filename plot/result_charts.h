@@ -43,8 +43,9 @@ ChartData resultCurveChart(std::span<const engine::ResultLine> lines,
 ChartData calculatingChart();
 
 // What a curve's x axis counts: the isolates drawn from one sample
-// (abundance data), or the sampling units surveyed (incidence data).
-enum class Sampled { Isolates, Units };
+// (abundance data), the reads drawn (abundance data of sequencing, as the
+// user says), or the sampling units surveyed (incidence data).
+enum class Sampled { Isolates, Units, Reads };
 
 // Which computation a statistics curve comes from. The last two run across
 // sampling units: the sample-based curve and the units in random order.
@@ -68,17 +69,25 @@ ChartData coverageChart(std::span<const analysis::CurveRow> rows, Sampled sample
 struct SampleCurve {
     QString name;
     std::vector<analysis::CurveRow> rows;
+    // The group the sample belongs to; given for any sample, the curves are
+    // coloured by their group and the legend names the groups.
+    QString group = {};
 };
 
-// A picture of a table's samples holds at most this many, one colour of the
-// palette each, so that no two samples share a colour.
-inline constexpr std::size_t MaxSamplesPerPicture = 8;
-
-// The samples' curves overlaid, each named after its sample in the legend,
-// dashed where extrapolated, its end (the observed row) marked. Bands are
-// left out: one sample's band would hide the others' lines. Samples past
-// MaxSamplesPerPicture are not drawn.
+// The samples' curves overlaid, dashed where extrapolated, each in its band
+// (see-through, so that overlaps show), its observed row marked by its
+// shape; the legend names each sample (or group) with its line, shape and
+// band. Up to DistinctLooks samples (or groups) each have a colour and a
+// shape; past that, the samples are drawn as thin lines alike, without bands
+// or shapes, coloured by group if they have groups, and the legend says how
+// many there are (or names the groups): a band or shape per sample would
+// hide the others.
 ChartData samplesCurveChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
+// Small multiples: a panel per group (in the order the groups are first
+// met), titled with its group, each drawing its group's samples as
+// samplesCurveChart draws samples without groups, all on the same scales.
+// Samples without a group share one panel.
+std::vector<ChartData> samplesCurvePanels(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
 // Their sample coverage against isolates drawn (or units surveyed), in the same way.
 ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sampled = Sampled::Isolates);
 
@@ -86,16 +95,20 @@ ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sam
 struct DiversityCurve {
     QString name; // empty for a plain list
     std::vector<analysis::HillRow> rows;
+    QString group = {}; // as a SampleCurve's
 };
 
 // What the diversity is drawn against: the sample's size (isolates drawn, or
-// units surveyed), or the sample coverage.
-enum class DiversityAxis { Size, Coverage };
+// units surveyed); levels of sample coverage asked for, each a marked point;
+// or the coverage of each row of a size-based curve, as a continuous curve.
+enum class DiversityAxis { Size, Coverage, CoverageCurve };
 
-// The diversity of one order against size or coverage: one line per curve
-// (at most MaxSamplesPerPicture), named after its sample (or group) and the
-// order, dashed where extrapolated, the observed point marked; a single curve
-// in its band. Rows of other orders and rows not reached are left out.
+// The diversity of one order against size or coverage: one line per curve,
+// each in its band, dashed where extrapolated, the observed point marked;
+// the curves are told apart as samplesCurveChart tells samples apart, and
+// named after their sample (or group); the order is the chart's title. The
+// diversity axis fits the data. Rows of other orders and rows not reached
+// are left out.
 ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis,
                          Sampled sampled = Sampled::Isolates);
 

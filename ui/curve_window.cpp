@@ -131,9 +131,8 @@ void CurveWindow::savePicture()
     // The name's extension decides; a name without a known one takes the chosen filter's format.
     const moskelt::plot::PictureFormat format =
         moskelt::plot::pictureFormatOf(*path).value_or(formatOfFilter(pictureDialog->selectedNameFilter()));
-    // The picture has the size the chart has on the screen.
-    moskelt::textfile::writeTextFile(*path, moskelt::plot::renderPicture(data_, format, chartView->size()),
-                                     services_.writeBytes);
+    // The picture is drawn for a printed page, as moskelt-curve's are.
+    moskelt::textfile::writeTextFile(*path, moskelt::plot::renderFigure(data_, format), services_.writeBytes);
 }
 
 } // namespace moskelt::ui

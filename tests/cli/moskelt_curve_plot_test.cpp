@@ -6,16 +6,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
 
-// The size of moskelt-curve's pictures, in pixels.
-const QSize PictureSize(800, 600);
+// moskelt-curve's pictures are as wide as a two-column page; their height
+// follows their panels and legend.
+constexpr double PageMillimetres = 180;
+constexpr int PagePixels = 2127; // at 300 dots per inch
 // The first colour of the palette, the one the curve is drawn in.
 const QColor CurveColor(0x00, 0x72, 0xB2);
 
@@ -24,11 +28,17 @@ const QColor CurveColor(0x00, 0x72, 0xB2);
 QString pictureProblem(const QString& path, const QStringList& texts)
 {
     const QByteArray bytes = contentsOf(path);
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return svgProblem(bytes, PictureSize, texts);
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return pngProblem(bytes, PictureSize, CurveColor, 100);
-    return pdfProblem(bytes, PictureSize);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        if (std::abs(svgWidthMillimetres(bytes) - PageMillimetres) > 0.5)
+            return QStringLiteral("%1 mm wide").arg(svgWidthMillimetres(bytes));
+        return svgProblem(bytes, QSize(), texts);
+    }
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        const QString problem = pngProblem(bytes, QSize(), CurveColor, 100);
+        const int width = QImage::fromData(bytes, "PNG").width();
+        return problem.isEmpty() && width != PagePixels ? QStringLiteral("%1 pixels wide").arg(width) : problem;
+    }
+    return pdfProblem(bytes, QSize());
 }
 
 const QStringList WindowCurveTexts{"Isolates drawn", "Types found", "type chosen first (this program's draw)",
@@ -160,7 +170,7 @@ TEST(MoskeltCurvePlot, DrawsIncidenceCurvesAgainstUnitsSurveyed)
     EXPECT_EQ(pictureProblem(png, {}), QString());
 }
 
-// The Hill numbers: a panel per order, side by side, each 800 x 600; against
+// The Hill numbers: a panel per order, side by side, each titled; against
 // isolates (units with --incidence) for --orders and against coverage for
 // --at-coverage.
 TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
@@ -179,26 +189,26 @@ TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
         {"three orders of a list, extrapolated, in their bands",
          {"--orders", "0,1,2", "--extrapolate", "55", "-b", "20", list},
          3,
-         {"Hill numbers of order 0 (richness)", "order 1 (Shannon diversity)", "Hill numbers of order 2 (Simpson diversity)",
+         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity",
           "95% band (bootstrap)", "observed: 55 isolates, diversity 4.00", "Isolates drawn", "Diversity"}},
-        {"a table's samples, named with the order", {"--orders", "2,1", "-b", "0", study}, 2,
-         {"A, order 2", "D, order 2", "B, order 1", "Hill numbers of order 1 (Shannon diversity)"}},
+        {"a table's samples, each named once", {"--orders", "2,1", "-b", "0", study}, 2,
+         {"A", "D", "B", "q = 2: Simpson diversity", "q = 1: Shannon diversity"}},
         {"at coverages", {"--at-coverage", "0.5,0.9,0.99", "--orders", "1", "-b", "10", list}, 1,
-         {"Sample coverage", "order 1 (Shannon diversity)", "95% band (bootstrap)"}},
+         {"Sample coverage", "q = 1: Shannon diversity", "95% band (bootstrap)"}},
         {"three orders of the units, extrapolated, in their bands",
          {"--incidence", "--orders", "0,1,2", "--extrapolate", "2n", "-b", "20", study},
          3,
-         {"Hill numbers of order 0 (richness)", "order 1 (Shannon diversity)", "Hill numbers of order 2 (Simpson diversity)",
+         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity",
           "95% band (bootstrap)", "observed: 4 units, diversity 6.00", "Units surveyed", "Diversity"}},
         {"the units of a frequency list",
          {"--incidence-frequencies", "--orders", "1", "--extrapolate", "4", "-b", "20",
           QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt")},
          1,
          {"Units surveyed", "95% band (bootstrap)", "observed: 4 units, diversity 5.59"}},
-        {"groups of units, named with the order", {"--incidence", "--groups", groups, "--orders", "0,2", "-b", "0", study},
-         2, {"Units surveyed", "north, order 0", "south, order 0", "north, order 2", "south, order 2"}},
+        {"groups of units, each named once", {"--incidence", "--groups", groups, "--orders", "0,2", "-b", "0", study},
+         2, {"Units surveyed", "north", "south", "q = 0: richness", "q = 2: Simpson diversity"}},
         {"the units at coverages", {"--incidence", "--at-coverage", "0.5,0.8,0.9", "--orders", "0,1", "-b", "10", study},
-         2, {"Sample coverage", "order 0 (richness)", "order 1 (Shannon diversity)", "95% band (bootstrap)"}},
+         2, {"Sample coverage", "q = 0: richness", "q = 1: Shannon diversity", "95% band (bootstrap)"}},
     };
     for (const Case& row : cases) {
         QTemporaryDir folder;
@@ -209,14 +219,17 @@ TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
         const Outcome outcome = runCurve(QStringList{"--plot", curve} + row.arguments);
         EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, table.out) << row.behaviour;
-        const QSize size(PictureSize.width() * row.panels, PictureSize.height());
-        EXPECT_EQ(svgProblem(contentsOf(curve), size, row.texts), QString()) << row.behaviour;
+        EXPECT_EQ(pictureProblem(curve, row.texts), QString()) << row.behaviour;
+        // The picture's title joins its panels' titles.
+        const QByteArray svg = contentsOf(curve);
+        const qsizetype title = svg.indexOf("<title>") + 7;
+        EXPECT_EQ(svg.mid(title, svg.indexOf("</title>") - title).split(';').size(), row.panels) << row.behaviour;
         ASSERT_EQ(runCurve(QStringList{"--plot", png} + row.arguments).exitCode, 0) << row.behaviour;
-        EXPECT_EQ(pngProblem(contentsOf(png), size, CurveColor, 100), QString()) << row.behaviour;
+        EXPECT_EQ(pictureProblem(png, {}), QString()) << row.behaviour;
     }
 }
 
-TEST(MoskeltCurvePlot, APictureShowsTheFirstEightSamplesAndSaysSo)
+TEST(MoskeltCurvePlot, APictureShowsEverySample)
 {
     QTemporaryDir folder;
     const QString study = folder.filePath(QStringLiteral("nine.csv"));
@@ -235,9 +248,8 @@ TEST(MoskeltCurvePlot, APictureShowsTheFirstEightSamplesAndSaysSo)
     const QString curve = folder.filePath(QStringLiteral("curve.svg"));
     const Outcome outcome = runCurve({"--exact", "--plot", curve, study});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("the pictures show the first 8 of the 9 samples")) << outcome.err.toStdString();
-    EXPECT_EQ(pictureProblem(curve, {"sample-1", "sample-8"}), QString());
-    EXPECT_FALSE(contentsOf(curve).contains("sample-9"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(pictureProblem(curve, {"sample-1", "sample-8", "sample-9"}), QString());
     // Every sample is still in the table.
     EXPECT_TRUE(outcome.out.contains("\nsample-9,"));
 }

@@ -146,31 +146,41 @@ void PlotDataTest::axisStepsAreRound_data()
 {
     QTest::addColumn<double>("largest");
     QTest::addColumn<bool>("integral");
+    QTest::addColumn<double>("smallest");
+    QTest::addColumn<int>("maxSteps");
+    QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
     QTest::addColumn<int>("tickCount");
     QTest::addColumn<int>("decimals");
 
-    QTest::newRow("four types: steps of one") << 4.0 << true << 4.0 << 5 << 0;
-    QTest::newRow("55 draws: steps of ten") << 55.0 << true << 60.0 << 7 << 0;
-    QTest::newRow("a whole step is not rounded up") << 80.0 << true << 80.0 << 9 << 0;
-    QTest::newRow("65535 draws: steps of 10000") << 65535.0 << true << 70000.0 << 8 << 0;
-    QTest::newRow("a fraction of a count still steps by one") << 0.3 << true << 1.0 << 2 << 0;
-    QTest::newRow("coverage up to 1: steps of 0.1") << 1.0 << false << 1.0 << 11 << 1;
-    QTest::newRow("small fractions: steps of 0.05") << 0.37 << false << 0.4 << 9 << 2;
-    QTest::newRow("nothing to show: 0 to 1") << 0.0 << true << 1.0 << 2 << 0;
-    QTest::newRow("not a number: 0 to 1") << std::nan("") << false << 1.0 << 11 << 1;
-    QTest::newRow("just past a whole step: one step more") << 81.6 << true << 90.0 << 10 << 0;
+    QTest::newRow("four types: steps of one") << 4.0 << true << 0.0 << 10 << 0.0 << 4.0 << 5 << 0;
+    QTest::newRow("55 draws: steps of ten") << 55.0 << true << 0.0 << 10 << 0.0 << 60.0 << 7 << 0;
+    QTest::newRow("a whole step is not rounded up") << 80.0 << true << 0.0 << 10 << 0.0 << 80.0 << 9 << 0;
+    QTest::newRow("65535 draws: steps of 10000") << 65535.0 << true << 0.0 << 10 << 0.0 << 70000.0 << 8 << 0;
+    QTest::newRow("a fraction of a count still steps by one") << 0.3 << true << 0.0 << 10 << 0.0 << 1.0 << 2 << 0;
+    QTest::newRow("coverage up to 1: steps of 0.1") << 1.0 << false << 0.0 << 10 << 0.0 << 1.0 << 11 << 1;
+    QTest::newRow("small fractions: steps of 0.05") << 0.37 << false << 0.0 << 10 << 0.0 << 0.4 << 9 << 2;
+    QTest::newRow("nothing to show: 0 to 1") << 0.0 << true << 0.0 << 10 << 0.0 << 1.0 << 2 << 0;
+    QTest::newRow("not a number: 0 to 1") << std::nan("") << false << 0.0 << 10 << 0.0 << 1.0 << 11 << 1;
+    QTest::newRow("just past a whole step: one step more") << 81.6 << true << 0.0 << 10 << 0.0 << 90.0 << 10 << 0;
+    QTest::newRow("a diversity from 2.3: from the step below") << 4.8 << false << 2.3 << 10 << 2.0 << 5.0 << 7 << 1;
+    QTest::newRow("a smallest at or past the largest: from 0") << 4.0 << true << 4.0 << 10 << 0.0 << 4.0 << 5 << 0;
+    QTest::newRow("a narrow panel: at most four steps") << 65535.0 << true << 0.0 << 4 << 0.0 << 80000.0 << 5 << 0;
 }
 
 void PlotDataTest::axisStepsAreRound()
 {
     QFETCH(double, largest);
     QFETCH(bool, integral);
+    QFETCH(double, smallest);
+    QFETCH(int, maxSteps);
+    QFETCH(double, min);
     QFETCH(double, max);
     QFETCH(int, tickCount);
     QFETCH(int, decimals);
 
-    const moskelt::plot::AxisScale scale = moskelt::plot::niceScale(largest, integral);
+    const moskelt::plot::AxisScale scale = moskelt::plot::niceScale(largest, integral, smallest, maxSteps);
+    QCOMPARE(scale.min, min);
     QCOMPARE(scale.max, max);
     QCOMPARE(scale.tickCount, tickCount);
     QCOMPARE(scale.decimals, decimals);

@@ -31,10 +31,8 @@ CurveRow row(std::uint64_t m, CurveMethod method, double types, double lower, do
 
 // An exact curve of 4 isolates, extrapolated to 6.
 const std::vector<CurveRow> extrapolated{
-    row(1, CurveMethod::Interpolated, 1, 0.5, 1.5, 0.4),
-    row(2, CurveMethod::Interpolated, 1.8, 1.2, 2.4, 0.7),
-    row(4, CurveMethod::Observed, 3, 2.5, 3.5, 0.9),
-    row(5, CurveMethod::Extrapolated, 3.2, 2.4, 4.0, 0.93),
+    row(1, CurveMethod::Interpolated, 1, 0.5, 1.5, 0.4),    row(2, CurveMethod::Interpolated, 1.8, 1.2, 2.4, 0.7),
+    row(4, CurveMethod::Observed, 3, 2.5, 3.5, 0.9),        row(5, CurveMethod::Extrapolated, 3.2, 2.4, 4.0, 0.93),
     row(6, CurveMethod::Extrapolated, 3.3, 2.3, 4.3, 0.95),
 };
 
@@ -62,6 +60,10 @@ private slots:
     void sampleBasedCurveRunsToTheUnits();
     void oneIsolateAndOneTypeAreSingular();
     void diversityIsDrawnOrderByOrder();
+    void samplesAreToldApart_data();
+    void samplesAreToldApart();
+    void readsAreCounted();
+    void smallMultiplesHaveAPanelPerGroup();
 };
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
@@ -113,21 +115,21 @@ void ResultChartsTest::statisticsCurvesShowTheirSource_data()
 
     const QString isolates = QStringLiteral("observed total: 4 isolates, 3 types");
     const QString units = QStringLiteral("observed total: 4 units, 3 types");
-    QTest::newRow("exact: alone, the classical model")
-        << CurveSource::ExactClassical << classicalModelName() << "95% band" << QString() << "Isolates drawn"
-        << isolates;
+    QTest::newRow("exact: alone, the classical model") << CurveSource::ExactClassical << classicalModelName()
+                                                       << "95% band" << QString() << "Isolates drawn" << isolates;
     QTest::newRow("simulated types: this program's model, beside the classical")
-        << CurveSource::SimulatedTypes << typesModelName() << "2.5% to 97.5% of the repetitions"
-        << classicalModelName() << "Isolates drawn" << isolates;
+        << CurveSource::SimulatedTypes << typesModelName() << "2.5% to 97.5% of the repetitions" << classicalModelName()
+        << "Isolates drawn" << isolates;
     QTest::newRow("simulated isolates: the classical model simulated, beside the exact one")
-        << CurveSource::SimulatedIsolates << classicalModelName() + ", simulated" << "2.5% to 97.5% of the repetitions"
-        << classicalModelName() << "Isolates drawn" << isolates;
-    QTest::newRow("sample-based: alone, against units")
-        << CurveSource::ExactUnits << "sample-based rarefaction" << "95% band" << QString() << "Units surveyed"
-        << units;
+        << CurveSource::SimulatedIsolates << classicalModelName() + ", simulated"
+        << "2.5% to 97.5% of the repetitions" << classicalModelName() << "Isolates drawn" << isolates;
+    QTest::newRow("sample-based: alone, against units") << CurveSource::ExactUnits << "sample-based rarefaction"
+                                                        << "95% band" << QString() << "Units surveyed" << units;
     QTest::newRow("units in random order: beside the sample-based curve")
-        << CurveSource::SimulatedUnits << "units in random order, simulated" << "2.5% to 97.5% of the repetitions"
-        << "sample-based rarefaction" << "Units surveyed" << units;
+        << CurveSource::SimulatedUnits << "units in random order, simulated"
+        << "2.5% to 97.5% of the repetitions"
+        << "sample-based rarefaction"
+        << "Units surveyed" << units;
 }
 
 void ResultChartsTest::statisticsCurvesShowTheirSource()
@@ -277,19 +279,18 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
     unreached.Order = 1;
     unreached.Reachable = false;
     // Order 1 of a list of 4 isolates, its coverage levels out of order, one not reached.
-    const std::vector<HillRow> rows{hill(0, 2, CurveMethod::Interpolated, 1.8, 0.7),
-                                    hill(1, 6, CurveMethod::Extrapolated, 2.9, 0.95),
-                                    hill(1, 2, CurveMethod::Interpolated, 1.7, 0.7),
-                                    unreached,
-                                    hill(1, 4, CurveMethod::Observed, 2.5, 0.9)};
+    const std::vector<HillRow> rows{
+        hill(0, 2, CurveMethod::Interpolated, 1.8, 0.7), hill(1, 6, CurveMethod::Extrapolated, 2.9, 0.95),
+        hill(1, 2, CurveMethod::Interpolated, 1.7, 0.7), unreached, hill(1, 4, CurveMethod::Observed, 2.5, 0.9)};
     const DiversityCurve list[] = {{QString(), rows}};
 
     const ChartData sizes = diversityChart(list, 1, DiversityAxis::Size);
-    QCOMPARE(sizes.title, QStringLiteral("Hill numbers of order 1 (Shannon diversity)"));
+    QCOMPARE(sizes.title, QStringLiteral("q = 1: Shannon diversity"));
     QCOMPARE(sizes.x.title, QStringLiteral("Isolates drawn"));
+    QVERIFY(!sizes.y.fromZero);
     QCOMPARE(sizes.series.size(), 1u);
     const PlotSeries& curve = sizes.series[0];
-    QCOMPARE(curve.name, QStringLiteral("order 1 (Shannon diversity)"));
+    QVERIFY(curve.name.isEmpty()); // a plain list: the title names the order
     QCOMPARE(curve.points, (std::vector<QPointF>{{2, 1.7}, {4, 2.5}, {6, 2.9}}));
     QCOMPARE(curve.bandLower, (std::vector<QPointF>{{2, 0.7}, {4, 1.5}, {6, 1.9}}));
     QCOMPARE(curve.bandName, QStringLiteral("95% band (bootstrap)"));
@@ -307,16 +308,114 @@ void ResultChartsTest::diversityIsDrawnOrderByOrder()
     QCOMPARE(diversityChart({}, 1, DiversityAxis::Size, Sampled::Units).emptyNote,
              QStringLiteral("No sampling unit: nothing to draw."));
 
-    // Against coverage every level is marked; samples are named with the order, without bands.
+    // Against levels of coverage every level is marked; samples are named,
+    // each in its band, their keys showing band and shape.
     const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), rows}};
     const ChartData coverages = diversityChart(samples, 1, DiversityAxis::Coverage);
     QCOMPARE(coverages.x.title, QStringLiteral("Sample coverage"));
+    QVERIFY(!coverages.x.fromZero);
     QCOMPARE(coverages.series.size(), 2u);
-    QCOMPARE(coverages.series[1].name, QStringLiteral("B, order 1"));
+    QCOMPARE(coverages.series[1].name, QStringLiteral("B"));
     QCOMPARE(coverages.series[1].points, (std::vector<QPointF>{{0.7, 1.7}, {0.9, 2.5}, {0.95, 2.9}}));
     QCOMPARE(coverages.series[1].markers, coverages.series[1].points);
-    QVERIFY(coverages.series[1].bandLower.empty());
+    QCOMPARE(coverages.series[1].bandUpper, (std::vector<QPointF>{{0.7, 2.7}, {0.9, 3.5}, {0.95, 3.9}}));
+    QVERIFY(coverages.series[1].markersName.isEmpty() && coverages.series[1].bandName.isEmpty());
     QVERIFY(!hasPoints(diversityChart({}, 2, DiversityAxis::Coverage)));
+
+    // A size-based curve against the coverage of each row: a continuous
+    // curve in its band, dashed past the observed point, only that marked.
+    const ChartData continuous = diversityChart(samples, 1, DiversityAxis::CoverageCurve);
+    QCOMPARE(continuous.x.title, QStringLiteral("Sample coverage"));
+    QCOMPARE(continuous.series[0].points, coverages.series[0].points);
+    QCOMPARE(continuous.series[0].markers, std::vector<QPointF>{QPointF(0.9, 2.5)});
+    QCOMPARE(continuous.series[0].dashedFrom, std::optional(0.9));
+    QCOMPARE(continuous.series[0].bandLower.size(), 3u);
+}
+
+void ResultChartsTest::samplesAreToldApart_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("grouped");      // in groups "g0", "g1", "g2" by turn
+    QTest::addColumn<QStringList>("named"); // the names the legend shows
+    QTest::addColumn<bool>("faint");        // thin lines without bands or shapes
+
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QStringLiteral("s%1").arg(i);
+    QTest::newRow("up to twelve: each named, in its band") << 12 << false << twelve << false;
+    QTest::newRow("thirteen: drawn alike, counted") << 13 << false << QStringList{"13 samples"} << true;
+    QTest::newRow("by group: a colour and name per group")
+        << 5 << true << QStringList{"g0 (2 samples)", "g1 (2 samples)", "g2 (1 sample)"} << false;
+    QTest::newRow("many by group: alike within a group")
+        << 2000 << true << QStringList{"g0 (667 samples)", "g1 (667 samples)", "g2 (666 samples)"} << true;
+}
+
+void ResultChartsTest::samplesAreToldApart()
+{
+    QFETCH(int, samples);
+    QFETCH(bool, grouped);
+    QFETCH(QStringList, named);
+    QFETCH(bool, faint);
+    std::vector<SampleCurve> curves;
+    for (int i = 0; i < samples; ++i)
+        curves.push_back(
+            {QStringLiteral("s%1").arg(i), extrapolated, grouped ? QStringLiteral("g%1").arg(i % 3) : QString()});
+    for (const ChartData& chart : {samplesCurveChart(curves), samplesCoverageChart(curves)}) {
+        QCOMPARE(chart.series.size(), static_cast<std::size_t>(samples)); // every sample is drawn
+        QStringList names;
+        for (std::size_t i = 0; i < chart.series.size(); ++i) {
+            const PlotSeries& series = chart.series[i];
+            if (!series.name.isEmpty())
+                names << series.name;
+            QCOMPARE(series.faint, faint);
+            QCOMPARE(series.markers.empty(), faint);
+            // Grouped, a sample takes its group's look; alone, its place's.
+            if (grouped)
+                QCOMPARE(series.look, std::optional<std::size_t>(i % 3));
+            else if (!faint)
+                QCOMPARE(series.look.value_or(i), i);
+        }
+        QCOMPARE(names, named);
+    }
+    // The curves of types found carry their bands unless drawn faint.
+    QCOMPARE(samplesCurveChart(curves).series.back().bandLower.empty(), faint);
+}
+
+void ResultChartsTest::readsAreCounted()
+{
+    const ChartData chart = statisticsCurveChart(extrapolated, CurveSource::ExactClassical);
+    QCOMPARE(chart.x.title, QStringLiteral("Isolates drawn"));
+    const SampleCurve reads[] = {{QStringLiteral("deep"), extrapolated}};
+    QCOMPARE(samplesCurveChart(reads, Sampled::Reads).x.title, QStringLiteral("Reads drawn"));
+    QCOMPARE(coverageChart(extrapolated, Sampled::Reads).series[0].markersName,
+             QStringLiteral("observed: 4 reads, coverage 0.900"));
+}
+
+void ResultChartsTest::smallMultiplesHaveAPanelPerGroup()
+{
+    std::vector<SampleCurve> samples;
+    for (int i = 0; i < 5; ++i)
+        samples.push_back(
+            {QStringLiteral("s%1").arg(i), extrapolated, i % 2 == 0 ? QStringLiteral("even") : QStringLiteral("odd")});
+    const std::vector<ChartData> panels = samplesCurvePanels(samples);
+    QCOMPARE(panels.size(), 2u);
+    QCOMPARE(panels[0].title, QStringLiteral("even"));
+    QCOMPARE(panels[1].title, QStringLiteral("odd"));
+    // In its panel each sample is named and has its own look and band.
+    QStringList names;
+    for (const PlotSeries& series : panels[1].series) {
+        names << series.name;
+        QVERIFY(!series.bandLower.empty() && !series.faint);
+    }
+    QCOMPARE(names, (QStringList{"s1", "s3"}));
+    QCOMPARE(panels[0].series.size(), 3u);
+    QCOMPARE(panels[0].series[2].look.value_or(2), 2u);
+    QCOMPARE(samplesCurvePanels({}).size(), 1u);
+    // On one scale: the largest draw and upper band edge of them all.
+    for (const ChartData& panel : panels) {
+        QCOMPARE(panel.x.reaches, std::optional(6.0));
+        QCOMPARE(panel.y.reaches, std::optional(4.3));
+    }
 }
 
 QTEST_APPLESS_MAIN(ResultChartsTest)

@@ -7,7 +7,8 @@
 #include "ui/curve_window.h"
 
 #include "plot/curve_chart.h"
-#include "plot/okabe_ito.h"
+#include "plot/picture.h"
+#include "plot/series_looks.h"
 #include "plot/result_charts.h"
 
 #include <QAreaSeries>
@@ -15,8 +16,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QGraphicsSimpleTextItem>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QSignalSpy>
@@ -71,10 +70,14 @@ void pressCtrlG(QWidget* focused)
 QList<QPointF> drawnCurve(const CurveWindow& window)
 {
     const moskelt::plot::CurveChart* chart = window.chart();
-    if (chart == nullptr || chart->series().isEmpty())
+    if (chart == nullptr)
         return {};
-    const auto* line = qobject_cast<QLineSeries*>(chart->series().front());
-    return line != nullptr ? line->points() : QList<QPointF>{};
+    for (QAbstractSeries* series : chart->series()) {
+        const auto* line = qobject_cast<QLineSeries*>(series);
+        if (line != nullptr && line->name() == moskelt::plot::typesModelName())
+            return line->points();
+    }
+    return {};
 }
 
 // The result box's lines as points: draw, types found.
@@ -111,11 +114,7 @@ QString emptyNoteShown(const CurveWindow& window)
 
 QStringList legendEntries(const CurveWindow& window)
 {
-    QStringList names;
-    for (const QLegendMarker* marker : window.chart()->legend()->markers())
-        if (marker->isVisible())
-            names << marker->label();
-    return names;
+    return window.chart()->legendNames();
 }
 
 QByteArray fileBytes(const QString& path)
@@ -264,7 +263,7 @@ void CurveWindowTest::followsEveryCalculate()
              (QStringList{"type chosen first (this program's draw)", "observed total: 2 isolates, 2 types",
                           "95% band (classical rarefaction)", "isolate chosen first (classical rarefaction)"}));
     // The band is shaded around the classical line, in its colour.
-    const auto* band = qobject_cast<QAreaSeries*>(shown.chart()->series().value(2));
+    const auto* band = qobject_cast<QAreaSeries*>(shown.chart()->series().value(0));
     QVERIFY(band != nullptr);
     QCOMPARE(band->brush().color().rgb(), moskelt::plot::seriesColor(1).rgb());
     for (int i = 0; i < band->upperSeries()->count(); ++i) {
@@ -409,14 +408,19 @@ void CurveWindowTest::savesThePicture()
     QCOMPARE(seenFilters, (QStringList{"SVG picture (*.svg)", "PNG picture (*.png)", "PDF document (*.pdf)"}));
     QVERIFY(window.errorBoxes.empty());
     const QByteArray bytes = fileBytes(path);
-    const QSize size = shown.chartView->size();
+    // The picture is the figure for a printed page, not the window's size.
+    const moskelt::plot::ChartData& chart = shown.chart()->data();
+    const QSizeF millimetres = moskelt::plot::figureMillimetres(std::span(&chart, 1));
     QString problem;
-    if (format == QLatin1String("svg"))
-        problem = svgProblem(bytes, size, {"Isolates drawn", "Types found", "observed total: 55 isolates, 4 types"});
-    else if (format == QLatin1String("png"))
-        problem = pngProblem(bytes, size, moskelt::plot::seriesColor(0), 50);
-    else
-        problem = pdfProblem(bytes, size);
+    if (format == QLatin1String("svg")) {
+        problem = svgProblem(bytes, QSize(), {"Isolates drawn", "Types found", "observed total: 55 isolates, 4 types"});
+        if (std::abs(svgWidthMillimetres(bytes) - millimetres.width()) > 0.01)
+            problem = QStringLiteral("%1 mm wide").arg(svgWidthMillimetres(bytes));
+    } else if (format == QLatin1String("png")) {
+        problem = pngProblem(bytes, moskelt::plot::figurePixels(std::span(&chart, 1)), moskelt::plot::seriesColor(0), 50);
+    } else {
+        problem = pdfProblem(bytes, (millimetres / 25.4 * 96).toSize());
+    }
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     shown.hide();
