@@ -8,7 +8,7 @@
 #include "cli/interrupt_flag.h"
 #include "cli/list_line_reader.h"
 #include "cli/list_source.h"
-#include "cli/ordered_pool.h"
+#include "api/ordered_pool.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/rarefied_output.h"
@@ -95,7 +95,7 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
     const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
     const tables::SampleChoice choice = chooseSamples(table, options.table, name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
-    const unsigned threads = options.table.threads != 0 ? options.table.threads : AllCores();
+    const unsigned threads = options.table.threads != 0 ? options.table.threads : api::AllCores();
     const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept, true};
 
     // Standard error gets one line for many samples without isolates; --notes gets each.

@@ -3,9 +3,9 @@
 
 #include "cli/curve_options.h"
 #include "cli/interrupt_flag.h"
-#include "cli/ordered_pool.h"
+#include "api/ordered_pool.h"
 #include "cli/progress_line.h"
-#include "cli/sample_seed.h"
+#include "api/sample_seed.h"
 #include "cli/visible_text.h"
 
 #include "analysis/abundance.h"
@@ -94,7 +94,7 @@ public:
         std::vector<NoteKind> kinds;
         ProgressLine progress(stderr, settings_.progress && ::isatty(STDERR_FILENO) == 1,
                               static_cast<std::uint32_t>(chosen_.size()), ProgressLine::Clock::now, "samples");
-        RunInOrder<SampleResult>(
+        api::RunInOrder<SampleResult>(
             chosen_.size(), settings_.threads,
             [this](std::size_t job) { return computeSample(sampleAt(job), job < settings_.keptCurves); },
             [this, &output, &kinds, &say, &progress](std::size_t job, SampleResult& result) {
@@ -230,7 +230,7 @@ private:
                                     options_.points.Type == analysis::PointSpec::Kind::Listed);
         }
         const std::uint32_t seed =
-            settings_.plainList ? settings_.seed : SampleSeed(settings_.seed, sample.Name);
+            settings_.plainList ? settings_.seed : api::SampleSeed(settings_.seed, sample.Name);
         const std::string_view field[] = {sample.Name};
         const std::span<const std::string_view> leading =
             settings_.plainList ? std::span<const std::string_view>() : field;
