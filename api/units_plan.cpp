@@ -121,6 +121,8 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
     case Computation::HillAtCoverage: rows = hillAtCoverages(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
     }
+    if (!shortened.empty())
+        rows.Notes.insert(rows.Notes.begin(), shortened);
     return rows;
 }
 

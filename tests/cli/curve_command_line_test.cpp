@@ -212,6 +212,12 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
         {{"--estimate", "--plot", "p.svg"}, "--estimate takes no --plot"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
+        // Options that were once taken and then left unused, or given twice with the first lost.
+        {{"--subsample", "10", "--bootstrap", "7", "s.csv"}, "--subsample takes no --bootstrap"},
+        {{"--subsample", "10", "-e", "-b", "7", "s.csv"}, "--subsample --estimate takes no --bootstrap"},
+        {{"--incidence", "--subsample", "50", "s.csv"}, "--incidence --exact takes no --subsample"},
+        {{"--exact", "-o", "a.csv", "-o", "b.csv"}, "-o may be given once"},
+        {{"-s", "1", "-s", "2", "s.csv"}, "-s may be given once"},
         {{"--incidence", "soil.txt"},
          "--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, .shared or .biom), or with "
          "--incidence-frequencies a frequency list"},
@@ -282,6 +288,8 @@ TEST(CurveCommandLine, RefusesAFileNamedTwice)
         {{"--table", "-o", "n.txt", "--notes", sub + "/../sub/../n.txt", "--estimate", list}, ""},
         {{"--table", "-o", (folder / "n.txt").string(), "--notes", sub + "/../n.txt", "--estimate", list},
          "--notes: '" + sub + "/../n.txt' is the file that -o writes; one would be lost"},
+        {{"--incidence", "--groups", list, "-o", (folder / "other-name.txt").string(), "s.csv"},
+         "-o: '" + (folder / "other-name.txt").string() + "' is the --groups file that is read; it would be lost"},
         // A terminal or pipe read and written at once loses nothing.
         {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
     };
