@@ -22,7 +22,7 @@ namespace {
 
 analysis::IncidenceHillOptions hillOptions(const Request& request)
 {
-    return {request.Orders, request.Variance, request.Bootstrap, request.Seed};
+    return {request.Orders, request.Variance, request.Bootstrap, request.Seed, request.Confidence};
 }
 
 Rows hillAtCoverages(const Assemblage& assemblage, const Request& request)
@@ -97,15 +97,17 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
     Rows rows;
     switch (request_.What) {
     case Computation::ExactCurve:
-        rows.Curve = analysis::IncidenceCurve(assemblage.Data, points,
-                                              {request_.Variance, request_.Bootstrap, request_.Seed}, assemblage.Units);
+        rows.Curve = analysis::IncidenceCurve(
+            assemblage.Data, points, {request_.Variance, request_.Bootstrap, request_.Seed, request_.Confidence},
+            assemblage.Units);
         break;
     case Computation::SimulatedCurve:
         rows.Curve =
             analysis::SimulateUnits(assemblage.Units, typeCount_, points, {request_.Repetitions, request_.Seed});
         break;
     case Computation::Estimators: {
-        analysis::IncidenceEstimatorTable estimates = analysis::EstimateIncidenceRichness(assemblage.Data);
+        analysis::IncidenceEstimatorTable estimates =
+            analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
         rows.IncidenceEstimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         break;

@@ -111,6 +111,16 @@ std::optional<std::string> repetitionsIn(const std::string& text, std::string_vi
     return std::nullopt;
 }
 
+std::optional<std::string> readConfidence(const std::string& value, ModeOptions& options)
+{
+    double level = 0.0;
+    const std::from_chars_result read = std::from_chars(value.data(), value.data() + value.size(), level);
+    if (read.ec != std::errc() || read.ptr != value.data() + value.size() || !(level >= 0.5 && level < 1.0))
+        return "--conf takes a confidence level from 0.5 up to below 1, such as 0.9, not '" + value + "'";
+    options.request.Confidence = level;
+    return std::nullopt;
+}
+
 std::optional<std::string> readSubsample(const std::string& value, ModeOptions& options)
 {
     const std::optional<std::uint64_t> depth = analysis::ParseCountText(value);
@@ -220,6 +230,10 @@ const ModeOption Options[] = {
     {{"", "at-size", "SIZES",
       "Write the Hill numbers at these sizes (isolates), or at the one that standardises the samples (auto)."},
      readSizeLevels},
+    {{"", "conf", "LEVEL",
+      "The confidence level of the bands (default 0.95): each is the value -+ z SE, z the normal quantile at (1 + "
+      "LEVEL) / 2 rounded to two decimals (1.96 at 0.95)."},
+     readConfidence},
     {{"", "subsample", "DEPTH",
       "Rarefy a table: draw every sample down to DEPTH isolates without replacement and write the table, in the "
       "format OUTPUT's name asks for (.csv, .tsv, .json for BIOM 1.0, .biom for BIOM 2.1; CSV without -o). Samples "
