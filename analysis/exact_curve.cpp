@@ -1,7 +1,7 @@
 // Assembling the exact curve's rows.
 #include "analysis/exact_curve.h"
 
-#include "analysis/band.h"
+#include "analysis/normal_band.h"
 #include "analysis/bootstrap.h"
 #include "analysis/extrapolation.h"
 #include "analysis/stop_request.h"
@@ -19,7 +19,7 @@ void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
-    const Band band = BandWithin(*row.Types, se, z, 1.0, static_cast<double>(row.M)); // m >= 1 here
+    const Band band = NormalBand(*row.Types, se, z, 1.0, static_cast<double>(row.M)); // m >= 1 here
     row.Se = se;
     row.Lower = band.Lower;
     row.Upper = band.Upper;
@@ -41,6 +41,7 @@ void CheckCurvePoint(std::uint64_t m, std::uint64_t n)
 std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                  const ExactOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     const Rarefaction curve(Summarize(counts));
     const AbundanceSummary& summary = curve.Summary();
     const std::uint64_t n = summary.Isolates;
@@ -72,12 +73,12 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
             row.Method = m == n ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = point.Types;
             row.Coverage = point.Coverage;
-            SetBand(row, std::sqrt(point.Variance), options.Z);
+            SetBand(row, std::sqrt(point.Variance), z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, m - n);
             row.Coverage = ExtrapolatedCoverage(basis, m - n);
-            SetBand(row, JoinedSe(analyticAtN, bootstrapSd.back(), bootstrapSd[extra++]), options.Z);
+            SetBand(row, JoinedSe(analyticAtN, bootstrapSd.back(), bootstrapSd[extra++]), z);
         }
         rows.push_back(row);
     }

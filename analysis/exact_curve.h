@@ -2,8 +2,8 @@
 // to the sample, and past it the extrapolation with its bootstrap band.
 #pragma once
 
-#include "analysis/band.h"
 #include "analysis/curve_row.h"
+#include "analysis/normal_band.h"
 #include "analysis/rarefaction.h"
 
 #include <cstdint>
@@ -25,8 +25,8 @@ void CheckCurvePoint(std::uint64_t point, std::uint64_t isolates);
 struct ExactOptions {
     Variance Kind = Variance::Unconditional; // of the points up to n
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band
-    std::uint64_t Seed = 0;                                   // of the bootstrap
-    double Z = DefaultBandZ;                                  // the band is Types -+ Z Se
+    std::uint64_t Seed = 0; // of the bootstrap
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // One row per point, in the order given. A point m <= n (the isolates) is
@@ -35,8 +35,8 @@ struct ExactOptions {
 // S(n + m*), Se = the joined SD below (empty with fewer than 2 samples),
 // Coverage = C(n + m*). The SE past n is the analytic one at n (of the
 // variance asked) widened by the bootstrap's gain from n (JoinedSe in
-// band.h): a band without a jump at n, and each row the same whatever other
-// points are asked for. Lower/Upper = Types -+ Z Se, held within 1 and m types.
+// normal_band.h): a band without a jump at n, and each row the same whatever other
+// points are asked for. Lower/Upper = Types -+ z Se, held within 1 and m types.
 // Sd/Min/Max stay empty. Costs O(distinct counts) per point (see Variance
 // for the conditional one) plus the bootstrap, memory O(types + points).
 // Raises AnalysisError for a point of 0, a point past n * MaxExtrapolationFactor,

@@ -139,7 +139,7 @@ void SetBand(Row& row, const std::optional<double>& se, double value, double z, 
 {
     if (!se)
         return;
-    const Band band = BandWithin(value, *se, z, 1.0, m);
+    const Band band = NormalBand(value, *se, z, 1.0, m);
     row.Se = *se;
     row.Lower = band.Lower;
     row.Upper = band.Upper;
@@ -167,7 +167,7 @@ void SetCoverageBand(HillRow& row, const std::optional<double>& se, double z)
 {
     if (!se)
         return;
-    const Band band = BandWithin(row.Coverage, *se, z, 0.0, 1.0);
+    const Band band = NormalBand(row.Coverage, *se, z, 0.0, 1.0);
     row.CoverageSe = *se;
     row.CoverageLower = band.Lower;
     row.CoverageUpper = band.Upper;
@@ -197,7 +197,7 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
     for (const unsigned order : options.Orders) {
         std::vector<CurveRow> richness;
         if (order == 0)
-            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Z});
+            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Confidence});
         for (std::size_t p = 0; p < points.size(); ++p) {
             ThrowIfStopRequested(); // a point of order 1 sums over every count of the list
             const auto m = static_cast<double>(points[p]);
@@ -214,10 +214,10 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
             } else {
                 row.Diversity = profile.At(order, m);
                 row.Coverage = profile.CoverageAt(m);
-                SetBand(row, sd[next++], *row.Diversity, options.Z, m);
+                SetBand(row, sd[next++], *row.Diversity, BandZ(options.Confidence), m);
             }
             if (options.CoverageBand)
-                SetCoverageBand(row, sd[coverageFrom + p], options.Z);
+                SetCoverageBand(row, sd[coverageFrom + p], BandZ(options.Confidence));
             rows.push_back(row);
         }
     }
@@ -257,7 +257,7 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
             row.M = *sizes[c];
             row.Method = MethodAt(row.M, n);
             row.Diversity = profile.At(order, row.M);
-            SetBand(row, se, *row.Diversity, options.Z, row.M);
+            SetBand(row, se, *row.Diversity, BandZ(options.Confidence), row.M);
             rows.push_back(row);
         }
     }
@@ -281,7 +281,7 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
         estimate.Estimate = profile.Asymptotic(order);
         const std::optional<double>& se = sd[next++];
         if (estimate.Estimate)
-            SetBand(estimate, se, *estimate.Estimate, options.Z, std::numeric_limits<double>::infinity());
+            SetBand(estimate, se, *estimate.Estimate, BandZ(options.Confidence), std::numeric_limits<double>::infinity());
         estimates.push_back(estimate);
     }
     return estimates;

@@ -4,8 +4,8 @@
 // table's samples. Plain values in, plain rows out, for the command line.
 #pragma once
 
-#include "analysis/band.h"
 #include "analysis/curve_row.h"
+#include "analysis/normal_band.h"
 #include "analysis/exact_curve.h"
 #include "analysis/rarefaction.h"
 
@@ -23,7 +23,7 @@ struct HillOptions {
     std::uint64_t Seed = 0;
     // The size-based rows also get the band of their coverage (HillRow::CoverageSe ...).
     bool CoverageBand = false;
-    double Z = DefaultBandZ; // a band is the value -+ Z Se
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // The bands, one rule per curve, so that a row is the same whatever other
@@ -47,7 +47,7 @@ struct HillRow {
     // (nor one isolate); then M is 0 and every optional is empty.
     bool Reachable = true;
     std::optional<double> Diversity;
-    // The SE of the diversity (see above), and Diversity -+ Z Se.
+    // The SE of the diversity (see above), and Diversity -+ z Se.
     std::optional<double> Se;
     std::optional<double> Lower;
     std::optional<double> Upper;
@@ -82,7 +82,7 @@ struct HillEstimate {
     double Observed = 0.0;
     std::optional<double> Estimate; // empty: none (order 2 when every type is a singleton)
     std::optional<double> Se;       // the bootstrap SD of the estimate
-    std::optional<double> Lower;    // Estimate -+ Z Se, the lower end at least 1
+    std::optional<double> Lower;    // Estimate -+ z Se, the lower end at least 1
     std::optional<double> Upper;
 };
 

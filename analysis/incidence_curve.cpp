@@ -83,7 +83,7 @@ void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
-    const Band band = BandWithin(*row.Types, se, z, 0.0, std::numeric_limits<double>::infinity());
+    const Band band = NormalBand(*row.Types, se, z, 0.0, std::numeric_limits<double>::infinity());
     row.Se = se;
     row.Lower = band.Lower;
     row.Upper = band.Upper;
@@ -102,6 +102,7 @@ double IncidenceCoverage(const IncidenceSummary& summary, double listMissing) no
 std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
                                      const IncidenceCurveOptions& options, std::span<const UnitTypes> units)
 {
+    const double z = BandZ(options.Confidence);
     const IncidenceSummary summary = SummarizeIncidence(data);
     const std::uint64_t t = summary.Units;
     std::vector<std::uint64_t> extras;
@@ -142,13 +143,13 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
             row.Method = point == t ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = at.Types;
             row.Coverage = IncidenceCoverage(summary, at.Missing);
-            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance), options.Z);
+            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance), z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, point - t);
             // 1 - (Q1/U) B^(t* + 1), the classical form with U for n.
             row.Coverage = IncidenceCoverage(summary, missingAtT * std::pow(weight, static_cast<double>(point - t)));
-            SetBand(row, JoinedSe(analyticAtT, bootstrapSd.back(), bootstrapSd[extra++]), options.Z);
+            SetBand(row, JoinedSe(analyticAtT, bootstrapSd.back(), bootstrapSd[extra++]), z);
         }
         rows.push_back(row);
     }

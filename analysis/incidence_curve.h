@@ -3,10 +3,10 @@
 // the extrapolation with its bootstrap band (Chao et al. 2014).
 #pragma once
 
-#include "analysis/band.h"
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
 #include "analysis/incidence.h"
+#include "analysis/normal_band.h"
 #include "analysis/rarefaction.h"
 
 #include <cstdint>
@@ -29,16 +29,16 @@ struct IncidenceCurveOptions {
     Variance Kind = Variance::Unconditional;
     std::uint32_t BootstrapSamples = 200; // for the extrapolated points; below 2: no band
     std::uint64_t Seed = 0;               // of the bootstrap
-    double Z = DefaultBandZ;              // the band is Types -+ Z Se
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // One row per point t (units), in the order given; CurveRow::M holds t. A
 // point t <= T is interpolated (observed at t = T): Types = E[S_t], Se =
-// sqrt(variance), Lower/Upper = Types -+ Z Se (held at 0 below), Coverage = the incidence
+// sqrt(variance), Lower/Upper = Types -+ z Se (held at 0 below), Coverage = the incidence
 // coverage 1 - sum_i (Y_i / U) C(T - Y_i, t) / C(T - 1, t), at t = T the
 // estimate 1 - (Q1 / U) B. A point past T is extrapolated: Types =
 // S_obs + Q0 (1 - B^t*), Se = the SE at T widened by the bootstrap's gain
-// from T (JoinedSe in band.h, so no jump at T), Coverage = 1 - (Q1 / U) B^(t* + 1),
+// from T (JoinedSe in normal_band.h, so no jump at T), Coverage = 1 - (Q1 / U) B^(t* + 1),
 // t* = t - T (Q0 and B are extrapolation.h's with T, Q1, Q2 for n, f1, f2).
 // Sd/Min/Max stay empty. `units` (the units the data was counted from) is
 // needed for the conditional variance only. Memory O(types + units + points).

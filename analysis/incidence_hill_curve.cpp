@@ -121,7 +121,7 @@ void SetBand(HillRow& row, const std::optional<double>& se, double z)
 {
     if (!se)
         return;
-    const Band band = BandWithin(*row.Diversity, *se, z, 0.0, std::numeric_limits<double>::infinity());
+    const Band band = NormalBand(*row.Diversity, *se, z, 0.0, std::numeric_limits<double>::infinity());
     row.Se = *se;
     row.Lower = band.Lower;
     row.Upper = band.Upper;
@@ -137,8 +137,8 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
     // Without order 0 its curve is wanted for the coverage alone: no SE to
     // compute, no band to draw.
     const IncidenceCurveOptions exact =
-        zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed, options.Z}
-             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed, options.Z};
+        zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed, options.Confidence}
+             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed, options.Confidence};
     const std::vector<CurveRow> curve = IncidenceCurve(data, points, exact, units);
 
     const IncidenceHillProfile profile(SummarizeIncidence(data));
@@ -170,10 +170,10 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Upper = curve[p].Upper;
             } else {
                 row.Diversity = profile.At(order, points[p]);
-                SetBand(row, sd[next++], options.Z);
+                SetBand(row, sd[next++], BandZ(options.Confidence));
             }
             if (options.CoverageBand)
-                SetCoverageBand(row, sd[coverageFrom + p], options.Z);
+                SetCoverageBand(row, sd[coverageFrom + p], BandZ(options.Confidence));
             rows.push_back(row);
         }
     }
@@ -212,7 +212,7 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
                              : row.M == whole ? CurveMethod::Observed
                                               : CurveMethod::Extrapolated;
                 row.Diversity = profile.AtFraction(order, row.M);
-                SetBand(row, se, options.Z);
+                SetBand(row, se, BandZ(options.Confidence));
             }
             rows.push_back(row);
         }

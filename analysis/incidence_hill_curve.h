@@ -20,7 +20,7 @@ struct IncidenceHillOptions {
     std::uint64_t Seed = 0;
     // The rows also get the band of their coverage (HillRow::CoverageSe ...).
     bool CoverageBand = false;
-    double Z = DefaultBandZ; // a band is the value -+ Z Se
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // Order by order, one row per point t (units) in the order given; HillRow::M

@@ -181,6 +181,51 @@ TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
     EXPECT_EQ(high.out, "");
 }
 
+// Units run as a table's samples do: extrapolated up to ten times T past it,
+// warned of past twice T, a group that cannot go as far as asked cut at the
+// limit with a note, and every note in --notes.
+TEST(IncidenceMode, SharesTheLimitsWarningsAndNotesOfTheTableRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notes = folder.filePath("notes.txt");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        int exitCode;
+        QByteArray lastRowStart; // of standard output; empty: nothing written
+        QByteArray onStandardError;
+        QByteArray inNotes; // empty: no --notes
+    };
+    const Case cases[] = {
+        {"ten times T past the survey", {"--incidence", "--extrapolate", "40", Study}, 0, "44,extrapolated,",
+         "warning: extrapolating more than twice the survey's units", ""},
+        {"past ten times T", {"--incidence", "--extrapolate", "41", Study}, 1, "",
+         "--extrapolate 41: " + Study.toUtf8() + " has 4 units; the curve is extrapolated at most 40 past them", ""},
+        {"a group cut at its limit", {"--incidence", "--groups", Groups, "--extrapolate", "15", Study}, 0,
+         "south,11,extrapolated,", "group 'south': --extrapolate 15 is more than 10 times its units: its curve ends there",
+         ""},
+        {"the notes of the groups in --notes", {"--incidence", "--groups", Groups, "--notes", notes, Study}, 0,
+         "south,1,observed,", "'D'", "'D'"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(notes);
+        const CurveOutcome outcome = runCurve(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.behaviour << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.onStandardError)) << c.behaviour << ": " << outcome.err.toStdString();
+        if (c.lastRowStart.isEmpty())
+            EXPECT_EQ(outcome.out, "") << c.behaviour;
+        else
+            EXPECT_TRUE(outcome.out.trimmed().split('\n').last().startsWith(c.lastRowStart))
+                << c.behaviour << ": " << outcome.out.toStdString();
+        if (c.inNotes.isEmpty())
+            continue;
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.behaviour;
+        EXPECT_TRUE(file.readAll().contains(c.inNotes)) << c.behaviour;
+    }
+}
+
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;
@@ -190,6 +235,7 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
     const QString emptyList = folder.filePath("empty.txt");
     const QString loneUnique = folder.filePath("lone.txt");
     const QString output = folder.filePath("out.csv");
+    const QString oneUnit = folder.filePath("one.txt");
     const auto write = [](const QString& path, const QByteArray& text) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
@@ -198,6 +244,7 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
     ASSERT_TRUE(write(badList, "3\n2 4 1\n"));
     ASSERT_TRUE(write(emptyList, "5\n"));
     ASSERT_TRUE(write(loneUnique, "4 1 3 4\n"));
+    ASSERT_TRUE(write(oneUnit, "1\n1\n"));
     struct Case {
         QStringList arguments;
         QByteArray message;
@@ -212,6 +259,9 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
         {{"--incidence-frequencies", "--at-coverage", "auto", loneUnique},
          "--at-coverage auto: the survey's estimated coverage is 1 at twice its units (no type found in one unit "
          "only, or one without a type found in two: no unseen type is estimated); give levels below 1."},
+        {{"--incidence-frequencies", "-p", "9", Frequencies}, "--points: 9 is past the 4 units of " + Frequencies.toUtf8()},
+        {{"--incidence-frequencies", "-p", "5", oneUnit}, "--points: 5 is past the 1 unit of " + oneUnit.toUtf8()},
+        {{"--incidence", "-p", "5", Study}, "--points: 5 is past the 4 units of " + Study.toUtf8()},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});

@@ -59,7 +59,6 @@ std::vector<analysis::HillRow> hillOf(const std::vector<std::uint64_t>& counts, 
     options.Orders = {0, 1, 2};
     options.BootstrapSamples = 100;
     options.Seed = seed;
-    options.BootstrapOrderZero = true;
     return analysis::HillCurve(counts, sizesOf(counts), options);
 }
 

@@ -1,18 +1,18 @@
 // Rarefying a table: the samples too small for the depth set aside, the others
 // drawn in the ordered pool.
-#include "cli/rarefied_table.h"
+#include "api/rarefied_table.h"
 
-#include "cli/ordered_pool.h"
-#include "cli/sample_seed.h"
+#include "api/ordered_pool.h"
+#include "api/sample_seed.h"
 
 #include "tables/rarefy.h"
 
 #include <utility>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
-                     std::uint32_t seed, unsigned threads)
+                     std::uint32_t seed, unsigned threads, const std::function<void()>& drawn)
 {
     RarefiedTable result;
     result.Table.TypeCount = table.TypeCount;
@@ -31,8 +31,12 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
             const tables::Sample& sample = table.Samples[deep[job]];
             return tables::SampleDraws(sample, SampleSeed(seed, sample.Name)).Next(depth);
         },
-        [&](std::size_t, tables::Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
+        [&](std::size_t, tables::Sample& sample) {
+            if (drawn)
+                drawn();
+            result.Table.Samples.push_back(std::move(sample));
+        });
     return result;
 }
 
-} // namespace moskelt::cli
+} // namespace moskelt::api
