@@ -5,6 +5,7 @@
 #include "cli/rarefied_output.h"
 #include "cli/incidence_modes.h"
 #include "cli/csv.h"
+#include "cli/table_options.h"
 
 #include "analysis/abundance.h"
 #include "analysis/count_text.h"
@@ -232,7 +233,7 @@ const CurveMode Estimate{
 std::optional<std::string> subsampleRefusal(const ParsedArguments& given, bool table)
 {
     if (!table)
-        return std::string("--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)");
+        return "--subsample goes with a table " + goesWithATable();
     if (anyCurveOption(given))
         return "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
                "--extrapolate, --points, --bootstrap";

@@ -4,6 +4,7 @@
 #include "cli/csv.h"
 #include "cli/hill_modes.h"
 #include "cli/incidence_csv.h"
+#include "cli/table_options.h"
 
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
@@ -40,8 +41,7 @@ std::optional<std::string> incidenceRefusal(const ParsedArguments& given, bool t
         return std::nullopt;
     }
     if (!table)
-        return std::string("--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, .shared "
-                           "or .biom), or with --incidence-frequencies a frequency list");
+        return "--incidence reads a community table " + goesWithATable() + ", or with --incidence-frequencies a frequency list";
     return std::nullopt;
 }
 

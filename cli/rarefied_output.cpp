@@ -9,6 +9,7 @@
 #include "cli/sample_run.h"
 
 #include "tables/biom_hdf5_process.h"
+#include "tables/table_formats.h"
 #include "tables/table_writer.h"
 #include "textfile/file_writer.h"
 #include "textfile/temporary_file.h"
@@ -47,8 +48,7 @@ void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
 std::optional<std::string> rarefiedOutputRefusal(const std::optional<std::string>& path)
 {
     if (path && !tables::TableFormatOfName(*path))
-        return "--subsample writes a table: -o '" + *path
-               + "' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or .hdf5 (BIOM 2.1)";
+        return "--subsample writes a table: -o '" + *path + "' does not end in " + tables::WritableEndings();
     return std::nullopt;
 }
 

@@ -9,17 +9,23 @@
 #include "tables/table_line_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace moskelt::tables {
 namespace {
 
+std::string Counted(std::size_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 bool AllCounts(const std::vector<std::string_view>& cells)
 {
-    return cells.size() >= 2
-           && std::all_of(cells.begin(), cells.end(),
-                          [](std::string_view cell) { return ReadCellCount(cell).Fault == CountFault::None; });
+    return cells.size() >= 2 && std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+               return ReadCellCount(cell).Fault == CountFault::None;
+           });
 }
 
 class DelimitedReader {
@@ -36,6 +42,7 @@ public:
             ReadTypeRows();
         else
             ReadSampleRows();
+        NoteDoubtfulOrientation();
         FitToCounts(table_, file_);
         return std::move(table_);
     }
@@ -136,11 +143,14 @@ private:
     {
         NameRegister types;
         std::size_t metadata = 0; // trailing columns that describe the types
+        std::optional<TextColumns> textColumns;
         while (NextRow()) {
             CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
             if (table_.TypeCount == 0 && (metadata = MetadataColumns(header_, cells_)) != 0) {
                 table_.Samples.resize(header_.size() - 1 - metadata);
-                table_.Notes.push_back(MetadataNote(header_, metadata));
+                textColumns.emplace(header_, metadata, cells_, lines_.Number());
+            } else if (textColumns) {
+                textColumns->Check(cells_, file_);
             }
             table_.TypeNames.push_back(CheckedName(types, cells_[0], "type", lines_.Number(), 1));
             for (std::size_t column = 2; column <= cells_.size() - metadata; ++column)
@@ -150,6 +160,29 @@ private:
         }
         if (table_.TypeCount == 0)
             FailAt(file_, headerLine_, 0, "the table is empty: no type rows follow the header row");
+        // Known only now that every row showed its text.
+        if (metadata != 0)
+            table_.Notes.push_back(MetadataNote(header_, metadata));
+    }
+
+    // R's write.csv writes a data frame with an empty corner, and vegan keeps
+    // its samples in rows; more samples than types is also unusual for a
+    // table with the samples in columns. Either way the reader says which way
+    // it read the table, unless the caller chose.
+    void NoteDoubtfulOrientation()
+    {
+        if (!Columns() || options_.OrientationChosen)
+            return;
+        const bool emptyCorner = header_.front().empty();
+        if (!emptyCorner && table_.Samples.size() <= table_.TypeCount)
+            return;
+        table_.Notes.push_back(
+            "the samples were read from the columns (" + Counted(table_.Samples.size(), "sample") + " of "
+            + Counted(table_.TypeCount, "type") + "); "
+            + (emptyCorner ? "the header row starts with an empty cell, as R's write.csv writes a data frame such as "
+                             "vegan's community matrix, which has its samples in rows"
+                           : "that is more samples than types")
+            + ": if the samples are the rows, give --samples-in rows");
     }
 
     void ReadSampleRows()
