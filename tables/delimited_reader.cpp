@@ -88,11 +88,7 @@ private:
                 break;
         }
         headerLine_ = lines_.Number();
-        // Lines that end in CR alone run together into one.
-        if (lines_.Line().find('\r') != std::string::npos)
-            FailAt(file_, headerLine_, 0,
-                   "the lines end in a carriage return alone (CR), as in old Mac files; save the table with LF or "
-                   "CR LF line ends");
+        RefuseLoneCarriageReturns(lines_.Line(), file_, headerLine_, "table");
         if (delimiter_ == 0)
             delimiter_ = DetectDelimiter(lines_.Line());
         const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
