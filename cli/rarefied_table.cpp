@@ -2,6 +2,7 @@
 // drawn in the ordered pool.
 #include "cli/rarefied_table.h"
 
+#include "cli/interrupt_flag.h"
 #include "cli/ordered_pool.h"
 #include "cli/sample_seed.h"
 
@@ -29,7 +30,7 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
         deep.size(), threads == 0 ? AllCores() : threads,
         [&](std::size_t job) {
             const tables::Sample& sample = table.Samples[deep[job]];
-            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name)).Next(depth);
+            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name), throwIfInterrupted).Next(depth);
         },
         [&](std::size_t, tables::Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
     return result;

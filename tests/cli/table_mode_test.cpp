@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace moskelt {
@@ -342,6 +344,30 @@ TEST(TableMode, SubsampleWritesTheFormatTheNameAsksFor)
     // No temporary file is left beside the outputs.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"r.biom", "r.csv", "r.json", "r.tsv"}));
+}
+
+// BIOM 2.1 is written as every other output is: a link leads to the file
+// written, and its mode and other names stay.
+TEST(TableMode, SubsampleWritesBiomAsItWritesText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string target = folder.filePath("target.biom").toStdString();
+    const std::string link = folder.filePath("link.biom").toStdString();
+    const std::string other = folder.filePath("other-name.biom").toStdString();
+    std::ofstream(target) << "earlier";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_hard_link(target, other);
+
+    const CurveOutcome written = runCurve({"--subsample", "10", "-o", QString::fromStdString(link), Study});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(contentsOf(QString::fromStdString(target)).startsWith("\x89HDF"));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
+    EXPECT_EQ(contentsOf(QString::fromStdString(other)), contentsOf(QString::fromStdString(target)));
 }
 
 // --subsample --estimate: estimators at the depth, mean and SD over -r draws;
