@@ -59,18 +59,71 @@ private:
 
     bool Columns() const noexcept { return options_.Orientation == SamplesIn::Columns; }
 
+    // Moves to the next line that is not blank; false at the end.
+    bool NextLine()
+    {
+        while (lines_.Next())
+            if (!IsBlank(lines_.Line()))
+                return true;
+        return false;
+    }
+
+    // Splits the current line into cells_.
+    void SplitRow()
+    {
+        const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
+        if (fault.Column != 0)
+            FailAt(file_, lines_.Number(), fault.Column, fault.What);
+    }
+
     // The next line that is not blank, split into cells_; false at the end.
     bool NextRow()
     {
-        while (lines_.Next()) {
-            if (IsBlank(lines_.Line()))
+        if (!NextLine())
+            return false;
+        SplitRow();
+        return true;
+    }
+
+    // Reads a type row without quotes in one pass, its cells found and read as
+    // they come rather than split first: nearly every row of a large table
+    // is such a row, and most of its cells are "0". False for a row that
+    // holds a quote, which SplitRow takes apart.
+    bool ReadPlainTypeRow(NameRegister& types)
+    {
+        const std::string& line = lines_.Line();
+        if (line.find('"') != std::string::npos)
+            return false;
+        const char delimiter = delimiter_;
+        const std::size_t cells = static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter)) + 1;
+        CheckRowLength(cells, header_.size(), file_, lines_.Number());
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        const char* cellEnd = std::find(at, end, delimiter);
+        table_.TypeNames.push_back(CheckedName(types, WithoutSpaces(at, cellEnd), "type", lines_.Number(), 1));
+        Sample* sample = table_.Samples.data();
+        for (std::size_t column = 2; column <= cells; ++column, ++sample) {
+            at = cellEnd + 1;
+            if (at[0] == '0' && (at + 1 == end || at[1] == delimiter)) {
+                cellEnd = at + 1;
                 continue;
-            const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
-            if (fault.Column != 0)
-                FailAt(file_, lines_.Number(), fault.Column, fault.What);
-            return true;
+            }
+            cellEnd = at;
+            while (cellEnd != end && *cellEnd != delimiter)
+                ++cellEnd;
+            AddCountCellSlowly(*sample, table_.TypeCount, WithoutSpaces(at, cellEnd), file_, lines_.Number(), column);
         }
-        return false;
+        return true;
+    }
+
+    // A cell as SplitCells gives it: without the spaces around it.
+    static std::string_view WithoutSpaces(const char* begin, const char* end) noexcept
+    {
+        while (begin != end && *begin == ' ')
+            ++begin;
+        while (end != begin && end[-1] == ' ')
+            --end;
+        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     bool IsComment(const std::string& line) const
@@ -140,7 +193,13 @@ private:
         NameRegister types;
         std::size_t metadata = 0; // trailing columns that describe the types
         std::optional<TextColumns> textColumns;
-        while (NextRow()) {
+        while (NextLine()) {
+            // The first row decides the metadata columns; rows after it without any go the plain way.
+            if (table_.TypeCount != 0 && metadata == 0 && ReadPlainTypeRow(types)) {
+                ++table_.TypeCount;
+                continue;
+            }
+            SplitRow();
             CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
             if (table_.TypeCount == 0 && (metadata = MetadataColumns(header_, cells_)) != 0) {
                 table_.Samples.resize(header_.size() - 1 - metadata);

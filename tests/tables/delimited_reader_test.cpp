@@ -202,5 +202,36 @@ TEST(DelimitedOrientation, NoteOnlyWhenTheDefaultMayBeWrong)
                                        "samples than types: if the samples are the rows, give --samples-in rows"});
 }
 
+// Rows after the first are read in one pass when they hold no quote; a row
+// with a quote is split first. Both ways give the same table and the same
+// refusal, so each row here is read both ways: plain, and with its name quoted.
+TEST(DelimitedRead, PlainRowsReadAsSplitRowsDo)
+{
+    const char* rows[] = {
+        "t2,0,5,0",   "t2, 3 ,0 , 12", "t2,0,0,0",   "t2,1e3,12.0,-0", "t2,x,1,1",   "t2,1,,1",
+        "t2,1,2",     "t2,1,2,3,4",    " t2 ,0,0,1", "t2,0, x ,1",     "t1,1,1,1",   ",1,1,1",
+        "t2,1.5,0,0", "t2,0,0,-2",     "t2,1,0,0,",  "t2,0,0,0 ",      "t2,00,0,01", "t2,18446744073709551615,0,0",
+    };
+    const auto outcome = [](const std::string& text) {
+        try {
+            const CommunityTable table = Read(text, Columns);
+            return Summary(table) + " / " + std::to_string(table.TypeCount) + " types, "
+                   + std::to_string(table.TypeNames.size()) + " names";
+        } catch (const TableError& error) {
+            return std::string(error.what());
+        }
+    };
+    for (const char* row : rows) {
+        const std::string plain = row;
+        const std::size_t comma = plain.find(',');
+        std::string name = plain.substr(0, comma);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        const std::string quoted = "\"" + name + "\"" + plain.substr(comma);
+        const std::string head = "OTU,A,B,C\nt1,1,0,2\n";
+        EXPECT_EQ(outcome(head + plain + "\nt3,4,0,0\n"), outcome(head + quoted + "\nt3,4,0,0\n")) << row;
+    }
+}
+
 } // namespace
 } // namespace moskelt::tables
