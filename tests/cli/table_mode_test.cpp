@@ -94,6 +94,22 @@ TEST(TableMode, ContentShowsATableWhateverItsName)
     EXPECT_EQ(unpacked.exitCode, 0) << unpacked.err.toStdString();
     EXPECT_EQ(unpacked.out, plain.out);
 
+    // A typed list in gzip is unpacked as a list.
+    const QString list = folder.filePath(QStringLiteral("list.txt"));
+    QFile listFile(list);
+    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
+    listFile.write("1,12\n2,15\n3,2\n4,1\n");
+    listFile.close();
+    QProcess gzipList;
+    gzipList.setStandardInputFile(list);
+    gzipList.setStandardOutputFile(list + ".gz");
+    gzipList.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    ASSERT_TRUE(gzipList.waitForFinished());
+    const CurveOutcome packedList = runCurve({"--estimate", list + ".gz"});
+    EXPECT_EQ(packedList.exitCode, 0) << packedList.err.toStdString();
+    EXPECT_EQ(packedList.out, runCurve({"--estimate", list}).out);
+    EXPECT_TRUE(packedList.out.contains("observed,4,")) << packedList.out.toStdString();
+
     const QString rabund = folder.filePath(QStringLiteral("otus.rabund"));
     QFile rabundFile(rabund);
     ASSERT_TRUE(rabundFile.open(QIODevice::WriteOnly));
