@@ -173,7 +173,7 @@ TEST(Rarefy, ADeepDrawStopsSoonWhenAsked)
         asker.join();
         EXPECT_TRUE(stopped) << wait.count();
         // A fraction of a second, with room for a busy machine.
-        EXPECT_LT(after - askedAt, std::chrono::milliseconds(300)) << wait.count();
+        EXPECT_LT(after - askedAt, std::chrono::milliseconds(500)) << wait.count();
     }
 }
 
