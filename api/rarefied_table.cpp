@@ -5,6 +5,7 @@
 #include "api/ordered_pool.h"
 #include "api/sample_seed.h"
 
+#include "analysis/stop_request.h"
 #include "tables/rarefy.h"
 
 #include <utility>
@@ -29,7 +30,7 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
         deep.size(), threads == 0 ? AllCores() : threads,
         [&](std::size_t job) {
             const tables::Sample& sample = table.Samples[deep[job]];
-            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name)).Next(depth);
+            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name), [] { analysis::ThrowIfStopRequested(); }).Next(depth);
         },
         [&](std::size_t, tables::Sample& sample) {
             if (drawn)

@@ -3,7 +3,9 @@
 // isolates and the result written as CSV, TSV, BIOM 1.0 and BIOM 2.1, each
 // step timed, with the peak memory beside what the dense matrix would take.
 // When R with vegan is installed, vegan's rrarefy runs once on the same table
-// (rarefy_vegan.R beside this file) and the ratio is printed.
+// (rarefy_vegan.R beside this file) and the ratio is printed; then both as
+// whole processes, reading and writing included: moskelt-curve --subsample
+// against Rscript reading the table, rarefying it and writing it with write.csv.
 #include "bench/generated_study.h"
 #include "api/rarefied_table.h"
 #include "tables/biom_hdf5_writer.h"
@@ -11,14 +13,20 @@
 #include "tables/table_reader.h"
 #include "tables/table_writer.h"
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -54,7 +62,8 @@ std::pair<double, double> VeganSeconds(const std::string& study)
 {
     if (std::system("Rscript -e 'suppressMessages(library(vegan))' >/dev/null 2>&1") != 0)
         return {-1, -1};
-    const std::string command = "Rscript " MOSKELT_BENCH_FOLDER "/rarefy_vegan.R " + study + " " + std::to_string(Depth);
+    const std::string command =
+        "Rscript " MOSKELT_BENCH_FOLDER "/rarefy_vegan.R " + study + " " + std::to_string(Depth);
     FILE* pipe = popen(command.c_str(), "r");
     double wall = -1;
     double cpu = -1;
@@ -64,6 +73,61 @@ std::pair<double, double> VeganSeconds(const std::string& study)
     if (pipe != nullptr)
         pclose(pipe);
     return {wall, cpu};
+}
+
+struct ProcessSeconds {
+    double Wall = -1; // negative: the process could not run or failed
+    double Cpu = -1;  // user and system seconds of the process and its children
+};
+
+// Runs arguments as a process of its own, its output thrown away, and times it.
+ProcessSeconds WholeProcess(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {Since(start), static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                              + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
+}
+
+// Both programs as a user runs them, the better of three runs of each.
+void CompareWholeProcesses(const std::string& study, const std::filesystem::path& folder)
+{
+    const std::string depth = std::to_string(Depth);
+    const std::string ours = (folder / "whole-moskelt.csv").string();
+    const std::string theirs = (folder / "whole-vegan.csv").string();
+    ProcessSeconds best[2];
+    for (int run = 0; run < 3; ++run) {
+        const ProcessSeconds figures[2] = {
+            WholeProcess({MOSKELT_CURVE_BINARY, "--subsample", depth, "-o", ours, study}),
+            WholeProcess({"Rscript", MOSKELT_BENCH_FOLDER "/rarefy_vegan.R", study, depth, theirs})};
+        for (int i = 0; i < 2; ++i) {
+            if (figures[i].Wall < 0)
+                return void(std::printf("  skipped: a run failed\n"));
+            if (best[i].Wall < 0 || figures[i].Wall < best[i].Wall)
+                best[i].Wall = figures[i].Wall;
+            if (best[i].Cpu < 0 || figures[i].Cpu < best[i].Cpu)
+                best[i].Cpu = figures[i].Cpu;
+        }
+    }
+    std::printf("  moskelt-curve --subsample %s: %.3f s wall, %.3f s CPU\n", depth.c_str(), best[0].Wall, best[0].Cpu);
+    std::printf("  Rscript (read, rrarefy, write.csv): %.2f s wall, %.2f s CPU\n", best[1].Wall, best[1].Cpu);
+    std::printf("  vegan / Moskelt, whole processes: %.0f x wall, %.0f x CPU (goal: at least 50 x)\n",
+                best[1].Wall / best[0].Wall, best[1].Cpu / best[0].Cpu);
 }
 
 } // namespace
@@ -135,6 +199,8 @@ int main()
                     veganCpu / drawingCpu);
         std::printf("  vegan's rrarefy / Moskelt's read, draw and CSV: %.0f x wall, %.0f x CPU (goal: at least 50 x)\n",
                     veganWall / whole, veganCpu / wholeCpu);
+        std::printf("whole processes, reading and writing included (best of 3) ...\n");
+        CompareWholeProcesses(study, folder);
     }
     std::filesystem::remove_all(folder);
     return 0;

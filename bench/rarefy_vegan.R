@@ -1,4 +1,6 @@
-# vegan's rrarefy on the benchmark's study: Rscript rarefy_vegan.R STUDY.tsv DEPTH
+# vegan's rrarefy on the benchmark's study: Rscript rarefy_vegan.R STUDY.tsv DEPTH [OUT.csv]
+# With OUT.csv the rarefied table is also written with write.csv, as a user
+# keeps it, for the benchmark's comparison of whole processes.
 # The table (types in rows, as written) is read outside the timing and turned
 # to samples in rows, as vegan wants it; prints the seconds rrarefy takes
 # (wall, then CPU) and the isolates it kept in all.
@@ -14,3 +16,4 @@ colnames(counts) <- x[[1]]
 set.seed(1)
 time <- system.time(rarefied <- rrarefy(counts, depth))
 cat(time[["elapsed"]], time[["user.self"]] + time[["sys.self"]], sum(rarefied), "\n")
+if (length(args) >= 3) write.csv(rarefied, args[3])

@@ -4,6 +4,7 @@
 
 #include "cli/rarefied_output.h"
 #include "cli/same_file.h"
+#include "cli/table_options.h"
 
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
@@ -135,13 +136,13 @@ std::optional<std::string> inputRefusal(const ParsedArguments& given, const Curv
                     return "--incidence-frequencies reads LIST as one frequency list and takes no --"
                            + std::string(other);
         } else if (!table) {
-            return std::string("--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, "
-                               ".shared or .biom), or with --incidence-frequencies a frequency list");
+            return "--incidence reads a community table " + goesWithATable()
+                   + ", or with --incidence-frequencies a frequency list";
         }
     }
     const bool subsample = mode.run == RunKind::RarefiedTable || mode.computation == api::Computation::SubsampleEstimators;
     if (subsample && !table)
-        return std::string("--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)");
+        return "--subsample goes with a table " + goesWithATable();
     if (mode.run == RunKind::RarefiedTable && given.isSet("output"))
         return rarefiedOutputRefusal(given.value("output"));
     return std::nullopt;

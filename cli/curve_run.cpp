@@ -347,8 +347,11 @@ void runWindowCalculation(const CurveOptions& options, const std::string& seedTe
 tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
                                  bool standardInputClosed)
 {
-    if (path != "-")
-        return tables::ReadTableFile(path, options);
+    if (path != "-") {
+        tables::BiomReaderProcess helper;
+        helper.Stop = throwIfInterrupted;
+        return tables::ReadTableFile(path, options, helper);
+    }
     ListSource source(path, standardInputClosed);
     return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
                                   path, options);

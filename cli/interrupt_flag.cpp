@@ -32,4 +32,10 @@ bool interruptRequested() noexcept
     return interruptFlag != 0;
 }
 
+void throwIfInterrupted()
+{
+    if (interruptRequested())
+        throw Interrupted{};
+}
+
 } // namespace moskelt::cli

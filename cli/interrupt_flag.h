@@ -12,4 +12,7 @@ void catchInterrupts();
 
 bool interruptRequested() noexcept;
 
+// Throws Interrupted when the flag is set: the stop check handed to tables/.
+void throwIfInterrupted();
+
 } // namespace moskelt::cli

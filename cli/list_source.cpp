@@ -3,6 +3,8 @@
 
 #include "cli/interrupt_flag.h"
 
+#include "tables/community_table.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +37,11 @@ ListSource::ListSource(const std::string& path, bool standardInputClosed) : path
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0)
         throwCannotRead(reasonOf(errno));
+    // Looked at in place, so that a pipe loses nothing: only a file can be.
+    char start[2];
+    if (::pread(descriptor_, start, sizeof start, 0) == 2 && tables::IsGzip({start, 2}))
+        unpacked_ = std::make_unique<tables::GzipReader>(
+            [this](char* buffer, std::size_t size) { return readRaw(buffer, size); }, "'" + path + "'");
 }
 
 ListSource::~ListSource()
@@ -44,6 +51,17 @@ ListSource::~ListSource()
 }
 
 std::size_t ListSource::read(char* buffer, std::size_t size)
+{
+    if (!unpacked_)
+        return readRaw(buffer, size);
+    try {
+        return unpacked_->Read(buffer, size);
+    } catch (const tables::TableError& error) {
+        throw ListReadError(std::string("cannot read the list ") + error.what());
+    }
+}
+
+std::size_t ListSource::readRaw(char* buffer, std::size_t size)
 {
     for (;;) {
         const ssize_t count = ::read(descriptor_, buffer, size);

@@ -1,7 +1,10 @@
 // Where the list of types comes from: a file, or standard input for "-".
 #pragma once
 
+#include "tables/gzip_input.h"
+
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +18,8 @@ public:
 
 class ListSource {
 public:
-    // Opens the file at path, or takes standard input for "-". Raises
+    // Opens the file at path, or takes standard input for "-"; a file
+    // compressed with gzip is unpacked as it is read, whatever its name. Raises
     // ListReadError when the file cannot be opened, or for "-" when standard
     // input was closed as the program started.
     ListSource(const std::string& path, bool standardInputClosed);
@@ -29,9 +33,11 @@ public:
 
 private:
     [[noreturn]] void throwCannotRead(const std::string& reason) const;
+    std::size_t readRaw(char* buffer, std::size_t size);
 
     std::string path_;
     int descriptor_ = -1;
+    std::unique_ptr<tables::GzipReader> unpacked_; // set for a file compressed with gzip
 };
 
 } // namespace moskelt::cli

@@ -1,6 +1,5 @@
 // Drawing a table down to an even depth and writing it: text formats through
-// the safe writer, BIOM 2.1 by the helper into a temporary file that takes the
-// output's place only once it is whole.
+// the safe writer, BIOM 2.1 too, once the helper has made its bytes.
 #include "cli/rarefied_output.h"
 
 #include "cli/interrupt_flag.h"
@@ -10,9 +9,9 @@
 #include "cli/mode_run.h"
 
 #include "tables/biom_hdf5_process.h"
+#include "tables/table_formats.h"
 #include "tables/table_writer.h"
 #include "textfile/file_writer.h"
-#include "textfile/temporary_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,16 +32,15 @@ std::string leftOutNote(const std::vector<std::string>& names, std::uint64_t dep
            + " left out: " + firstNames(names);
 }
 
+// The helper makes the file in memory; it is written here like every other output.
 void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
 {
-    textfile::TemporaryFile temporary(path, 0666);
-    if (!temporary.isOpen())
-        throw textfile::FileWriteError(textfile::FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
-    tables::WriteBiomHdf5InProcess(temporary.path(), table, "rarefied", "moskelt-curve", {});
+    tables::BiomReaderProcess helper;
+    helper.Stop = throwIfInterrupted;
+    const std::string bytes = tables::BiomHdf5ImageInProcess(path, table, "rarefied", "moskelt-curve", helper);
     if (interruptRequested())
         throw Interrupted{};
-    if (!temporary.replaceTarget())
-        throw textfile::FileWriteError(textfile::FileWriteError::Kind::CannotCreate, path, std::strerror(errno));
+    textfile::writeFile(path, bytes);
 }
 
 } // namespace
@@ -50,8 +48,7 @@ void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
 std::optional<std::string> rarefiedOutputRefusal(const std::optional<std::string>& path)
 {
     if (path && !tables::TableFormatOfName(*path))
-        return "--subsample writes a table: -o '" + *path
-               + "' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or .hdf5 (BIOM 2.1)";
+        return "--subsample writes a table: -o '" + *path + "' does not end in " + tables::WritableEndings();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Declaring and reading the community-table options.
 #include "cli/table_options.h"
 
+#include "tables/table_formats.h"
 #include "tables/table_reader.h"
 
 #include <algorithm>
@@ -11,11 +12,13 @@ namespace moskelt::cli {
 
 namespace {
 
+const std::string TableHelp =
+    "Read LIST as a community table (delimited text, mothur .shared, BIOM 1.0 or 2.1; the kind is found from the "
+    "content) and write one curve or estimator table per sample, with a first column 'sample'. A LIST ending in "
+    + tables::TableEndings() + " is read as a table without it.";
+
 const OptionSpec Options[] = {
-    {"", "table", "",
-     "Read LIST as a community table (delimited text, mothur .shared, BIOM 1.0 or 2.1; the kind is found from the "
-     "content) and write one curve or estimator table per sample, with a first column 'sample'. A LIST ending in "
-     ".csv, .tsv, .shared or .biom is read as a table without it."},
+    {"", "table", "", TableHelp},
     {"", "sample", "NAME", "Run only the sample NAME; may be given more than once.", true},
     {"", "samples", "FROM-TO", "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last)."},
     {"", "samples-in", "columns|rows",
@@ -52,18 +55,17 @@ std::optional<unsigned> threadCount(const std::string& text)
 
 } // namespace
 
-bool namesATable(std::string_view path)
+std::string goesWithATable()
 {
-    for (const char* ending : {".csv", ".tsv", ".shared", ".biom"})
-        if (endsWithIgnoringCase(path, ending))
-            return true;
-    return false;
+    return "(--table, or a LIST ending in " + tables::TableEndings() + ")";
 }
 
 bool readsATable(const ParsedArguments& given, std::string_view listPath)
 {
     // A typed list saved as .csv is the list it is, not a table whose header is its first type.
-    return given.isSet("table") || (namesATable(listPath) && !tables::StartsAsTypedList(std::string(listPath)));
+    const std::string path(listPath);
+    return given.isSet("table") || (tables::NamesATable(path) && !tables::StartsAsTypedList(path))
+           || tables::ContentShowsATable(path);
 }
 
 std::span<const OptionSpec> tableOptionSpecs()
@@ -78,8 +80,7 @@ std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& 
     if (!options.enabled) {
         for (const char* option : {"sample", "samples", "samples-in", "delimiter", "label", "threads", "notes"})
             if (given.isSet(option))
-                return "--" + std::string(option)
-                       + " goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)";
+                return "--" + std::string(option) + " goes with a table " + goesWithATable();
         return options;
     }
     if (given.isSet("sample") && given.isSet("samples"))
@@ -92,6 +93,7 @@ std::variant<TableOptions, std::string> readTableOptions(const ParsedArguments& 
     }
     if (given.isSet("samples-in")) {
         const std::string place = given.value("samples-in");
+        options.read.OrientationChosen = true;
         if (place == "rows")
             options.read.Orientation = tables::SamplesIn::Rows;
         else if (place != "columns")

@@ -25,11 +25,12 @@ struct TableOptions {
     std::optional<std::string> notesPath;           // --notes: every note, one per line
 };
 
-// Whether a file name asks for a table by its ending: .csv, .tsv, .shared or
-// .biom, in any case.
-bool namesATable(std::string_view path);
+// "(--table, or a LIST ending in .csv, ...)", for the refusals of options that
+// need a table.
+std::string goesWithATable();
 
-// Whether LIST is read as a table: --table, or a name that asks for one.
+// Whether LIST is read as a table: --table, a name that asks for one, or
+// content that shows one.
 bool readsATable(const ParsedArguments& given, std::string_view listPath);
 
 // The table options, in the order of the help.

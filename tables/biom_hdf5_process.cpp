@@ -1,6 +1,7 @@
 // Starting the BIOM 2.1 helper, feeding it, watching it, and taking its answer.
 #include "tables/biom_hdf5_process.h"
 
+#include "tables/table_formats.h"
 #include "tables/table_wire.h"
 
 #include <cerrno>
@@ -18,6 +19,8 @@
 
 namespace moskelt::tables {
 namespace {
+
+constexpr std::chrono::milliseconds PollMilliseconds{50};
 
 std::string HelperBesideThisProgram()
 {
@@ -142,16 +145,30 @@ std::string RunHelper(const BiomReaderProcess& process, std::vector<std::string>
 
     std::string answer;
     std::vector<char> buffer(1 << 16);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastSign = Clock::now();
     for (;;) {
+        if (process.Stop) {
+            try {
+                process.Stop();
+            } catch (...) {
+                Reap(child, true);
+                throw;
+            }
+        }
         pollfd wait[2] = {{output.Ends[0], POLLIN, 0}, {feed.Ends[1], POLLOUT, 0}};
-        const int ready = ::poll(wait, feed.Ends[1] >= 0 ? 2 : 1, static_cast<int>(process.Silence.count()));
+        // Short waits, so that a request to stop is seen soon.
+        const int ready = ::poll(wait, feed.Ends[1] >= 0 ? 2 : 1, static_cast<int>(PollMilliseconds.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {
+            if (Clock::now() - lastSign < process.Silence)
+                continue;
             Reap(child, true);
             throw TableError(file + ": the HDF5 library gave no sign of progress for " + SecondsText(process.Silence)
                              + " while " + doing + " the table and was stopped; the file may be damaged");
         }
+        lastSign = Clock::now();
         if (feed.Ends[1] >= 0 && (wait[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             // The helper ending early closes its end: its status tells why.
             const ssize_t put = WriteHeld(feed.Ends[1], input);
@@ -172,7 +189,8 @@ std::string RunHelper(const BiomReaderProcess& process, std::vector<std::string>
     const int status = Reap(child, false);
     if (WIFSIGNALED(status))
         throw TableError(file + ": the HDF5 library crashed while " + doing + " the table ("
-                         + SignalText(WTERMSIG(status)) + ")" + (doing == "reading" ? "; the file may be damaged" : ""));
+                         + SignalText(WTERMSIG(status)) + ")"
+                         + (doing == "reading" ? "; the file may be damaged" : ""));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw TableError(file + ": the BIOM 2.1 " + (doing == "reading" ? "reader " : "writer ") + program
                          + " ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
@@ -181,18 +199,29 @@ std::string RunHelper(const BiomReaderProcess& process, std::vector<std::string>
 
 } // namespace
 
-CommunityTable ReadBiomHdf5InProcess(const std::string& path, const std::string& file,
-                                     const BiomReaderProcess& process)
+CommunityTable ReadBiomHdf5InProcess(const std::string& path, const std::string& file, const BiomReaderProcess& process)
 {
     const std::string answer = RunHelper(process, {path, file}, {}, file, "reading");
     const std::size_t start = answer.find_first_not_of(BiomReaderProgressByte);
     return TableFromWire(std::string_view(answer).substr(start == std::string::npos ? answer.size() : start), file);
 }
 
+std::string BiomHdf5ImageInProcess(const std::string& file, const CommunityTable& table, const std::string& id,
+                                   const std::string& generatedBy, const BiomReaderProcess& process)
+{
+    std::string answer = RunHelper(process, {"--image", file, id, generatedBy}, TableToWire(table), file, "writing");
+    if (DetectTableKind(std::string_view(answer).substr(0, DetectionBytes)) == TableKind::BiomHdf5)
+        return answer;
+    TableFromWire(answer, file); // the helper's refusal
+    throw TableError(file + ": the BIOM 2.1 writer " + BiomReaderProgramName
+                     + " answered neither a file nor a refusal");
+}
+
 void WriteBiomHdf5InProcess(const std::string& path, const CommunityTable& table, const std::string& id,
                             const std::string& generatedBy, const BiomReaderProcess& process)
 {
-    const std::string answer = RunHelper(process, {"--write", path, id, generatedBy}, TableToWire(table), path, "writing");
+    const std::string answer =
+        RunHelper(process, {"--write", path, id, generatedBy}, TableToWire(table), path, "writing");
     // Nothing back is a file written; otherwise the helper's refusal.
     if (!answer.empty())
         TableFromWire(answer, path);

@@ -16,8 +16,8 @@ namespace {
 
 class Hdf5Writer {
 public:
-    Hdf5Writer(const std::string& path)
-        : path_(path), file_(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT))
+    Hdf5Writer(const std::string& path, hid_t access = H5P_DEFAULT)
+        : path_(path), file_(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access))
     {
         if (!file_.Valid())
             Fail("cannot be created");
@@ -44,7 +44,8 @@ public:
         texts.reserve(strings.size());
         for (const std::string& text : strings)
             texts.push_back(text.c_str());
-        const Hdf5Dataset dataset(H5Dcreate2(group, name, type.Get(), space.Get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        const Hdf5Dataset dataset(
+            H5Dcreate2(group, name, type.Get(), space.Get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
         Check(dataset.Valid() && H5Dwrite(dataset.Get(), type.Get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) >= 0,
               name);
     }
@@ -54,7 +55,8 @@ public:
     {
         const hsize_t length = values.size();
         const Hdf5Space space(H5Screate_simple(1, &length, nullptr));
-        const Hdf5Dataset dataset(H5Dcreate2(group, name, fileType, space.Get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        const Hdf5Dataset dataset(
+            H5Dcreate2(group, name, fileType, space.Get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
         Check(dataset.Valid()
                   && (values.empty()
                       || H5Dwrite(dataset.Get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0),
@@ -81,6 +83,16 @@ public:
     }
 
     void Flush() const { Check(H5Fflush(file_.Get(), H5F_SCOPE_GLOBAL) >= 0, "the file"); }
+
+    // The bytes of a file kept in memory (the core driver), as a file on disk would hold them.
+    std::string Image() const
+    {
+        const ssize_t size = H5Fget_file_image(file_.Get(), nullptr, 0);
+        Check(size >= 0, "the file's image");
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        Check(H5Fget_file_image(file_.Get(), bytes.data(), bytes.size()) == size, "the file's image");
+        return bytes;
+    }
 
 private:
     QuietHdf5Errors quiet_; // first, so that it is quiet before the file is made
@@ -114,12 +126,9 @@ void WriteAxis(const Hdf5Writer& writer, const char* name, const std::vector<std
     writer.Numbers(matrix.Get(), "indptr", indptr, H5T_NATIVE_INT64, indexType);
 }
 
-} // namespace
-
-void WriteBiomHdf5(const std::string& path, const CommunityTable& table, const std::string& id,
-                   const std::string& generatedBy)
+void FillBiom(const Hdf5Writer& writer, const CommunityTable& table, const std::string& id,
+              const std::string& generatedBy)
 {
-    const Hdf5Writer writer(path);
     std::uint64_t entries = 0;
     for (const Sample& sample : table.Samples)
         entries += sample.Counts.size();
@@ -129,8 +138,8 @@ void WriteBiomHdf5(const std::string& path, const CommunityTable& table, const s
     writer.IntegerAttribute("format-version", {2, 1});
     writer.TextAttribute("generated-by", generatedBy);
     writer.TextAttribute("creation-date", CreationDate());
-    writer.IntegerAttribute("shape", {static_cast<std::int64_t>(table.TypeCount),
-                                      static_cast<std::int64_t>(table.Samples.size())});
+    writer.IntegerAttribute(
+        "shape", {static_cast<std::int64_t>(table.TypeCount), static_cast<std::int64_t>(table.Samples.size())});
     writer.IntegerAttribute("nnz", {static_cast<std::int64_t>(entries)});
 
     std::vector<std::string> ids;
@@ -162,6 +171,26 @@ void WriteBiomHdf5(const std::string& path, const CommunityTable& table, const s
     }
     WriteAxis(writer, "sample", ids, indptr, indices, data);
     writer.Flush();
+}
+
+} // namespace
+
+void WriteBiomHdf5(const std::string& path, const CommunityTable& table, const std::string& id,
+                   const std::string& generatedBy)
+{
+    FillBiom(Hdf5Writer(path), table, id, generatedBy);
+}
+
+std::string BiomHdf5Image(const std::string& file, const CommunityTable& table, const std::string& id,
+                          const std::string& generatedBy)
+{
+    const Hdf5PropertyList access(H5Pcreate(H5P_FILE_ACCESS));
+    // Grown 1 MiB at a time, and never written to a file of that name.
+    if (!access.Valid() || H5Pset_fapl_core(access.Get(), std::size_t{1} << 20, false) < 0)
+        throw TableError(file + ": the HDF5 library cannot make a file in memory");
+    const Hdf5Writer writer(file, access.Get());
+    FillBiom(writer, table, id, generatedBy);
+    return writer.Image();
 }
 
 } // namespace moskelt::tables

@@ -13,4 +13,10 @@ namespace moskelt::tables {
 void WriteBiomHdf5(const std::string& path, const CommunityTable& table, const std::string& id,
                    const std::string& generatedBy);
 
+// The bytes of that file, made in memory: nothing is written to disk, so the
+// caller writes them where and how it writes its other output. file names the
+// output in messages.
+std::string BiomHdf5Image(const std::string& file, const CommunityTable& table, const std::string& id,
+                          const std::string& generatedBy);
+
 } // namespace moskelt::tables

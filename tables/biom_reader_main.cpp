@@ -2,7 +2,9 @@
 // it to standard output in the hand-over form of table_wire.h, or the refusal
 // naming NAME. moskelt-biom --write PATH ID BY: reads a table in that form from
 // standard input and writes it to PATH as BIOM 2.1, answering nothing or a
-// refusal. Programs run it so that only this helper loads the HDF5 library,
+// refusal. moskelt-biom --image NAME ID BY: the same, but answers the bytes of
+// the BIOM 2.1 file, made in memory, for the asking program to write (NAME
+// names the output in messages). Programs run it so that only this helper loads the HDF5 library,
 // and a crash or a hang inside it on a damaged file ends the helper, not them.
 #include "tables/biom_hdf5_process.h"
 #include "tables/biom_hdf5_reader.h"
@@ -48,13 +50,18 @@ bool ReadAll(std::string& bytes)
     }
 }
 
-std::string Write(const std::string& path, const std::string& id, const std::string& generatedBy)
+// Writes the table handed over to path, or answers its image when image is set.
+std::string Write(const std::string& path, const std::string& id, const std::string& generatedBy, bool image)
 {
     using namespace moskelt::tables;
     std::string bytes;
     if (!ReadAll(bytes))
         return RefusalToWire(path + ": the table to write could not be read from the asking program");
-    WriteBiomHdf5(path, TableFromWire(bytes, path), id, generatedBy);
+    const CommunityTable table = TableFromWire(bytes, path);
+    bytes = {};
+    if (image)
+        return BiomHdf5Image(path, table, id, generatedBy);
+    WriteBiomHdf5(path, table, id, generatedBy);
     return {};
 }
 
@@ -83,16 +90,19 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     using namespace moskelt::tables;
-    const bool write = argc == 5 && std::string_view(argv[1]) == "--write";
+    const bool image = argc == 5 && std::string_view(argv[1]) == "--image";
+    const bool write = image || (argc == 5 && std::string_view(argv[1]) == "--write");
     if (argc != 3 && !write) {
-        std::fputs("usage: moskelt-biom PATH NAME\n       moskelt-biom --write PATH ID GENERATED-BY\n", stderr);
+        std::fputs("usage: moskelt-biom PATH NAME\n       moskelt-biom --write PATH ID GENERATED-BY\n"
+                   "       moskelt-biom --image NAME ID GENERATED-BY\n",
+                   stderr);
         return 2;
     }
     const std::string file = argv[2];
     std::string answer;
     try {
         if (write)
-            answer = Write(argv[2], argv[3], argv[4]);
+            answer = Write(argv[2], argv[3], argv[4], image);
         else
             answer = TableToWire(ReadBiomHdf5(argv[1], file, [] { WriteAll({&BiomReaderProgressByte, 1}); }));
     } catch (const TableError& error) {

@@ -48,6 +48,9 @@ struct TableReadOptions {
     // label (a clustering cut-off such as "unique" or "0.03"): the label to
     // read. Empty: the first. The other kinds of table have no labels.
     std::string Label;
+    // Whether the caller chose Orientation; a delimited table read in the
+    // default orientation that may be the other way round gets a note.
+    bool OrientationChosen = false;
 };
 
 } // namespace moskelt::tables

@@ -9,17 +9,23 @@
 #include "tables/table_line_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace moskelt::tables {
 namespace {
 
+std::string Counted(std::size_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 bool AllCounts(const std::vector<std::string_view>& cells)
 {
-    return cells.size() >= 2
-           && std::all_of(cells.begin(), cells.end(),
-                          [](std::string_view cell) { return ReadCellCount(cell).Fault == CountFault::None; });
+    return cells.size() >= 2 && std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+               return ReadCellCount(cell).Fault == CountFault::None;
+           });
 }
 
 class DelimitedReader {
@@ -36,6 +42,7 @@ public:
             ReadTypeRows();
         else
             ReadSampleRows();
+        NoteDoubtfulOrientation();
         FitToCounts(table_, file_);
         return std::move(table_);
     }
@@ -52,18 +59,71 @@ private:
 
     bool Columns() const noexcept { return options_.Orientation == SamplesIn::Columns; }
 
+    // Moves to the next line that is not blank; false at the end.
+    bool NextLine()
+    {
+        while (lines_.Next())
+            if (!IsBlank(lines_.Line()))
+                return true;
+        return false;
+    }
+
+    // Splits the current line into cells_.
+    void SplitRow()
+    {
+        const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
+        if (fault.Column != 0)
+            FailAt(file_, lines_.Number(), fault.Column, fault.What);
+    }
+
     // The next line that is not blank, split into cells_; false at the end.
     bool NextRow()
     {
-        while (lines_.Next()) {
-            if (IsBlank(lines_.Line()))
+        if (!NextLine())
+            return false;
+        SplitRow();
+        return true;
+    }
+
+    // Reads a type row without quotes in one pass, its cells found and read as
+    // they come rather than split first: nearly every row of a large table
+    // is such a row, and most of its cells are "0". False for a row that
+    // holds a quote, which SplitRow takes apart.
+    bool ReadPlainTypeRow(NameRegister& types)
+    {
+        const std::string& line = lines_.Line();
+        if (line.find('"') != std::string::npos)
+            return false;
+        const char delimiter = delimiter_;
+        const std::size_t cells = static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter)) + 1;
+        CheckRowLength(cells, header_.size(), file_, lines_.Number());
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        const char* cellEnd = std::find(at, end, delimiter);
+        table_.TypeNames.push_back(CheckedName(types, WithoutSpaces(at, cellEnd), "type", lines_.Number(), 1));
+        Sample* sample = table_.Samples.data();
+        for (std::size_t column = 2; column <= cells; ++column, ++sample) {
+            at = cellEnd + 1;
+            if (at[0] == '0' && (at + 1 == end || at[1] == delimiter)) {
+                cellEnd = at + 1;
                 continue;
-            const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
-            if (fault.Column != 0)
-                FailAt(file_, lines_.Number(), fault.Column, fault.What);
-            return true;
+            }
+            cellEnd = at;
+            while (cellEnd != end && *cellEnd != delimiter)
+                ++cellEnd;
+            AddCountCellSlowly(*sample, table_.TypeCount, WithoutSpaces(at, cellEnd), file_, lines_.Number(), column);
         }
-        return false;
+        return true;
+    }
+
+    // A cell as SplitCells gives it: without the spaces around it.
+    static std::string_view WithoutSpaces(const char* begin, const char* end) noexcept
+    {
+        while (begin != end && *begin == ' ')
+            ++begin;
+        while (end != begin && end[-1] == ' ')
+            --end;
+        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     bool IsComment(const std::string& line) const
@@ -81,11 +141,7 @@ private:
                 break;
         }
         headerLine_ = lines_.Number();
-        // Lines that end in CR alone run together into one.
-        if (lines_.Line().find('\r') != std::string::npos)
-            FailAt(file_, headerLine_, 0,
-                   "the lines end in a carriage return alone (CR), as in old Mac files; save the table with LF or "
-                   "CR LF line ends");
+        RefuseLoneCarriageReturns(lines_.Line(), file_, headerLine_, "table");
         if (delimiter_ == 0)
             delimiter_ = DetectDelimiter(lines_.Line());
         const SplitFault fault = SplitCells(lines_.Line(), delimiter_, cells_);
@@ -136,11 +192,20 @@ private:
     {
         NameRegister types;
         std::size_t metadata = 0; // trailing columns that describe the types
-        while (NextRow()) {
+        std::optional<TextColumns> textColumns;
+        while (NextLine()) {
+            // The first row decides the metadata columns; rows after it without any go the plain way.
+            if (table_.TypeCount != 0 && metadata == 0 && ReadPlainTypeRow(types)) {
+                ++table_.TypeCount;
+                continue;
+            }
+            SplitRow();
             CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
             if (table_.TypeCount == 0 && (metadata = MetadataColumns(header_, cells_)) != 0) {
                 table_.Samples.resize(header_.size() - 1 - metadata);
-                table_.Notes.push_back(MetadataNote(header_, metadata));
+                textColumns.emplace(header_, metadata, cells_, lines_.Number());
+            } else if (textColumns) {
+                textColumns->Check(cells_, file_);
             }
             table_.TypeNames.push_back(CheckedName(types, cells_[0], "type", lines_.Number(), 1));
             for (std::size_t column = 2; column <= cells_.size() - metadata; ++column)
@@ -150,6 +215,29 @@ private:
         }
         if (table_.TypeCount == 0)
             FailAt(file_, headerLine_, 0, "the table is empty: no type rows follow the header row");
+        // Known only now that every row showed its text.
+        if (metadata != 0)
+            table_.Notes.push_back(MetadataNote(header_, metadata));
+    }
+
+    // R's write.csv writes a data frame with an empty corner, and vegan keeps
+    // its samples in rows; more samples than types is also unusual for a
+    // table with the samples in columns. Either way the reader says which way
+    // it read the table, unless the caller chose.
+    void NoteDoubtfulOrientation()
+    {
+        if (!Columns() || options_.OrientationChosen)
+            return;
+        const bool emptyCorner = header_.front().empty();
+        if (!emptyCorner && table_.Samples.size() <= table_.TypeCount)
+            return;
+        table_.Notes.push_back(
+            "the samples were read from the columns (" + Counted(table_.Samples.size(), "sample") + " of "
+            + Counted(table_.TypeCount, "type") + "); "
+            + (emptyCorner ? "the header row starts with an empty cell, as R's write.csv writes a data frame such as "
+                             "vegan's community matrix, which has its samples in rows"
+                           : "that is more samples than types")
+            + ": if the samples are the rows, give --samples-in rows");
     }
 
     void ReadSampleRows()

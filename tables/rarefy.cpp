@@ -11,12 +11,40 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace moskelt::tables {
 namespace {
 
 // The positions a draw holds at once: 2 GiB.
 constexpr std::uint64_t MostPositions = std::uint64_t{1} << 28;
+
+// Calls the caller's stop check once every Period steps of a loop whose steps
+// cost nanoseconds, so that asking costs nothing measurable.
+class StopPoll {
+public:
+    explicit StopPoll(const StopCheck& check) noexcept : check_(check) {}
+
+    void Step()
+    {
+        if (--left_ == 0) {
+            left_ = Period;
+            Check();
+        }
+    }
+
+    // Asks now, before a step that takes long by itself.
+    void Check() const
+    {
+        if (check_)
+            check_();
+    }
+
+private:
+    static constexpr std::uint32_t Period = 1u << 16;
+    const StopCheck& check_;
+    std::uint32_t left_ = Period;
+};
 
 // Uniform positions below total (Lemire's multiply-shift with rejection), so
 // the draw does not depend on the standard library's distributions. Below
@@ -83,11 +111,12 @@ private:
 // a repeat is seen at once, and the positions per type are counted by words.
 class PositionBits {
 public:
-    void Draw(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count)
+    void Draw(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count, StopPoll& stop)
     {
         words_.assign(static_cast<std::size_t>(total / 64 + 1), 0);
         UniformPositions uniform(generator, total);
         for (std::uint64_t found = 0; found < count;) {
+            stop.Step();
             const std::uint64_t position = uniform.Next();
             std::uint64_t& word = words_[static_cast<std::size_t>(position / 64)];
             const std::uint64_t bit = std::uint64_t{1} << (position % 64);
@@ -118,18 +147,41 @@ private:
     std::vector<std::uint64_t> words_;
 };
 
+// Sorts positions from `from` on in blocks, then merges the blocks pairwise,
+// asking between steps whether to stop: one sort of 2^28 positions would
+// take seconds without a word.
+void SortAskingToStop(std::vector<std::uint64_t>& positions, std::size_t from, StopPoll& stop)
+{
+    constexpr std::size_t Block = std::size_t{1} << 18;
+    const auto at = [&](std::size_t index) {
+        return positions.begin() + static_cast<std::ptrdiff_t>(std::min(index, positions.size()));
+    };
+    for (std::size_t begin = from; begin < positions.size(); begin += Block) {
+        stop.Check();
+        std::sort(at(begin), at(begin + Block));
+    }
+    for (std::size_t width = Block; from + width < positions.size(); width *= 2)
+        for (std::size_t begin = from; begin + width < positions.size(); begin += 2 * width) {
+            stop.Check();
+            std::inplace_merge(at(begin), at(begin + width), at(begin + 2 * width));
+        }
+}
+
 // For a sample of many isolates: the positions themselves, sorted, drawn in
 // rounds that replace the repeats of the round before.
 void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uint64_t count,
-                       std::vector<std::uint64_t>& positions)
+                       std::vector<std::uint64_t>& positions, StopPoll& stop)
 {
     positions.clear();
     UniformPositions uniform(generator, total);
     while (positions.size() < count) {
         const std::size_t kept = positions.size();
-        for (std::uint64_t i = kept; i < count; ++i)
+        for (std::uint64_t i = kept; i < count; ++i) {
+            stop.Step();
             positions.push_back(uniform.Next());
-        std::sort(positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
+        }
+        SortAskingToStop(positions, kept, stop);
+        stop.Check();
         std::inplace_merge(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     }
@@ -137,8 +189,8 @@ void DistinctPositions(std::mt19937_64& generator, std::uint64_t total, std::uin
 
 } // namespace
 
-SampleDraws::SampleDraws(const Sample& sample, std::uint32_t seed)
-    : source_(sample), order_(InTypeOrder(sample)), generator_(seed)
+SampleDraws::SampleDraws(const Sample& sample, std::uint32_t seed, StopCheck stop)
+    : source_(sample), order_(InTypeOrder(sample)), generator_(seed), stop_(std::move(stop))
 {
 }
 
@@ -156,11 +208,12 @@ Sample SampleDraws::Next(std::uint64_t depth)
                          + std::to_string(MostPositions) + " isolates drawn or left behind)");
     // Bits while they take no more memory than the positions would.
     const bool bits = total / 64 <= positions;
+    StopPoll stop(stop_);
     PositionBits drawnBits;
     if (bits)
-        drawnBits.Draw(generator_, total, positions);
+        drawnBits.Draw(generator_, total, positions, stop);
     else
-        DistinctPositions(generator_, total, positions, positions_);
+        DistinctPositions(generator_, total, positions, positions_, stop);
 
     Sample drawn;
     drawn.Name = source_.Name;
@@ -168,6 +221,7 @@ Sample SampleDraws::Next(std::uint64_t depth)
     std::uint64_t begin = 0; // where the current type's isolates begin
     auto position = positions_.begin();
     for (const std::size_t i : order_) {
+        stop.Step();
         const std::uint64_t count = source_.Counts[i];
         std::uint64_t hits = 0;
         if (bits) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tables/community_table.h"
+#include "tables/stop_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace moskelt::tables {
 // (drawn, or left behind when most are drawn) is refused with a TableError.
 class SampleDraws {
 public:
-    SampleDraws(const Sample& sample, std::uint32_t seed);
+    // stop is called often while a draw runs (tables/stop_check.h).
+    SampleDraws(const Sample& sample, std::uint32_t seed, StopCheck stop = {});
 
     // The next draw of depth isolates: a sample of the same name whose counts
     // (non-zero only) and types follow the table's type order.
@@ -32,6 +34,7 @@ private:
     std::vector<std::size_t> order_; // the positions of the counts in type order
     std::mt19937_64 generator_;
     std::vector<std::uint64_t> positions_;
+    StopCheck stop_;
 };
 
 // A statistic of one draw: the values it gives for the counts of the draw

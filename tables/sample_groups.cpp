@@ -32,12 +32,13 @@ SampleGroups ReadSampleGroups(std::istream& in, const std::string& file, const C
     std::vector<std::size_t> namedIn(table.Samples.size(), 0); // the line that named each sample
     std::unordered_map<std::string, std::size_t> groupPlaces;
 
-    TableLineReader lines(in, file);
+    TableLineReader lines(in, file, MaxGroupLineBytes);
     char delimiter = 0;
     std::vector<std::string_view> cells;
     while (lines.Next()) {
         if (IsBlank(lines.Line()))
             continue;
+        RefuseLoneCarriageReturns(lines.Line(), file, lines.Number(), "group file");
         const bool first = delimiter == 0;
         if (first)
             delimiter = DetectDelimiter(lines.Line());

@@ -25,7 +25,12 @@ struct SampleGroups {
 // may be quoted). A first line of "sample" and "group" (in any case) is a
 // header and passed over; blank lines are too. A line without two cells, an
 // empty group, a sample the table lacks or a sample named twice is refused
-// with a TableError naming the file, the line and the column.
+// with a TableError naming the file, the line and the column; so is a line
+// longer than MaxGroupLineBytes and a file whose lines end in CR alone.
+// A line of the group file holds two names: one longer than this is refused
+// rather than read on (as from /dev/zero) without limit.
+inline constexpr std::size_t MaxGroupLineBytes = std::size_t{1} << 20;
+
 SampleGroups ReadSampleGroups(std::istream& in, const std::string& file, const CommunityTable& table);
 
 struct GroupChoice {
@@ -34,8 +39,9 @@ struct GroupChoice {
 };
 
 struct GroupedChoice {
-    std::vector<GroupChoice> Groups; // in the order of SampleGroups::Names; groups none of the chosen is in are left out
-    std::vector<std::string> Notes;  // one sentence for the chosen samples that are in no group
+    std::vector<GroupChoice>
+        Groups;                     // in the order of SampleGroups::Names; groups none of the chosen is in are left out
+    std::vector<std::string> Notes; // one sentence for the chosen samples that are in no group
 };
 
 // The chosen samples split by group.

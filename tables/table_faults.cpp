@@ -31,6 +31,15 @@ std::string Shortened(std::string_view text)
     return shortened;
 }
 
+std::string SizeText(std::size_t bytes)
+{
+    if (bytes % (std::size_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
+    if (bytes % (std::size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::string Quoted(std::string_view name)
 {
     std::string quoted(1, '\'');
@@ -67,8 +76,8 @@ bool AddCount(Sample& sample, std::size_t type, std::uint64_t count)
     return true;
 }
 
-void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file, std::size_t line,
-                        std::size_t column)
+void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                        std::size_t line, std::size_t column)
 {
     const CountReading count = ReadCellCount(cell);
     if (count.Fault != CountFault::None)

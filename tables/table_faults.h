@@ -23,6 +23,9 @@ namespace moskelt::tables {
 // its control characters made visible (visible_text.h).
 std::string Shortened(std::string_view text);
 
+// "1 GiB", "64 MiB" or "1000 bytes", for the limits messages name.
+std::string SizeText(std::size_t bytes);
+
 // 'name' quoted for a message, cut short when long.
 std::string Quoted(std::string_view name);
 
@@ -46,10 +49,10 @@ bool AddCount(Sample& sample, std::size_t type, std::uint64_t count);
 // Reads cell as a count of type and adds it to sample unless it is 0. A cell that is
 // no count, or one that takes the sample's total past 2^64 - 1, is refused
 // with a message naming the file, the line and the column.
-void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file, std::size_t line,
-                        std::size_t column);
-inline void AddCountCell(Sample& sample, std::size_t type, std::string_view cell, const std::string& file, std::size_t line,
-                         std::size_t column)
+void AddCountCellSlowly(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                        std::size_t line, std::size_t column);
+inline void AddCountCell(Sample& sample, std::size_t type, std::string_view cell, const std::string& file,
+                         std::size_t line, std::size_t column)
 {
     // Most cells of a real table are "0": they are passed over here, without a call.
     if (cell.size() != 1 || cell[0] != '0')

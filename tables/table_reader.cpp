@@ -4,50 +4,30 @@
 #include "tables/abund_reader.h"
 #include "tables/biom_hdf5_process.h"
 #include "tables/biom_json_reader.h"
+#include "tables/delimited_fields.h"
 #include "tables/delimited_reader.h"
+#include "tables/gzip_input.h"
 #include "tables/shared_reader.h"
 #include "tables/table_faults.h"
+#include "tables/table_formats.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace moskelt::tables {
 namespace {
-
-constexpr std::string_view Hdf5Signature("\x89HDF\r\n\x1a\n", 8);
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-// HDF5 looks for its signature at 0 and after a user block of 512, 1024, 2048 ... bytes.
-constexpr std::size_t UserBlockSizes[] = {0, 512, 1024, 2048};
-
-// Enough of the start to see the signature, a JSON brace after blank lines,
-// or the first three names of a .shared header.
-constexpr std::size_t DetectionBytes = 4096;
-
-struct StartLine {
-    std::string_view Text;
-    bool Complete = true; // false: the line goes on past the bytes looked at
-};
-
-// The first line that holds more than spaces, without its line end.
-StartLine FirstLine(std::string_view text) noexcept
-{
-    for (;;) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.find_first_not_of(' ') != std::string_view::npos || end == std::string_view::npos)
-            return {line, end != std::string_view::npos};
-        text.remove_prefix(end + 1);
-    }
-}
 
 std::string ReadStart(std::istream& in)
 {
@@ -73,20 +53,16 @@ void CheckNoLabel(TableKind kind, const std::string& file, const TableReadOption
                          + " cannot be chosen: only mothur's .shared, .rabund and .sabund files have labels");
 }
 
-CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file,
-                             const TableReadOptions& options, AbundForm form = AbundForm::Unknown)
+CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file, const TableReadOptions& options,
+                             AbundForm form = AbundForm::Unknown)
 {
     CheckNoLabel(kind, file, options);
     switch (kind) {
-    case TableKind::Shared:
-        return ReadSharedTable(in, file, options.Label);
-    case TableKind::MothurAbund:
-        return ReadAbundFile(in, file, options.Label, form);
-    case TableKind::BiomJson:
-        return ReadBiomJson(in, file);
+    case TableKind::Shared: return ReadSharedTable(in, file, options.Label);
+    case TableKind::MothurAbund: return ReadAbundFile(in, file, options.Label, form);
+    case TableKind::BiomJson: return ReadBiomJson(in, file);
     case TableKind::Delimited:
-    case TableKind::BiomHdf5:
-        break;
+    case TableKind::BiomHdf5: break;
     }
     return ReadDelimitedTable(in, file, options);
 }
@@ -94,20 +70,95 @@ CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string
 // Refuses, saying what it is, a file that no reader could make sense of.
 void RefuseUnreadable(std::string_view start, const std::string& file)
 {
-    if (start.starts_with("\x1F\x8B"))
-        throw TableError(file + ": the file is compressed with gzip; unpack it first (gunzip)");
-    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-        throw TableError(file + ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as "
-                                "UTF-8 (a spreadsheet's \"CSV UTF-8\")");
+    if (const std::optional<std::string> what = UnreadableKind(start))
+        throw TableError(file + ": " + *what);
 }
 
-std::string SizeText(std::size_t bytes)
+std::string ReadStart(GzipReader& reader)
 {
-    if (bytes % (std::size_t{1} << 30) == 0)
-        return std::to_string(bytes >> 30) + " GiB";
-    if (bytes % (std::size_t{1} << 20) == 0)
-        return std::to_string(bytes >> 20) + " MiB";
-    return std::to_string(bytes) + " bytes";
+    std::string start(DetectionBytes, '\0');
+    std::size_t size = 0;
+    while (size < start.size())
+        if (const std::size_t got = reader.Read(start.data() + size, start.size() - size))
+            size += got;
+        else
+            break;
+    start.resize(size);
+    return start;
+}
+
+// The unpacked bytes of a gzip input in a temporary file, removed with this,
+// for the HDF5 library, which reads only named files.
+class UnpackedFile {
+public:
+    UnpackedFile(GzipReader& reader, const std::string& file)
+    {
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/moskelt-unpacked-XXXXXX";
+        const int descriptor = ::mkstemp(path_.data());
+        if (descriptor < 0)
+            throw TableError(file + ": cannot unpack the table into a temporary file: " + std::strerror(errno));
+        std::FILE* out = ::fdopen(descriptor, "wb");
+        std::vector<char> buffer(std::size_t{1} << 16);
+        try {
+            while (const std::size_t got = reader.Read(buffer.data(), buffer.size()))
+                if (std::fwrite(buffer.data(), 1, got, out) != got)
+                    throw TableError(file + ": cannot unpack the table into a temporary file: " + std::strerror(errno));
+        } catch (...) {
+            std::fclose(out);
+            ::unlink(path_.c_str());
+            throw;
+        }
+        if (std::fclose(out) != 0) {
+            ::unlink(path_.c_str());
+            throw TableError(file + ": cannot unpack the table into a temporary file: " + std::strerror(errno));
+        }
+    }
+    ~UnpackedFile() { ::unlink(path_.c_str()); }
+    UnpackedFile(const UnpackedFile&) = delete;
+    UnpackedFile& operator=(const UnpackedFile&) = delete;
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Reads the table that the gzip input in holds, from where in stands; in must
+// be able to seek back there, since the kind is found first.
+CommunityTable ReadUnpacked(std::istream& in, const std::string& file, const TableReadOptions& options,
+                            const BiomReaderProcess& biom, AbundForm form)
+{
+    const std::istream::pos_type origin = in.tellg();
+    const auto fromStart = [&] {
+        in.clear();
+        if (origin == std::istream::pos_type(-1) || !in.seekg(origin))
+            throw TableError(file + ": the input cannot be read from its start again");
+        return StreamSource(in, file);
+    };
+    std::string start;
+    {
+        GzipReader reader(fromStart(), file);
+        start = ReadStart(reader);
+    }
+    RefuseUnreadable(start, file);
+    const TableKind kind = DetectTableKind(start);
+    if (kind == TableKind::BiomHdf5) {
+        CheckNoLabel(kind, file, options);
+        GzipReader reader(fromStart(), file);
+        const UnpackedFile unpacked(reader, file);
+        return ReadBiomHdf5InProcess(unpacked.Path(), file, biom);
+    }
+    GzipStreamBuf buffer(fromStart(), file);
+    std::istream text(&buffer);
+    try {
+        CommunityTable table = ReadTextTable(kind, text, file, options, form);
+        buffer.Rethrow();
+        return table;
+    } catch (const TableError&) {
+        // A refusal of the unpacking ended the text early, whatever the reader made of that.
+        buffer.Rethrow();
+        throw;
+    }
 }
 
 // Whether path is a pipe or a device, which can be read only once.
@@ -117,43 +168,41 @@ bool ReadOnlyOnce(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
 }
 
-// Detects the kind from the start of in and puts in back where it started.
-TableKind DetectAndRewind(std::istream& in, const std::string& file)
+// The first bytes of in; in is put back where it started.
+std::string PeekStart(std::istream& in, const std::string& file)
 {
     const std::istream::pos_type origin = in.tellg();
-    const std::string start = ReadStart(in);
-    RefuseUnreadable(start, file);
-    const TableKind kind = DetectTableKind(start);
+    std::string start = ReadStart(in);
     if (in.bad())
         throw TableError(file + ": the file cannot be read");
     in.clear();
     if (origin == std::istream::pos_type(-1) || !in.seekg(origin))
         throw TableError(file + ": the input cannot be read from its start again");
-    return kind;
+    return start;
+}
+
+// Reads the table in holds, which can seek; path is the file it was opened
+// from, or nothing for input that is no named file (then HDF5 is refused).
+CommunityTable ReadSeekable(std::istream& in, const std::string& file, const TableReadOptions& options,
+                            const BiomReaderProcess& biom, const std::string* path)
+{
+    const std::string start = PeekStart(in, file);
+    const AbundForm form = path != nullptr ? AbundFormOfName(WithoutGzipEnding(*path)) : AbundForm::Unknown;
+    if (IsGzip(start))
+        return WithIsolates(ReadUnpacked(in, file, options, biom, form), file);
+    RefuseUnreadable(start, file);
+    const TableKind kind = DetectTableKind(start);
+    if (kind != TableKind::BiomHdf5)
+        return WithIsolates(ReadTextTable(kind, in, file, options, form), file);
+    if (path == nullptr)
+        throw TableError(file + ": a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
+    CheckNoLabel(kind, file, options);
+    return WithIsolates(ReadBiomHdf5InProcess(*path, file, biom), file);
 }
 
 } // namespace
 
-TableKind DetectTableKind(std::string_view start) noexcept
-{
-    for (const std::size_t offset : UserBlockSizes)
-        if (start.size() >= offset && start.substr(offset).starts_with(Hdf5Signature))
-            return TableKind::BiomHdf5;
-    if (start.starts_with(ByteOrderMark))
-        start.remove_prefix(ByteOrderMark.size());
-    // A JSON array is no BIOM table either, but the JSON reader says so.
-    const std::size_t first = start.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && (start[first] == '{' || start[first] == '['))
-        return TableKind::BiomJson;
-    const StartLine line = FirstLine(start);
-    if (IsSharedHeader(line.Text))
-        return TableKind::Shared;
-    return IsAbundLine(line.Text, line.Complete || start.size() < DetectionBytes) ? TableKind::MothurAbund
-                                                                                  : TableKind::Delimited;
-}
-
-CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options,
-                             const BiomReaderProcess& biom)
+CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options, const BiomReaderProcess& biom)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
@@ -170,21 +219,12 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
     }
     if (!in)
         throw TableError(path + ": cannot be read: " + std::strerror(errno));
-    const TableKind kind = DetectAndRewind(in, path);
-    if (kind == TableKind::BiomHdf5) {
-        CheckNoLabel(kind, path, options);
-        in.close();
-        return WithIsolates(ReadBiomHdf5InProcess(path, path, biom), path);
-    }
-    return WithIsolates(ReadTextTable(kind, in, path, options, AbundFormOfName(path)), path);
+    return ReadSeekable(in, path, options, biom, &path);
 }
 
 CommunityTable ReadTableStream(std::istream& in, const std::string& file, const TableReadOptions& options)
 {
-    const TableKind kind = DetectAndRewind(in, file);
-    if (kind == TableKind::BiomHdf5)
-        throw TableError(file + ": a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
-    return WithIsolates(ReadTextTable(kind, in, file, options), file);
+    return ReadSeekable(in, file, options, {}, nullptr);
 }
 
 bool StartsAsTypedList(const std::string& path)
@@ -193,13 +233,36 @@ bool StartsAsTypedList(const std::string& path)
     if (!std::filesystem::is_regular_file(path, error))
         return false;
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes = ReadStart(in);
-    std::string_view start = bytes;
-    if (DetectTableKind(start) != TableKind::Delimited)
+    const std::string start = ReadStart(in);
+    return DetectTableKind(start) == TableKind::Delimited && IsTypedListLine(FirstLineOf(start));
+}
+
+bool ContentShowsATable(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return false;
-    if (start.starts_with(ByteOrderMark))
-        start.remove_prefix(ByteOrderMark.size());
-    return IsTypedListLine(FirstLine(start).Text);
+    std::ifstream in(path, std::ios::binary);
+    std::string start = ReadStart(in);
+    if (UnreadableKind(start))
+        return true; // for the reader to say what it is
+    if (!IsGzip(start))
+        return DetectTableKind(start) != TableKind::Delimited;
+    try {
+        in.clear();
+        in.seekg(0);
+        GzipReader reader(StreamSource(in, path), path);
+        start = ReadStart(reader);
+    } catch (const TableError&) {
+        return true; // damaged: the reader says how
+    }
+    if (UnreadableKind(start) || DetectTableKind(start) != TableKind::Delimited)
+        return true;
+    // Unpacked text is a table when its first line names more than one column
+    // and is not the first line of a typed list.
+    std::string line(FirstLineOf(start));
+    std::vector<std::string_view> cells;
+    return SplitCells(line, DetectDelimiter(line), cells).Column == 0 && cells.size() >= 2 && !IsTypedListLine(line);
 }
 
 CommunityTable ReadTableInput(const InputRead& read, const std::string& file, const TableReadOptions& options,

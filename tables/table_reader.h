@@ -4,6 +4,7 @@
 
 #include "tables/biom_hdf5_process.h"
 #include "tables/community_table.h"
+#include "tables/table_formats.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,16 +14,10 @@
 
 namespace moskelt::tables {
 
-enum class TableKind { Delimited, Shared, BiomJson, BiomHdf5, MothurAbund };
-
-// The kind of table whose first bytes are start: the HDF5 signature, then a
-// JSON object, then a .shared header line, then a line of mothur's .rabund
-// or .sabund; anything else is delimited text.
-TableKind DetectTableKind(std::string_view start) noexcept;
-
 // Reads the file at path, which also names it in messages. A pipe (a FIFO,
 // /dev/stdin, a shell's <(...)) is read once, as standard input is. A BIOM 2.1
-// (HDF5) table is read by the helper process that biom names.
+// (HDF5) table is read by the helper process that biom names. Input
+// compressed with gzip is unpacked as it is read, whatever its name.
 CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& options,
                              const BiomReaderProcess& biom = {});
 
@@ -30,6 +25,13 @@ CommunityTable ReadTableFile(const std::string& path, const TableReadOptions& op
 // first line that is not blank is delimited text of numbers alone ("1,12").
 // A list saved under a table's name is read as the list it is.
 bool StartsAsTypedList(const std::string& path);
+
+// Whether the content of the regular file at path shows it to be a table,
+// whatever its name: a BIOM or mothur file, a zip archive or UTF-16 text (for
+// the reader to say what it is), or gzip that unpacks to any of these or to
+// delimited text whose first line names columns. Plain delimited text is not
+// told from a list by its content: its name or --table decides.
+bool ContentShowsATable(const std::string& path);
 
 // The most a table read from a pipe may hold: it is kept in memory, since a
 // BIOM file may have to be read twice.

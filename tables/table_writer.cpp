@@ -23,8 +23,9 @@ void AppendCount(std::string& line, std::uint64_t count)
 // could not be read otherwise, since biom-format reads TSV cells as they stand.
 void AppendCell(std::string& line, std::string_view cell, char delimiter)
 {
-    const bool plain = delimiter == '\t' ? cell.find_first_of("\t\r\n") == std::string_view::npos && !cell.starts_with('"')
-                                         : cell.find_first_of(std::string{delimiter} + "\"\r\n") == std::string_view::npos;
+    const bool plain = delimiter == '\t'
+                           ? cell.find_first_of("\t\r\n") == std::string_view::npos && !cell.starts_with('"')
+                           : cell.find_first_of(std::string{delimiter} + "\"\r\n") == std::string_view::npos;
     if (plain) {
         line += cell;
         return;
@@ -75,26 +76,6 @@ std::string CreationDate()
     gmtime_r(&now, &utc);
     char text[32];
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc));
-}
-
-std::optional<TableFormat> TableFormatOfName(std::string_view path) noexcept
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.find_last_of("/\\");
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return std::nullopt;
-    std::string extension;
-    for (const char c : path.substr(dot + 1))
-        extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (extension == "csv")
-        return TableFormat::Csv;
-    if (extension == "tsv" || extension == "txt")
-        return TableFormat::Tsv;
-    if (extension == "json")
-        return TableFormat::BiomJson;
-    if (extension == "biom" || extension == "h5" || extension == "hdf5")
-        return TableFormat::BiomHdf5;
-    return std::nullopt;
 }
 
 void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char delimiter, SamplesIn orientation)

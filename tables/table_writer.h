@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tables/community_table.h"
+#include "tables/table_formats.h" // the format a file name asks for
 
 #include <optional>
 #include <ostream>
@@ -11,13 +12,6 @@
 #include <string_view>
 
 namespace moskelt::tables {
-
-enum class TableFormat { Csv, Tsv, BiomJson, BiomHdf5 };
-
-// The format a file name asks for: ".csv"; ".tsv" or ".txt"; ".json" (BIOM
-// 1.0); ".biom", ".h5" or ".hdf5" (BIOM 2.1, what QIIME 2 and biom-format
-// write today). Nothing for any other name.
-std::optional<TableFormat> TableFormatOfName(std::string_view path) noexcept;
 
 // Writes a delimited table (Csv or Tsv), every cell written, zeros included.
 // With SamplesIn::Columns the types are rows and the corner reads "#OTU ID"

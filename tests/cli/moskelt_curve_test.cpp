@@ -308,6 +308,8 @@ TEST(MoskeltCurve, CtrlCEndsAStatisticsComputation)
     const QStringList cases[] = {
         {"--model", "types", listPath("one-huge-type.txt")},
         {"--model", "types", QStringLiteral(MOSKELT_CURVE_TABLES "/one-huge-sample.csv")},
+        // One deep draw of 2^26 of the sample's isolates.
+        {"--subsample", "67108864", QStringLiteral(MOSKELT_CURVE_TABLES "/one-huge-sample.csv")},
     };
     for (const QStringList& arguments : cases) {
         QTemporaryDir folder;

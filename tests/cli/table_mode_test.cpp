@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace moskelt {
@@ -72,6 +75,60 @@ TEST(TableMode, ReadsATableByItsEndingOrByTheOption)
     const CurveOutcome asList = runCurve({tablePath("study.txt")});
     EXPECT_EQ(asList.exitCode, 1);
     EXPECT_EQ(asList.err, "moskelt-curve: 'OTU' ist kein g\xC3\xBCltiger Integerwert.\n");
+}
+
+// Content that shows a table is read as one whatever the file is called: gzip
+// (unpacked as it is read) and mothur's files; a zip archive is named as such.
+TEST(TableMode, ContentShowsATableWhateverItsName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString packed = folder.filePath(QStringLiteral("study-packed"));
+    QProcess gzip;
+    gzip.setStandardInputFile(Study);
+    gzip.setStandardOutputFile(packed);
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    ASSERT_TRUE(gzip.waitForFinished());
+    const CurveOutcome plain = runCurve({"--exact", Study});
+    const CurveOutcome unpacked = runCurve({"--exact", packed});
+    EXPECT_EQ(unpacked.exitCode, 0) << unpacked.err.toStdString();
+    EXPECT_EQ(unpacked.out, plain.out);
+
+    // A typed list in gzip is unpacked as a list.
+    const QString list = folder.filePath(QStringLiteral("list.txt"));
+    QFile listFile(list);
+    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
+    listFile.write("1,12\n2,15\n3,2\n4,1\n");
+    listFile.close();
+    QProcess gzipList;
+    gzipList.setStandardInputFile(list);
+    gzipList.setStandardOutputFile(list + ".gz");
+    gzipList.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    ASSERT_TRUE(gzipList.waitForFinished());
+    const CurveOutcome packedList = runCurve({"--estimate", list + ".gz"});
+    EXPECT_EQ(packedList.exitCode, 0) << packedList.err.toStdString();
+    EXPECT_EQ(packedList.out, runCurve({"--estimate", list}).out);
+    EXPECT_TRUE(packedList.out.contains("observed,4,")) << packedList.out.toStdString();
+
+    const QString rabund = folder.filePath(QStringLiteral("otus.rabund"));
+    QFile rabundFile(rabund);
+    ASSERT_TRUE(rabundFile.open(QIODevice::WriteOnly));
+    rabundFile.write("0.03\t3\t6\t1\t1\n");
+    rabundFile.close();
+    const CurveOutcome mothur = runCurve({"--exact", rabund});
+    EXPECT_TRUE(mothur.out.startsWith(CurveHeader)) << mothur.err.toStdString();
+    EXPECT_EQ(mothur.out, runCurve({"--exact", "--table", rabund}).out);
+
+    const QString qza = folder.filePath(QStringLiteral("table.qza"));
+    QFile qzaFile(qza);
+    ASSERT_TRUE(qzaFile.open(QIODevice::WriteOnly));
+    qzaFile.write(QByteArray("PK\x03\x04\x14\0\0\0", 8));
+    qzaFile.close();
+    const CurveOutcome archive = runCurve({"--exact", qza});
+    EXPECT_EQ(archive.exitCode, 1);
+    EXPECT_TRUE(archive.err.contains("the file is a zip archive, such as a QIIME 2 artifact (.qza)"))
+        << archive.err.toStdString();
+    EXPECT_TRUE(archive.err.contains("qiime tools export")) << archive.err.toStdString();
 }
 
 // A typed list is comma-separated itself: saved as .csv it is still read as a
@@ -305,6 +362,30 @@ TEST(TableMode, SubsampleWritesTheFormatTheNameAsksFor)
               QStringList({"r.biom", "r.csv", "r.json", "r.tsv"}));
 }
 
+// BIOM 2.1 is written as every other output is: a link leads to the file
+// written, and its mode and other names stay.
+TEST(TableMode, SubsampleWritesBiomAsItWritesText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string target = folder.filePath("target.biom").toStdString();
+    const std::string link = folder.filePath("link.biom").toStdString();
+    const std::string other = folder.filePath("other-name.biom").toStdString();
+    std::ofstream(target) << "earlier";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_hard_link(target, other);
+
+    const CurveOutcome written = runCurve({"--subsample", "10", "-o", QString::fromStdString(link), Study});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(contentsOf(QString::fromStdString(target)).startsWith("\x89HDF"));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
+    EXPECT_EQ(contentsOf(QString::fromStdString(other)), contentsOf(QString::fromStdString(target)));
+}
+
 // --subsample --estimate: estimators at the depth, mean and SD over -r draws;
 // the first draw is the one --subsample writes.
 TEST(TableMode, SubsampleEstimateAveragesTheDraws)
@@ -336,7 +417,8 @@ TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
     const QByteArray table = "OTU,S1,S2,S3,S4,S5,S6,S7,S8\nt1,2,2,2,2,2,2,2,1\nt2,4,2,3,2,2,2,2,1\n";
     QTemporaryDir folder;
     const QString notes = folder.filePath("notes.txt");
-    const CurveOutcome outcome = runCurve({"--table", "--estimate", "--notes", notes}, table);
+    // The orientation is given, since eight samples of two types would get a note on it.
+    const CurveOutcome outcome = runCurve({"--table", "--samples-in", "columns", "--estimate", "--notes", notes}, table);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     const QByteArray kind = "the list has doubletons but no singletons";
     EXPECT_EQ(outcome.err.count(kind), 1) << outcome.err.toStdString();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -79,16 +81,22 @@ TEST(BiomHdf5Process, AHelperThatFailsEndsWithAMessage)
         {"hang after some progress", "printf ..; exec sleep 30",
          "t.biom: the HDF5 library gave no sign of progress for 0.3 s while reading the table and was stopped; the "
          "file may be damaged"},
-        {"garbage", "printf 'moskelt table 1\\nxy'", "t.biom: the BIOM 2.1 reader handed back something that is no table"},
+        {"garbage", "printf 'moskelt table 1\\nxy'",
+         "t.biom: the BIOM 2.1 reader handed back something that is no table"},
         {"nothing", "exit 0", "t.biom: the BIOM 2.1 reader handed back something that is no table"},
     };
     for (const auto& c : cases) {
         const std::string helper = FakeHelper("helper.sh", c.Body);
-        EXPECT_EQ(Refusal([&] { ReadBiomHdf5InProcess("x.biom", "t.biom", {helper, 300ms}); }), c.Message)
+        EXPECT_EQ(Refusal([&] {
+                      ReadBiomHdf5InProcess("x.biom", "t.biom", {helper, 300ms});
+                  }),
+                  c.Message)
             << c.Behaviour;
     }
     const std::string failing = FakeHelper("failing.sh", "exit 3");
-    EXPECT_EQ(Refusal([&] { ReadBiomHdf5InProcess("x.biom", "t.biom", {failing, 300ms}); }),
+    EXPECT_EQ(Refusal([&] {
+                  ReadBiomHdf5InProcess("x.biom", "t.biom", {failing, 300ms});
+              }),
               "t.biom: the BIOM 2.1 reader " + failing + " ended with status 3");
     const std::string missing = test::TempPath("no-helper");
     EXPECT_EQ(Refusal([&] { ReadBiomHdf5InProcess("x.biom", "t.biom", {missing}); }),
@@ -115,9 +123,39 @@ TEST(BiomHdf5Process, ADamagedFileThatBreaksTheLibraryEndsWithAMessage)
         // Another version of the library may refuse the file in its own words instead.
         EXPECT_TRUE(message.starts_with(c.Start) || message.starts_with("t.biom: /")) << c.Name << ": " << message;
     }
-    const CommunityTable original =
-        ReadBiomHdf5InProcess(MOSKELT_TABLE_FIXTURES "/damaged-hdf5/original.biom", "t.biom", {MOSKELT_BIOM_READER, 3s});
+    const CommunityTable original = ReadBiomHdf5InProcess(MOSKELT_TABLE_FIXTURES "/damaged-hdf5/original.biom",
+                                                          "t.biom", {MOSKELT_BIOM_READER, 3s});
     EXPECT_EQ(Summary(original), "A: 12 2 5 | B: 3 1 7 | C:");
+}
+
+// The file made in memory reads back as the table, and nothing is written to
+// disk; a stop check that asks to stop ends the helper at once.
+TEST(BiomHdf5Process, HandsBackTheFileItMakesInMemory)
+{
+    CommunityTable table;
+    table.TypeCount = 3;
+    table.TypeNames = {"OTU1", "OTU2", "never seen"};
+    table.Samples = {{"A", {5, 2}, {1, 0}, 7}, {"B", {3}, {1}, 3}};
+    BiomReaderProcess helper{MOSKELT_BIOM_READER};
+    const std::string bytes = BiomHdf5ImageInProcess("out.biom", table, "rarefied", "moskelt tests", helper);
+    const std::string path = test::TempPath("image.biom");
+    std::ofstream(path, std::ios::binary) << bytes;
+    const CommunityTable back = ReadBiomHdf5InProcess(path, "image.biom", helper);
+    EXPECT_EQ(Summary(back), "A: 2 5 | B: 3");
+    EXPECT_EQ(back.TypeNames, table.TypeNames);
+    EXPECT_FALSE(std::filesystem::exists("out.biom"));
+
+    struct Stopped {};
+    helper.Stop = [] { throw Stopped{}; };
+    bool stopped = false;
+    try {
+        BiomHdf5ImageInProcess("out.biom", table, "rarefied", "moskelt tests", helper);
+    } catch (const Stopped&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    // The helper was ended and waited for: this process has no child left.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -20,7 +21,9 @@ CommunityTable Read(const std::string& text, TableReadOptions options)
     return ReadDelimitedTable(in, "t.csv", options);
 }
 
-const TableReadOptions Columns{};
+// Chosen, so that the small tables here, which often hold more samples than
+// types, read without the note on the orientation.
+const TableReadOptions Columns{SamplesIn::Columns, 0, {}, true};
 const TableReadOptions Rows{SamplesIn::Rows, 0, {}};
 
 struct ReadCase {
@@ -54,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TabFoundFromTheHeader", "OTU\tA,x\tB\nt1\t1\t2\n", Columns, "A,x: 1 | B: 2", 1},
         ReadCase{"SemicolonFoundFromTheHeader", "OTU;A,x;B\nt1;1;2\n", Columns, "A,x: 1 | B: 2", 1},
         ReadCase{"TieGoesToTheSemicolon", "OTU;A,B\nt1;7\n", Columns, "A,B: 7", 1},
-        ReadCase{"ForcedDelimiterOverridesTheHeader", "OTU\tA,B,C\nt1\t5\n", TableReadOptions{SamplesIn::Columns, '\t', {}},
-                 "A,B,C: 5", 1},
+        ReadCase{"ForcedDelimiterOverridesTheHeader", "OTU\tA,B,C\nt1\t5\n",
+                 TableReadOptions{SamplesIn::Columns, '\t', {}}, "A,B,C: 5", 1},
         ReadCase{"QuotedAsRWritesIt", "\"\",\"A \"\"x\"\"\",\"B, y\"\n\"t1\",1,\"2\"\n", Columns,
                  "A \"x\": 1 | B, y: 2", 1},
         ReadCase{"CommentsBeforeTheHeader", "# Constructed from biom file\n#OTU ID\tA\nt1\t3\n", Columns, "A: 3", 1},
@@ -88,7 +91,8 @@ TEST_P(DelimitedRefusal, NamesTheFileLineAndColumn)
 INSTANTIATE_TEST_SUITE_P(
     Tables, DelimitedRefusal,
     testing::Values(
-        RefusalCase{"NotANumber", "OTU,A,B\nt1,x,1\n", Columns, "t.csv: line 2, column 2: 'x' is not a count (sample 'A')"},
+        RefusalCase{"NotANumber", "OTU,A,B\nt1,x,1\n", Columns,
+                    "t.csv: line 2, column 2: 'x' is not a count (sample 'A')"},
         RefusalCase{"NegativeCount", "id,t1,t2\nA,1,-2\n", Rows,
                     "t.csv: line 2, column 3: '-2' is negative; counts start at 0 (sample 'A')"},
         RefusalCase{"NotWhole", "OTU,A\nt1,2.5\n", Columns,
@@ -97,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.csv: line 2, column 2: an empty cell is not a count (sample 'A')"},
         RefusalCase{"CommaInsideACountOfASemicolonTable", "OTU;A;B\nt1;1,5;2\n", Columns,
                     "t.csv: line 2, column 2: '1,5' is not a count (sample 'A')"},
-        RefusalCase{"RowTooShort", "OTU,A,B\nt1,1\n", Columns, "t.csv: line 2, column 3: the row has 2 cells, the header row 3"},
+        RefusalCase{"RowTooShort", "OTU,A,B\nt1,1\n", Columns,
+                    "t.csv: line 2, column 3: the row has 2 cells, the header row 3"},
         RefusalCase{"RowTooLong", "OTU,A\nt1,1\nt2,1,2\n", Columns,
                     "t.csv: line 3, column 3: the row has 3 cells, the header row 2"},
         RefusalCase{"SampleNamedTwice", "OTU,A,B,A\nt1,1,2,3\n", Columns,
@@ -108,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.csv: line 3, column 1: type name 't1' is given twice (first in line 2)"},
         RefusalCase{"TypeColumnNamedTwice", "id,t1,t1\nA,1,2\n", Rows,
                     "t.csv: line 1, column 3: type name 't1' is given twice (first in column 2)"},
-        RefusalCase{"SampleWithoutName", "OTU,A,\nt1,1,2\n", Columns, "t.csv: line 1, column 3: the sample has no name"},
+        RefusalCase{"SampleWithoutName", "OTU,A,\nt1,1,2\n", Columns,
+                    "t.csv: line 1, column 3: the sample has no name"},
         RefusalCase{"EmptyFile", "", Columns, "t.csv: line 1: the table is empty: there is no header row"},
         RefusalCase{"HeaderOnly", "OTU,A,B\n\n", Columns,
                     "t.csv: line 1: the table is empty: no type rows follow the header row"},
@@ -118,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.csv: line 1: the header row names no samples (is the delimiter right?)"},
         RefusalCase{"QuoteNotClosed", "OTU,\"A,B\nt1,1\n", Columns,
                     "t.csv: line 1, column 2: a quote is not closed on this line"},
-        RefusalCase{"TextAfterTheQuote", "OTU,\"A\"x,B\n", Columns, "t.csv: line 1, column 2: text follows the closing quote"},
+        RefusalCase{"TextAfterTheQuote", "OTU,\"A\"x,B\n", Columns,
+                    "t.csv: line 1, column 2: text follows the closing quote"},
         RefusalCase{"LinesEndInCrAlone", "OTU,A\rt1,1\rt2,2\r", Columns,
                     "t.csv: line 1: the lines end in a carriage return alone (CR), as in old Mac files; save the "
                     "table with LF or CR LF line ends"},
@@ -137,6 +144,94 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TotalPastTheLargestCount", "OTU,A\nt1,18446744073709551615\nt2,1\n", Columns,
                     "t.csv: line 3, column 2: the isolates of sample 'A' add up to more than 18446744073709551615"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+std::string Fixture(const char* name)
+{
+    return std::string(MOSKELT_TABLE_FIXTURES "/") + name;
+}
+
+// vegan's BCI through R's write.csv (make-bci.R beside it): 50 plots in rows.
+TEST(DelimitedOrientation, RWriteCsvOfACommunityMatrixGetsANote)
+{
+    std::ifstream in(Fixture("r-write-csv/bci.csv"));
+    const CommunityTable asColumns = ReadDelimitedTable(in, "bci.csv", {});
+    EXPECT_EQ(asColumns.Samples.size(), 225u);
+    EXPECT_EQ(asColumns.TypeCount, 50u);
+    EXPECT_EQ(asColumns.Notes,
+              std::vector<std::string>{
+                  "the samples were read from the columns (225 samples of 50 types); the header row starts with an "
+                  "empty cell, as R's write.csv writes a data frame such as vegan's community matrix, which has its "
+                  "samples in rows: if the samples are the rows, give --samples-in rows"});
+
+    in.clear();
+    in.seekg(0);
+    const CommunityTable asRows = ReadDelimitedTable(in, "bci.csv", Rows);
+    EXPECT_TRUE(asRows.Notes.empty());
+    ASSERT_EQ(asRows.Samples.size(), 50u);
+    EXPECT_EQ(asRows.TypeCount, 225u);
+    // Each plot's total as R's rowSums gives it.
+    std::ifstream totals(Fixture("r-write-csv/bci-totals.csv"));
+    std::string line;
+    std::getline(totals, line);
+    for (const Sample& plot : asRows.Samples) {
+        ASSERT_TRUE(std::getline(totals, line));
+        EXPECT_EQ(plot.Name + "," + std::to_string(plot.Total), line);
+    }
+}
+
+TEST(DelimitedOrientation, NoteOnlyWhenTheDefaultMayBeWrong)
+{
+    const struct {
+        const char* Behaviour;
+        const char* Text;
+        TableReadOptions Options;
+        std::size_t Notes;
+    } cases[] = {
+        {"more samples than types", "OTU,A,B\nt1,1,2\n", {}, 1},
+        {"as many samples as types", "OTU,A,B\nt1,1,2\nt2,3,4\n", {}, 0},
+        {"an empty corner, fewer samples", ",A\nt1,1\nt2,3\n", {}, 1},
+        {"the orientation chosen", ",A,B\nt1,1,2\n", Columns, 0},
+        {"samples in rows", ",t1\nA,1\nB,2\n", Rows, 0},
+    };
+    for (const auto& c : cases) {
+        const CommunityTable table = Read(c.Text, c.Options);
+        EXPECT_EQ(table.Notes.size(), c.Notes) << c.Behaviour;
+    }
+    EXPECT_EQ(Read("OTU,A,B\nt1,1,2\n", {}).Notes,
+              std::vector<std::string>{"the samples were read from the columns (2 samples of 1 type); that is more "
+                                       "samples than types: if the samples are the rows, give --samples-in rows"});
+}
+
+// Rows after the first are read in one pass when they hold no quote; a row
+// with a quote is split first. Both ways give the same table and the same
+// refusal, so each row here is read both ways: plain, and with its name quoted.
+TEST(DelimitedRead, PlainRowsReadAsSplitRowsDo)
+{
+    const char* rows[] = {
+        "t2,0,5,0",   "t2, 3 ,0 , 12", "t2,0,0,0",   "t2,1e3,12.0,-0", "t2,x,1,1",   "t2,1,,1",
+        "t2,1,2",     "t2,1,2,3,4",    " t2 ,0,0,1", "t2,0, x ,1",     "t1,1,1,1",   ",1,1,1",
+        "t2,1.5,0,0", "t2,0,0,-2",     "t2,1,0,0,",  "t2,0,0,0 ",      "t2,00,0,01", "t2,18446744073709551615,0,0",
+    };
+    const auto outcome = [](const std::string& text) {
+        try {
+            const CommunityTable table = Read(text, Columns);
+            return Summary(table) + " / " + std::to_string(table.TypeCount) + " types, "
+                   + std::to_string(table.TypeNames.size()) + " names";
+        } catch (const TableError& error) {
+            return std::string(error.what());
+        }
+    };
+    for (const char* row : rows) {
+        const std::string plain = row;
+        const std::size_t comma = plain.find(',');
+        std::string name = plain.substr(0, comma);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        const std::string quoted = "\"" + name + "\"" + plain.substr(comma);
+        const std::string head = "OTU,A,B,C\nt1,1,0,2\n";
+        EXPECT_EQ(outcome(head + plain + "\nt3,4,0,0\n"), outcome(head + quoted + "\nt3,4,0,0\n")) << row;
+    }
+}
 
 } // namespace
 } // namespace moskelt::tables

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace moskelt::tables {
 namespace {
@@ -92,7 +95,9 @@ TEST(Rarefy, EverySubsetOfIsolatesIsEquallyLikely)
             const Sample drawn = draws.Next(depth);
             kept[drawn.Types.empty() || drawn.Types[0] != 0 ? 0 : drawn.Counts[0]] += 1;
         }
-        const auto choose = [](double n, double k) { return std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1)); };
+        const auto choose = [](double n, double k) {
+            return std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1));
+        };
         const double total = static_cast<double>(first + second);
         for (std::uint64_t k = 0; k <= std::min(first, depth); ++k) {
             if (depth < k || depth - k > second)
@@ -137,6 +142,39 @@ TEST(Rarefy, AveragesAStatisticOverDraws)
     }
     EXPECT_GT(many.Sd[0], 0.1);
     EXPECT_NEAR(many.Mean[0], expected, 5 * many.Sd[0] / std::sqrt(static_cast<double>(Draws)));
+}
+
+struct Stopped {};
+
+// A deep draw asks the caller's stop check while it draws and while it sorts
+// what it drew, so a request ends it soon however deep it goes.
+TEST(Rarefy, ADeepDrawStopsSoonWhenAsked)
+{
+    const Sample huge = MakeSample("H", {std::uint64_t{1} << 32, std::uint64_t{3} << 32}, {0, 1}); // 2^34 isolates
+    for (const auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(150)}) {
+        std::atomic<bool> asked{false};
+        std::chrono::steady_clock::time_point askedAt;
+        std::thread asker([&] {
+            std::this_thread::sleep_for(wait);
+            askedAt = std::chrono::steady_clock::now();
+            asked = true;
+        });
+        SampleDraws draws(huge, 7, [&] {
+            if (asked)
+                throw Stopped{};
+        });
+        bool stopped = false;
+        try {
+            draws.Next(std::uint64_t{1} << 26);
+        } catch (const Stopped&) {
+            stopped = true;
+        }
+        const auto after = std::chrono::steady_clock::now();
+        asker.join();
+        EXPECT_TRUE(stopped) << wait.count();
+        // A fraction of a second, with room for a busy machine.
+        EXPECT_LT(after - askedAt, std::chrono::milliseconds(500)) << wait.count();
+    }
 }
 
 } // namespace

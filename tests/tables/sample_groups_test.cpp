@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -60,9 +61,26 @@ TEST(SampleGroups, RefusesNamingFileLineAndValue)
         {"A,north\nB\n", "groups.csv: line 2, column 2: the line has 1 cell; a line holds a sample and its group"},
         {"A,north,x\n", "groups.csv: line 1, column 3: the line has 3 cells; a line holds a sample and its group"},
         {"A,\n", "groups.csv: line 1, column 2: sample 'A' has no group"},
+        {"A,north\rB,south\r", "groups.csv: line 1: the lines end in a carriage return alone (CR), as in old Mac "
+                               "files; save the group file with LF or CR LF line ends"},
+        {"A,north\n" + std::string(MaxGroupLineBytes + 1, 'x'),
+         "groups.csv: line 2: the line runs past 1 MiB without ending"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Refusal(c.text), c.message) << c.text;
+        EXPECT_EQ(Refusal(c.text), c.message) << c.text.substr(0, 40);
+}
+
+// Input without line ends is refused within the line bound, not read to its end.
+TEST(SampleGroups, EndlessInputIsBounded)
+{
+    std::ifstream zeros("/dev/zero", std::ios::binary);
+    std::string message = "<accepted>";
+    try {
+        ReadSampleGroups(zeros, "/dev/zero", Table());
+    } catch (const TableError& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "/dev/zero: line 1: the line runs past 1 MiB without ending");
 }
 
 TEST(SampleGroups, SplitLeavesOutTheUngroupedWithOneNote)
