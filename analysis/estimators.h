@@ -3,6 +3,8 @@
 // the abundance jackknives, each with a standard error and a 95% interval.
 #pragma once
 
+#include "analysis/abundance.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,5 +64,7 @@ struct EstimatorOptions {
 // everywhere; one isolate gives S_obs = 1 everywhere. Raises AnalysisError
 // when the counts add up to more than MaxIsolates.
 EstimatorTable EstimateRichness(std::span<const std::uint64_t> counts, const EstimatorOptions& options = {});
+// The same from the list's summary (a bootstrap sample's, say).
+EstimatorTable EstimateRichness(const AbundanceSummary& summary, const EstimatorOptions& options = {});
 
 } // namespace moskelt::analysis

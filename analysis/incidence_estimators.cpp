@@ -120,7 +120,11 @@ std::string_view IncidenceEstimatorName(IncidenceEstimator estimator) noexcept
 
 IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data)
 {
-    const IncidenceSummary summary = SummarizeIncidence(data);
+    return EstimateIncidenceRichness(SummarizeIncidence(data));
+}
+
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceSummary& summary)
+{
     UnitFacts u;
     u.Seen = static_cast<double>(summary.TypesSeen);
     u.Units = static_cast<double>(summary.Units);

@@ -63,5 +63,7 @@ struct IncidenceEstimatorTable {
 // form. No type seen gives 0 everywhere. Raises AnalysisError for data
 // SummarizeIncidence refuses.
 IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data);
+// The same from the data's summary (a bootstrap sample's, say).
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceSummary& summary);
 
 } // namespace moskelt::analysis
