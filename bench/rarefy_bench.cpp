@@ -5,7 +5,7 @@
 // When R with vegan is installed, vegan's rrarefy runs once on the same table
 // (rarefy_vegan.R beside this file) and the ratio is printed.
 #include "bench/generated_study.h"
-#include "cli/rarefied_table.h"
+#include "api/rarefied_table.h"
 #include "tables/biom_hdf5_writer.h"
 #include "tables/sample_selection.h"
 #include "tables/table_reader.h"
@@ -87,7 +87,7 @@ int main()
 
     double cpu = CpuSeconds();
     start = Clock::now();
-    const cli::RarefiedTable rarefied = cli::Rarefy(table, tables::AllSamples(table).Indexes, Depth, 0);
+    const api::RarefiedTable rarefied = api::Rarefy(table, tables::AllSamples(table).Indexes, Depth, 0);
     const double drawing = Since(start);
     const double drawingCpu = CpuSeconds() - cpu;
     std::printf("read in %.3f s; rarefied to %llu in %.3f s wall, %.3f s CPU (%zu samples kept, %zu below the "

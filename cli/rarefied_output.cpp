@@ -5,8 +5,8 @@
 
 #include "cli/interrupt_flag.h"
 #include "cli/output_file.h"
-#include "cli/rarefied_table.h"
-#include "cli/sample_run.h"
+#include "api/rarefied_table.h"
+#include "cli/mode_run.h"
 
 #include "tables/biom_hdf5_process.h"
 #include "tables/table_writer.h"
@@ -57,7 +57,7 @@ std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const 
                                             const std::vector<std::string>& notesFirst,
                                             const ClosedStandardDescriptors& closed)
 {
-    const RarefiedTable rarefied = Rarefy(table, chosen, output.depth, output.seed, output.threads);
+    const api::RarefiedTable rarefied = api::Rarefy(table, chosen, output.depth, output.seed, output.threads);
     if (interruptRequested())
         throw Interrupted{};
     if (rarefied.Table.Samples.empty() && !chosen.empty())

@@ -2,7 +2,7 @@
 // tables, a sample's numbers the same alone, in a subset, in the whole table
 // and as a typed list, the points per sample, shards that add up to the one
 // run, and refusals that name the place and write nothing.
-#include "cli/sample_seed.h"
+#include "api/sample_seed.h"
 #include "tests/cli/curve_process.h"
 
 #include <QCoreApplication>
@@ -130,7 +130,7 @@ TEST(TableMode, ASampleGivesTheSameNumbersAloneInASubsetInTheTableAndAsAList)
         const CurveOutcome subset = runCurve(mode + QStringList{"--samples", "2-4", "--threads", "1", Study});
         EXPECT_EQ(RowsOf(subset.out, "B"), rows) << c.behaviour;
         // A typed list runs with the seed the rule gives the sample (hexadecimal: -s reads all 32 bits so).
-        const QString sampleSeed = "$" + QString::number(cli::SampleSeed(c.seed, "B"), 16);
+        const QString sampleSeed = "$" + QString::number(api::SampleSeed(c.seed, "B"), 16);
         const CurveOutcome asList = runCurve(c.mode + QStringList{"-s", sampleSeed}, listB);
         EXPECT_EQ(WithoutHeader(asList.out), rows) << c.behaviour;
     }
@@ -463,8 +463,8 @@ TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
         {{"--samples-in", "sideways", Study}, "--samples-in takes columns or rows, not 'sideways'"},
         {{"--delimiter", "pipe", Study}, "--delimiter takes comma, semicolon or tab, not 'pipe'"},
         {{"--threads", "0", Study}, "--threads takes 1 to 1024, not '0'"},
-        {{"-r", "5", Study}, "-r repeats a simulation: give --model with a table"},
-        {{"--estimate", "--plot", "curves.svg", Study}, "--plot: --estimate writes no curve to draw"},
+        {{"-r", "5", Study}, "a table without a mode option gets --exact, which takes no -r"},
+        {{"--estimate", "--plot", "curves.svg", Study}, "--estimate takes no --plot"},
     };
     for (const Case& c : cases)
         test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message);

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 
 // The threads to use when none are asked for: all the machine has.
 inline unsigned AllCores() noexcept
@@ -103,4 +103,4 @@ void RunInOrder(std::size_t count, unsigned threads, const std::function<Result(
     pool.clear();
 }
 
-} // namespace moskelt::cli
+} // namespace moskelt::api

@@ -1,9 +1,9 @@
 // Rarefying a table: the chosen samples that reach the depth, in the table's
 // order, the others named; each drawn from its own seed, so alike alone, in a
 // subset or in the whole table, on any number of threads.
-#include "cli/rarefied_table.h"
+#include "api/rarefied_table.h"
 
-#include "cli/sample_seed.h"
+#include "api/sample_seed.h"
 #include "tables/rarefy.h"
 #include "tests/tables/table_summary.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 namespace {
 
 using tables::CommunityTable;
@@ -96,4 +96,4 @@ TEST(RarefiedTable, DrawsEachSampleFromItsOwnSeed)
 }
 
 } // namespace
-} // namespace moskelt::cli
+} // namespace moskelt::api

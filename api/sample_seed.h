@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 
 // FNV-1a (64 bits: offset basis 14695981039346656037, prime 1099511628211) over
 // the seed's four bytes, lowest byte first, then the bytes of the name as
@@ -26,4 +26,4 @@ constexpr std::uint32_t SampleSeed(std::uint32_t seed, std::string_view name) no
     return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
 }
 
-} // namespace moskelt::cli
+} // namespace moskelt::api

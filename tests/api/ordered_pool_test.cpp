@@ -1,7 +1,7 @@
 // The ordered pool: results come back in the samples' order however long each
 // job takes, on one thread or many, and a failing job stops the run after
 // everything before it was delivered.
-#include "cli/ordered_pool.h"
+#include "api/ordered_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 namespace {
 
 // Early jobs take longest, so that later ones end first.
@@ -119,4 +119,4 @@ TEST(OrderedPool, AFailingDeliveryStopsTheJobs)
 }
 
 } // namespace
-} // namespace moskelt::cli
+} // namespace moskelt::api

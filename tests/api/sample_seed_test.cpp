@@ -1,12 +1,12 @@
 // The per-sample seed: pinned to the documented rule, so that a result can be
 // repeated with any later version, and told apart by seed and by name.
-#include "cli/sample_seed.h"
+#include "api/sample_seed.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 namespace {
 
 // Worked out from the rule written beside SampleSeed, with an implementation
@@ -38,4 +38,4 @@ TEST(SampleSeed, NeighbouringNamesAndSeedsGiveDifferentSeeds)
 }
 
 } // namespace
-} // namespace moskelt::cli
+} // namespace moskelt::api

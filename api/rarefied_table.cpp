@@ -1,15 +1,15 @@
 // Rarefying a table: the samples too small for the depth set aside, the others
 // drawn in the ordered pool.
-#include "cli/rarefied_table.h"
+#include "api/rarefied_table.h"
 
-#include "cli/ordered_pool.h"
-#include "cli/sample_seed.h"
+#include "api/ordered_pool.h"
+#include "api/sample_seed.h"
 
 #include "tables/rarefy.h"
 
 #include <utility>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
                      std::uint32_t seed, unsigned threads)
@@ -35,4 +35,4 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
     return result;
 }
 
-} // namespace moskelt::cli
+} // namespace moskelt::api

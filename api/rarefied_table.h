@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace moskelt::cli {
+namespace moskelt::api {
 
 // The chosen samples drawn down to depth each.
 struct RarefiedTable {
@@ -28,4 +28,4 @@ struct RarefiedTable {
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
                      std::uint32_t seed, unsigned threads = 0);
 
-} // namespace moskelt::cli
+} // namespace moskelt::api

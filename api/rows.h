@@ -1,0 +1,36 @@
+// What the analysis interface gives back for one sample or assemblage: typed
+// rows, one kind per computation, and the notes on it as sentences.
+#pragma once
+
+#include "analysis/curve_row.h"
+#include "analysis/estimators.h"
+#include "analysis/hill_curve.h"
+#include "analysis/incidence_estimators.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace moskelt::api {
+
+// One estimator's mean and SD over the draws down to an even depth.
+struct SubsampleEstimateRow {
+    analysis::Estimator Name = analysis::Estimator::Chao1;
+    std::uint64_t Depth = 0;
+    std::uint32_t Draws = 0;
+    double Mean = 0.0; // NaN where the estimator is undefined in some draw
+    double Sd = 0.0;
+};
+
+struct Rows {
+    std::vector<analysis::CurveRow> Curve;             // ExactCurve, SimulatedCurve
+    std::vector<analysis::HillRow> Hill;               // HillCurve, HillAtSize, HillAtCoverage
+    std::vector<analysis::EstimatorRow> Estimators;    // Estimators on abundance
+    std::vector<analysis::HillEstimate> HillEstimates; // Estimators on abundance: orders 1 and 2
+    std::vector<analysis::IncidenceEstimatorRow> IncidenceEstimators;
+    std::vector<SubsampleEstimateRow> SubsampleEstimators;
+    // Sentences on this sample alone ("it has fewer than 100 isolates and is left out").
+    std::vector<std::string> Notes;
+};
+
+} // namespace moskelt::api

@@ -1,0 +1,210 @@
+// Settling a request on a table's samples and computing one sample's rows.
+#include "api/sample_plan.h"
+
+#include "api/extrapolation_limit.h"
+#include "api/levels.h"
+#include "api/sample_seed.h"
+
+#include "analysis/estimators.h"
+#include "analysis/exact_curve.h"
+#include "analysis/hill_curve.h"
+#include "analysis/simulation.h"
+#include "tables/rarefy.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace moskelt::api {
+
+namespace {
+
+// The draws of one sample: the common ones it reaches, its own end (the
+// observed row) and, for a curve extrapolated to last, that end too.
+std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& common, std::uint64_t isolates,
+                                          std::uint64_t last, bool listed)
+{
+    std::vector<std::uint64_t> points;
+    std::copy_if(common.begin(), common.end(), std::back_inserter(points),
+                 [last](std::uint64_t m) { return m <= last; });
+    // An empty sample has no draws at all.
+    if (isolates > 0)
+        points.push_back(isolates);
+    if (!listed && last > 0)
+        points.push_back(last);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+analysis::HillOptions hillOptions(const Request& request, std::uint32_t seed)
+{
+    return {request.Orders, request.Variance, request.Bootstrap, seed, false};
+}
+
+Rows subsampleEstimators(const tables::Sample& input, const Request& request, std::uint32_t seed)
+{
+    Rows rows;
+    if (input.Total < request.Depth) {
+        rows.Notes.push_back("it has fewer than " + std::to_string(request.Depth) + " isolates and is left out");
+        return rows;
+    }
+    std::vector<analysis::Estimator> names;
+    const tables::DrawSummary summary = tables::AverageOverDraws(
+        input, request.Depth, seed, request.Repetitions, [&names](const std::vector<std::uint64_t>& counts) {
+            const analysis::EstimatorTable table = analysis::EstimateRichness(counts);
+            std::vector<double> values;
+            names.clear();
+            for (const analysis::EstimatorRow& row : table.Rows) {
+                names.push_back(row.Name);
+                // An estimator undefined in a draw leaves its mean undefined.
+                values.push_back(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+            }
+            return values;
+        });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.SubsampleEstimators.push_back(
+            {names[i], request.Depth, request.Repetitions, summary.Mean[i], summary.Sd[i]});
+    return rows;
+}
+
+} // namespace
+
+bool ReportsDraws(Computation what) noexcept
+{
+    return what == Computation::ExactCurve || what == Computation::SimulatedCurve || what == Computation::HillCurve;
+}
+
+bool Extrapolates(Computation what) noexcept
+{
+    return what == Computation::ExactCurve || what == Computation::HillCurve;
+}
+
+SamplePlan::SamplePlan(Request request, const tables::CommunityTable& table, std::span<const std::size_t> chosen,
+                       bool plainList)
+    : request_(std::move(request)), plainList_(plainList), reportsDraws_(ReportsDraws(request_.What))
+{
+    if (request_.What == Computation::HillAtCoverage)
+        SettleCoverages(table.Samples, plainList_, request_.Coverages);
+    if (request_.What == Computation::HillAtSize)
+        SettleSizes(table.Samples, plainList_, request_.Sizes);
+    if (reportsDraws_) {
+        expandCommonPoints(table);
+        checkExtrapolation(table, chosen);
+    }
+}
+
+std::uint64_t SamplePlan::askedPast(std::uint64_t size) const
+{
+    return Extrapolates(request_.What) ? ExtrapolatedPast(request_.Extrapolate, size) : 0;
+}
+
+// The draws every sample reports as far as it reaches, from the largest
+// sample of the whole table, so that they do not depend on the choice.
+void SamplePlan::expandCommonPoints(const tables::CommunityTable& table)
+{
+    std::uint64_t largest = 0;
+    for (const tables::Sample& sample : table.Samples)
+        largest = std::max(largest, sample.Total);
+    const std::uint64_t extra = askedPast(largest);
+    if (extra > UINT64_MAX - largest)
+        throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " isolates past the "
+                                 + std::to_string(largest) + " of the table's largest sample pass 2^64");
+    // A plain list's own words come from the expansion below.
+    if (!plainList_)
+        for (const std::uint64_t draw : request_.Points.Listed)
+            if (draw > largest + extra)
+                throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
+                                         + std::to_string(largest + extra) + " isolates of the table's largest sample"
+                                         + (extra > 0 ? " with the extrapolation" : ""));
+    try {
+        commonPoints_ = analysis::ExpandPoints(request_.Points, largest, largest + extra);
+    } catch (const analysis::AnalysisError& error) {
+        throw std::runtime_error(std::string("--points: ") + error.what());
+    }
+}
+
+// The limit of the extrapolation refuses a plain list only; the count of the
+// samples extrapolated past where it is reliable.
+void SamplePlan::checkExtrapolation(const tables::CommunityTable& table, std::span<const std::size_t> chosen)
+{
+    for (const std::size_t index : chosen) {
+        const tables::Sample& sample = table.Samples[index];
+        const std::uint64_t extra = askedPast(sample.Total);
+        if (plainList_ && PastLimit(extra, sample.Total))
+            throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " is more than "
+                                     + std::to_string(analysis::MaxExtrapolationFactor) + " times the list's "
+                                     + std::to_string(sample.Total) + " isolates");
+        if (PastReliable(extra, sample.Total))
+            ++farSamples_;
+    }
+}
+
+std::uint32_t SamplePlan::SeedOf(const tables::Sample& sample) const
+{
+    return plainList_ ? request_.Seed : SampleSeed(request_.Seed, sample.Name);
+}
+
+Rows SamplePlan::RowsOf(const tables::Sample& sample) const
+{
+    const std::uint32_t seed = SeedOf(sample);
+    std::vector<std::uint64_t> points;
+    std::string shortened;
+    if (reportsDraws_) {
+        // A table's sample that cannot go as far as asked ends at the limit.
+        const std::uint64_t asked = askedPast(sample.Total);
+        const std::uint64_t extra = std::min(asked, MostPast(sample.Total));
+        if (extra < asked)
+            shortened = "--extrapolate " + std::to_string(asked) + " is more than "
+                        + std::to_string(analysis::MaxExtrapolationFactor)
+                        + " times its isolates: its curve ends there";
+        points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra,
+                                request_.Points.Type == analysis::PointSpec::Kind::Listed);
+    }
+    Rows rows;
+    switch (request_.What) {
+    case Computation::ExactCurve:
+        rows.Curve = analysis::ExactCurve(sample.Counts, points, {request_.Variance, request_.Bootstrap, seed});
+        break;
+    case Computation::SimulatedCurve:
+        rows.Curve = analysis::SimulateCurve(sample.Counts, points, {request_.Model, request_.Repetitions, seed});
+        break;
+    case Computation::Estimators: {
+        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.Counts);
+        rows.Estimators = std::move(estimates.Rows);
+        rows.Notes = std::move(estimates.Notes);
+        Request higher = request_;
+        higher.Orders = {1, 2};
+        rows.HillEstimates = analysis::HillEstimates(sample.Counts, hillOptions(higher, seed));
+        break;
+    }
+    case Computation::HillCurve:
+        rows.Hill = analysis::HillCurve(sample.Counts, points, hillOptions(request_, seed));
+        break;
+    case Computation::HillAtSize:
+        if (sample.Total == 0)
+            break;
+        rows = RowsAtSizes(sample.Total, "isolates", request_, [&](std::span<const std::uint64_t> reached) {
+            return analysis::HillCurve(sample.Counts, reached, hillOptions(request_, seed));
+        });
+        break;
+    case Computation::HillAtCoverage: {
+        if (sample.Total == 0)
+            break;
+        rows.Hill = analysis::HillAtCoverage(sample.Counts, request_.Coverages, hillOptions(request_, seed));
+        const CoverageReach reach = AbundanceReach(sample.Counts);
+        for (std::size_t level = 0; level < request_.Coverages.size(); ++level)
+            if (!rows.Hill[level].Reachable)
+                rows.Notes.push_back(UnreachedCoverage(request_.Coverages[level], reach, sample.Total, "isolate"));
+        break;
+    }
+    case Computation::SubsampleEstimators: rows = subsampleEstimators(sample, request_, seed); break;
+    }
+    if (!shortened.empty())
+        rows.Notes.insert(rows.Notes.begin(), shortened);
+    return rows;
+}
+
+} // namespace moskelt::api
