@@ -1,6 +1,9 @@
 // What a request draws.
 #include "api/request.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace moskelt::api {
 
 bool DrawsRandomNumbers(const Request& request, bool incidence)
@@ -12,6 +15,8 @@ bool DrawsRandomNumbers(const Request& request, bool incidence)
         // Only the extrapolated band is bootstrapped.
         return (request.Extrapolate.Past > 0 || request.Extrapolate.Times > 0) && request.Bootstrap >= 2;
     case Computation::Estimators: return !incidence && request.Bootstrap >= 2; // the bands of orders 1 and 2
+    case Computation::Summary: return false;
+    case Computation::Profile: return request.Bootstrap >= 2;
     case Computation::HillCurve:
     case Computation::HillAtCoverage:
     case Computation::HillAtSize:
@@ -21,6 +26,21 @@ bool DrawsRandomNumbers(const Request& request, bool incidence)
         return (request.Extrapolate.Past > 0 || request.Extrapolate.Times > 0) && request.Bootstrap >= 2;
     }
     return false;
+}
+
+double BandZ(const Request& request)
+{
+    // erfc(z / sqrt 2) = 1 - confidence, solved by halving: erfc falls steadily.
+    const double tail = 1.0 - request.Confidence;
+    double low = 0.0;
+    double high = 40.0;
+    for (int step = 0; step < 200 && high - low > 0.0; ++step) {
+        const double middle = 0.5 * (low + high);
+        if (middle == low || middle == high)
+            break;
+        (std::erfc(middle / std::numbers::sqrt2) > tail ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
 }
 
 } // namespace moskelt::api

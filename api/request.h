@@ -20,6 +20,8 @@ enum class Computation {
     HillAtCoverage,      // the Hill numbers at given sample coverages
     HillAtSize,          // the Hill numbers at given sizes
     SubsampleEstimators, // each sample's estimators at Depth, averaged over Repetitions draws
+    Summary,             // each sample's size, types, coverages and first ten frequency counts
+    Profile,             // the observed and asymptotic Hill numbers at ProfileOrders, with bootstrap bands
 };
 
 // How far a curve runs past its sample: Past isolates (or units), or to Times
@@ -46,7 +48,12 @@ struct Request {
     std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
     std::uint32_t Seed = 0;                // the run's seed; a table's sample draws from SampleSeed of it
     double Confidence = DefaultConfidence; // of the normal bands
+    std::vector<double> ProfileOrders;     // Profile's orders, each 0 or more
 };
+
+// The z of a normal band of the request's confidence level: the standard
+// normal quantile of (1 + Confidence) / 2.
+double BandZ(const Request& request);
 
 // Whether a computation draws random numbers for these options, so that its
 // seed matters: a simulation, a bootstrap band, a subsample.

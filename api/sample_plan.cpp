@@ -8,6 +8,8 @@
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 #include "analysis/simulation.h"
 #include "tables/rarefy.h"
 
@@ -201,6 +203,11 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         break;
     }
     case Computation::SubsampleEstimators: rows = subsampleEstimators(sample, request_, seed); break;
+    case Computation::Summary: rows.Summary = {analysis::SummarizeSample(analysis::Summarize(sample.Counts))}; break;
+    case Computation::Profile:
+        rows.Profile = analysis::DiversityProfileRows(sample.Counts, {request_.ProfileOrders, request_.Bootstrap, seed},
+                                                      BandZ(request_));
+        break;
     }
     if (!shortened.empty())
         rows.Notes.insert(rows.Notes.begin(), shortened);

@@ -12,6 +12,8 @@
 #include "analysis/incidence_hill_curve.h"
 #include "analysis/incidence_simulation.h"
 #include "analysis/points.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -120,6 +122,13 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     case Computation::HillAtCoverage: rows = hillAtCoverages(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
+    case Computation::Summary:
+        rows.IncidenceSummary = {analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data))};
+        break;
+    case Computation::Profile:
+        rows.Profile = analysis::IncidenceDiversityProfileRows(
+            assemblage.Data, {request_.ProfileOrders, request_.Bootstrap, request_.Seed}, BandZ(request_));
+        break;
     }
     if (!shortened.empty())
         rows.Notes.insert(rows.Notes.begin(), shortened);

@@ -6,6 +6,9 @@
 #include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
 #include "analysis/points.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
+#include "api/request.h"
 #include "analysis/simulation.h"
 #include "cli/csv.h"
 #include "tests/cli/curve_process.h"
@@ -76,23 +79,43 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
         std::string expected;
     };
     const Case cases[] = {
-        {"exact curve, every draw by default", {"--exact"}, Soil,
+        {"exact curve, every draw by default",
+         {"--exact"},
+         Soil,
          curveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
         // Listed points end with the list's own observed row, as every sample of a table does.
-        {"exact curve with Heck's variance at listed points", {"--exact", "--variance", "conditional", "-p", "3,1,50"},
+        {"exact curve with Heck's variance at listed points",
+         {"--exact", "--variance", "conditional", "-p", "3,1,50"},
          Soil,
          curveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
-        {"extrapolated, with the seed of the bootstrap", {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
+        {"extrapolated, with the seed of the bootstrap",
+         {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
          Pond,
-         curveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
-                                                       {analysis::Variance::Unconditional, 50, 9}))},
-        {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
+         curveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200), {analysis::Variance::Unconditional, 50, 9}))},
+        {"the window's draws, repeated",
+         {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"},
+         Soil,
          curveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
-        {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
+        {"--points alone simulates the window's draws",
+         {"-p", "1,2"},
+         Soil,
          curveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
-        {"the classical random order", {"--model", "isolates", "-r", "40"}, Pond,
+        {"the classical random order",
+         {"--model", "isolates", "-r", "40"},
+         Pond,
          curveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
         {"an empty list: the header only", {"--exact"}, "", "m,method,types,se,lower,upper,sd,min,max,coverage\n"},
+        {"the sample's summary",
+         {"--summary"},
+         Pond,
+         cli::FormatCsv(std::span(cli::SummaryColumns), std::span<const analysis::SampleSummary>(std::vector{
+                                                            analysis::SummarizeSample(analysis::Summarize(pond))}))},
+        {"the diversity profile with its band at the seed",
+         {"--profile", "0:2:0.5", "-b", "30", "-s", "5"},
+         Soil,
+         cli::FormatCsv(std::span(cli::ProfileColumns),
+                        std::span<const analysis::ProfileRow>(analysis::DiversityProfileRows(
+                            soil, {{0.0, 0.5, 1.0, 1.5, 2.0}, 30, 5}, api::BandZ(api::Request{}))))},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments, c.input);
@@ -193,7 +216,8 @@ TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
     ASSERT_EQ(curve.exitCode, 0) << curve.err.toStdString();
     ExpectSizeRows(curve.out, analysis::HillCurve(soil, Points("10,30,55,70", soil, 25), orders));
     // The orders come in the order given, and --exact says the same as --orders alone.
-    const CurveOutcome reversed = runCurve({"--exact", "--orders", "2,0", "-p", "3", "--variance", "conditional"}, Pond);
+    const CurveOutcome reversed =
+        runCurve({"--exact", "--orders", "2,0", "-p", "3", "--variance", "conditional"}, Pond);
     ASSERT_EQ(reversed.exitCode, 0) << reversed.err.toStdString();
     ExpectSizeRows(reversed.out, analysis::HillCurve(pond, Points("3,70017", pond),
                                                      {{2, 0}, analysis::Variance::Conditional, 200, 0, false}));
@@ -333,22 +357,39 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
         QByteArray message;
     };
     const Case cases[] = {
-        {"a bad line", {"--estimate"}, "1,3\n2,x\n",
+        {"a bad line",
+         {"--estimate"},
+         "1,3\n2,x\n",
          "Line 2: the isolates 'x' are not a whole number from 0 to 9007199254740991."},
         {"a line without a comma", {"--exact"}, "1,3\n2\n", "Line 2: no comma between the type and its isolates."},
-        {"a point past the list", {"--exact", "-p", "5,70"}, Soil, "--points: the draw 70 is past the 55 isolates of the list."},
-        {"all of a reads-scale list", {"-m", "isolates", "-p", "all"}, "1,20000000\n",
+        {"a point past the list",
+         {"--exact", "-p", "5,70"},
+         Soil,
+         "--points: the draw 70 is past the 55 isolates of the list."},
+        {"all of a reads-scale list",
+         {"-m", "isolates", "-p", "all"},
+         "1,20000000\n",
          "--points: that makes 20000000 points; at most 10000000 are reported (step:K or log:N give fewer)"},
-        {"extrapolating past ten times", {"--extrapolate", "551"}, Soil,
+        {"extrapolating past ten times",
+         {"--extrapolate", "551"},
+         Soil,
          "--extrapolate: 551 is more than 10 times the list's 55 isolates."},
-        {"a size past ten times more", {"--at-size", "30,606"}, Soil,
+        {"a size past ten times more",
+         {"--at-size", "30,606"},
+         Soil,
          "--at-size: 606 lies past 605 isolates, the most the list's 55 can be extrapolated to."},
-        {"a coverage below one isolate's", {"--at-coverage", "0.5,0.01"}, Soil,
+        {"a coverage below one isolate's",
+         {"--at-coverage", "0.5,0.01"},
+         Soil,
          "--at-coverage: 0.01 lies below 0.3346801346801347, the list's coverage at one isolate."},
-        {"auto on a complete list", {"--at-coverage", "auto"}, Soil,
+        {"auto on a complete list",
+         {"--at-coverage", "auto"},
+         Soil,
          "--at-coverage auto: the list has no singletons, so its coverage is 1 at twice its isolates; give levels "
          "below 1."},
-        {"a coverage above ten times more", {"--at-coverage", "0.99999"}, "1,1\n2,1\n3,1\n4,2\n",
+        {"a coverage above ten times more",
+         {"--at-coverage", "0.99999"},
+         "1,1\n2,1\n3,1\n4,2\n",
          "--at-coverage: 0.99999 lies above 0.9997688653911712, the list's coverage at 55 isolates, the most it can "
          "be extrapolated to."},
     };
@@ -372,7 +413,8 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
     const Case cases[] = {
         {{"--model", "reads"}, "--model takes types or isolates, not 'reads'"},
         {{"--exact", "--variance", "heck"}, "--variance takes unconditional or conditional, not 'heck'"},
-        {{"--points", "step:0"}, "--points: expected all, step:K, log:N or a comma-separated list of draws from 1 up, not 'step:0'"},
+        {{"--points", "step:0"},
+         "--points: expected all, step:K, log:N or a comma-separated list of draws from 1 up, not 'step:0'"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
         {{"--extrapolate", "5", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
         {{"--estimate", "--exact"}, "--estimate takes no --exact"},
