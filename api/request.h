@@ -31,6 +31,11 @@ struct Extrapolation {
     std::uint64_t Times = 0;
 };
 
+// The standard error of the richness estimators: the delta method's, or the
+// SD over bootstrap samples of the estimated assemblage (iNEXT's table of
+// asymptotic estimates).
+enum class EstimatorSe { Delta, Bootstrap };
+
 // The confidence level of every normal band unless a caller asks for another.
 inline constexpr double DefaultConfidence = 0.95;
 
@@ -46,9 +51,10 @@ struct Request {
     analysis::DrawModel Model = analysis::DrawModel::Types; // SimulatedCurve on samples; units are drawn as units
     std::uint32_t Repetitions = 1;                          // of a simulation, or the draws of SubsampleEstimators
     std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
-    std::uint32_t Seed = 0;                // the run's seed; a table's sample draws from SampleSeed of it
-    double Confidence = DefaultConfidence; // of the normal bands
-    std::vector<double> ProfileOrders;     // Profile's orders, each 0 or more
+    std::uint32_t Seed = 0;                          // the run's seed; a table's sample draws from SampleSeed of it
+    double Confidence = DefaultConfidence;           // of the normal bands
+    std::vector<double> ProfileOrders;               // Profile's orders, each 0 or more
+    EstimatorSe SeOfEstimators = EstimatorSe::Delta; // Estimators' richness rows
 };
 
 // The z of a normal band of the request's confidence level: the standard

@@ -34,6 +34,7 @@ struct Rows {
     std::vector<analysis::SampleSummary> Summary;                   // Summary on a sample: one row
     std::vector<analysis::IncidenceSampleSummary> IncidenceSummary; // Summary on an assemblage: one row
     std::vector<analysis::ProfileRow> Profile;
+    std::vector<analysis::NamedValue> Coverages; // Estimators: goods_coverage (abundance) and coverage
     // Sentences on this sample alone ("it has fewer than 100 isolates and is left out").
     std::vector<std::string> Notes;
 };

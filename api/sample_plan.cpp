@@ -5,6 +5,7 @@
 #include "api/levels.h"
 #include "api/sample_seed.h"
 
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
@@ -174,12 +175,16 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         rows.Curve = analysis::SimulateCurve(sample.Counts, points, {request_.Model, request_.Repetitions, seed});
         break;
     case Computation::Estimators: {
-        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.Counts);
+        analysis::EstimatorTable estimates =
+            request_.SeOfEstimators == EstimatorSe::Bootstrap
+                ? analysis::EstimateRichnessWithBootstrap(sample.Counts, {request_.Bootstrap, seed}, BandZ(request_))
+                : analysis::EstimateRichness(sample.Counts);
         rows.Estimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         Request higher = request_;
         higher.Orders = {1, 2};
         rows.HillEstimates = analysis::HillEstimates(sample.Counts, hillOptions(higher, seed));
+        rows.Coverages = analysis::CoverageRows(analysis::SummarizeSample(analysis::Summarize(sample.Counts)));
         break;
     }
     case Computation::HillCurve:

@@ -5,6 +5,7 @@
 #include "api/levels.h"
 #include "api/sample_plan.h"
 
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/exact_curve.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
@@ -107,9 +108,14 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
             analysis::SimulateUnits(assemblage.Units, typeCount_, points, {request_.Repetitions, request_.Seed});
         break;
     case Computation::Estimators: {
-        analysis::IncidenceEstimatorTable estimates = analysis::EstimateIncidenceRichness(assemblage.Data);
+        analysis::IncidenceEstimatorTable estimates =
+            request_.SeOfEstimators == EstimatorSe::Bootstrap ? analysis::EstimateIncidenceRichnessWithBootstrap(
+                assemblage.Data, {request_.Bootstrap, request_.Seed}, BandZ(request_))
+                                                              : analysis::EstimateIncidenceRichness(assemblage.Data);
         rows.IncidenceEstimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
+        rows.Coverages =
+            analysis::CoverageRows(analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data)));
         break;
     }
     case Computation::HillCurve:

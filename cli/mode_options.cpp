@@ -58,6 +58,15 @@ std::optional<std::string> readVariance(const std::string& value, ModeOptions& o
     return std::nullopt;
 }
 
+std::optional<std::string> readEstimatorSe(const std::string& value, ModeOptions& options)
+{
+    if (value == "bootstrap")
+        options.request.SeOfEstimators = api::EstimatorSe::Bootstrap;
+    else if (value != "delta")
+        return "--estimator-se takes delta or bootstrap, not '" + value + "'";
+    return std::nullopt;
+}
+
 std::optional<std::string> readPoints(const std::string& value, ModeOptions& options)
 {
     try {
@@ -258,6 +267,11 @@ const ModeOption Options[] = {
       "Write the table of richness estimators and of the Hill numbers of order 1 and 2 (CSV) "
       "instead of a curve."},
      nullptr},
+    {{"", "estimator-se", "KIND",
+      "With --estimate: the standard error of the richness estimators, 'delta' (the delta method, the default) or "
+      "'bootstrap' (the SD over -b bootstrap samples of the estimated assemblage, as iNEXT's table of asymptotic "
+      "estimates, with the normal band)."},
+     readEstimatorSe},
     {{"b", "bootstrap", "B",
       "Bootstrap samples for the band of the extrapolated curve and of the Hill numbers of order 1 and 2 "
       "(default 200)."},

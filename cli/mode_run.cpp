@@ -49,7 +49,10 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
             AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
         for (const analysis::IncidenceEstimatorRow& row : rows.IncidenceEstimators)
             AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
-        return AppendHillEstimateLines(out, rows.HillEstimates, leading);
+        AppendHillEstimateLines(out, rows.HillEstimates, leading);
+        for (const analysis::NamedValue& row : rows.Coverages)
+            AppendCsvRow(out, EstimateLine{row.Name, row.Value, {}, {}, {}}, std::span(EstimatorColumns), leading);
+        return;
     case Columns::HillSizes: return appendAll(out, std::span(rows.Hill), std::span(HillSizeColumns), leading);
     case Columns::IncidenceHillSizes:
         return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillSizeColumns), leading);

@@ -207,6 +207,7 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--estimate", "--points", "all"}, "--estimate takes no --points"},
         {{"--estimate", "--orders", "1"}, "--estimate takes no --orders"},
         {{"--summary", "-b", "5"}, "--summary takes no --bootstrap"},
+        {{"-e", "--estimator-se", "jackknife"}, "--estimator-se takes delta or bootstrap, not 'jackknife'"},
         {{"--profile", "-1"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '-1'"},
         {{"--profile", "1,x"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '1,x'"},
         {{"--profile", "2:1:0.5"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '2:1:0.5'"},

@@ -1,6 +1,7 @@
 // moskelt-curve's statistics modes run as a process: each writes the table
 // the analysis library makes for the list, and each refusal names the line or
 // the option and writes nothing.
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
@@ -255,7 +256,8 @@ TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
 }
 
 // The richness rows stay as they were; the Hill numbers of order 1 and 2
-// follow, the asymptotic ones with the band of -b bootstrap samples from -s.
+// follow, the asymptotic ones with the band of -b bootstrap samples from -s,
+// then Good's coverage and the sample coverage.
 TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
 {
     const std::vector<std::uint64_t> pond = CountsOf(Pond);
@@ -264,7 +266,7 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
     const std::string richness = estimatorCsv(analysis::EstimateRichness(pond).Rows);
     ASSERT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
     const QList<QByteArray> hillRows = RowsOf(outcome.out.mid(static_cast<qsizetype>(richness.size())));
-    ASSERT_EQ(hillRows.size(), 4) << outcome.out.toStdString();
+    ASSERT_EQ(hillRows.size(), 6) << outcome.out.toStdString();
     const std::vector<analysis::HillEstimate> expected =
         analysis::HillEstimates(pond, {{1, 2}, analysis::Variance::Unconditional, 30, 5, false});
     const char* names[] = {"shannon", "simpson"};
@@ -283,9 +285,32 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
         EXPECT_EQ(NumberIn(asymptotic[4]), expected[order].Upper);
         EXPECT_NE(expected[order].Se, std::nullopt);
     }
+    const analysis::SampleSummary summary = analysis::SummarizeSample(analysis::Summarize(pond));
+    const std::vector<std::string> goods = FieldsOf(hillRows[4]);
+    const std::vector<std::string> coverage = FieldsOf(hillRows[5]);
+    ASSERT_EQ(goods.size(), 5u);
+    ASSERT_EQ(coverage.size(), 5u);
+    EXPECT_EQ(goods[0], "goods_coverage");
+    EXPECT_EQ(NumberIn(goods[1]), summary.GoodsCoverage);
+    EXPECT_EQ(coverage[0], "coverage");
+    EXPECT_EQ(NumberIn(coverage[1]), summary.Coverage);
+    EXPECT_EQ(goods[2] + goods[3] + goods[4] + coverage[2] + coverage[3] + coverage[4], "");
     // Another seed draws other samples; without bootstrap samples there is no band.
     EXPECT_NE(runCurve({"--estimate", "-b", "30", "-s", "6"}, Pond).out, outcome.out);
     EXPECT_TRUE(runCurve({"--estimate", "-b", "0"}, Pond).out.endsWith(",,,\n"));
+}
+
+// --estimator-se bootstrap: the richness rows' SE is the SD over -b samples
+// of the estimated assemblage from -s, their band the estimate -+ z SE.
+TEST(StatisticsModes, EstimatorSeBootstrapTakesTheSpreadOverTheSamples)
+{
+    const std::vector<std::uint64_t> pond = CountsOf(Pond);
+    const CurveOutcome outcome = runCurve({"-e", "--estimator-se", "bootstrap", "-b", "40", "-s", "3"}, Pond);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const std::string richness =
+        estimatorCsv(analysis::EstimateRichnessWithBootstrap(pond, {40, 3}, api::BandZ(api::Request{})).Rows);
+    EXPECT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
+    EXPECT_NE(richness, estimatorCsv(analysis::EstimateRichness(pond).Rows));
 }
 
 // A sample that cannot reach a level gets empty cells and a note; the table
