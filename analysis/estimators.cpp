@@ -119,7 +119,11 @@ std::string_view EstimatorName(Estimator estimator) noexcept
 
 EstimatorTable EstimateRichness(std::span<const std::uint64_t> counts, const EstimatorOptions& options)
 {
-    const AbundanceSummary summary = Summarize(counts);
+    return EstimateRichness(Summarize(counts), options);
+}
+
+EstimatorTable EstimateRichness(const AbundanceSummary& summary, const EstimatorOptions& options)
+{
     ListFacts l;
     l.Seen = static_cast<double>(summary.TypesSeen);
     l.Isolates = static_cast<double>(summary.Isolates);

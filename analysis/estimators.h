@@ -3,6 +3,7 @@
 // the abundance jackknives, each with a standard error and a 95% interval.
 #pragma once
 
+#include "analysis/abundance.h"
 #include "analysis/normal_band.h"
 
 #include <cstdint>
@@ -65,5 +66,7 @@ struct EstimatorOptions {
 // everywhere; one isolate gives S_obs = 1 everywhere. Raises AnalysisError
 // when the counts add up to more than MaxIsolates.
 EstimatorTable EstimateRichness(std::span<const std::uint64_t> counts, const EstimatorOptions& options = {});
+// The same from the list's summary (a bootstrap sample's, say).
+EstimatorTable EstimateRichness(const AbundanceSummary& summary, const EstimatorOptions& options = {});
 
 } // namespace moskelt::analysis

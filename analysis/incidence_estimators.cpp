@@ -121,7 +121,11 @@ std::string_view IncidenceEstimatorName(IncidenceEstimator estimator) noexcept
 
 IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data, double confidence)
 {
-    const IncidenceSummary summary = SummarizeIncidence(data);
+    return EstimateIncidenceRichness(SummarizeIncidence(data), confidence);
+}
+
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceSummary& summary, double confidence)
+{
     UnitFacts u;
     u.Seen = static_cast<double>(summary.TypesSeen);
     u.Units = static_cast<double>(summary.Units);

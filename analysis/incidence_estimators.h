@@ -65,5 +65,8 @@ struct IncidenceEstimatorTable {
 // SummarizeIncidence refuses.
 IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data,
                                                   double confidence = DefaultConfidence);
+// The same from the data's summary (a bootstrap sample's, say).
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceSummary& summary,
+                                                  double confidence = DefaultConfidence);
 
 } // namespace moskelt::analysis

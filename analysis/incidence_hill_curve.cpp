@@ -3,6 +3,7 @@
 
 #include "analysis/incidence_bootstrap.h"
 #include "analysis/incidence_hill.h"
+#include "analysis/incidence_sample.h"
 #include "analysis/random_variates.h"
 #include "analysis/running_spread.h"
 #include "analysis/stop_request.h"
@@ -16,50 +17,6 @@
 namespace moskelt::analysis {
 
 namespace {
-
-// Whole bootstrap samples of the estimated assemblage: how many units each
-// type is found in.
-class IncidenceSampler {
-public:
-    IncidenceSampler(const IncidenceSummary& summary, std::uint64_t seed)
-        : chances_(EstimatedIncidenceChances(summary)), units_(summary.Units), variates_(seed)
-    {
-    }
-
-    // How many types of a chance are found at all is one binomial draw; each
-    // found type then has its first unit drawn by inverting the geometric
-    // law held to the T units (so that an unseen group of very many types,
-    // each very rarely found, costs only the types found) and the units after
-    // that first one as a binomial.
-    IncidenceSummary Next()
-    {
-        IncidenceData sample{units_, {}};
-        const double t = static_cast<double>(units_);
-        StopPoll poll;
-        for (const IncidenceChance& c : chances_) {
-            poll.Step();
-            if (!(c.Chance < 1.0)) {
-                sample.Frequencies.insert(sample.Frequencies.end(), c.Types, units_);
-                continue;
-            }
-            const double logMiss = std::log1p(-c.Chance);
-            const double found = -std::expm1(t * logMiss);
-            const std::uint64_t types = variates_.Binomial(c.Types, found);
-            for (std::uint64_t i = 0; i < types; ++i) {
-                poll.Step();
-                const double before = std::floor(std::log1p(-variates_.Uniform() * found) / logMiss);
-                const std::uint64_t missed = std::min(static_cast<std::uint64_t>(before), units_ - 1);
-                sample.Frequencies.push_back(1 + variates_.Binomial(units_ - 1 - missed, c.Chance));
-            }
-        }
-        return SummarizeIncidence(sample);
-    }
-
-private:
-    std::vector<IncidenceChance> chances_;
-    std::uint64_t units_;
-    Variates variates_;
-};
 
 // The diversity of an order at t units, or (AtCoverage) at the sample's own
 // t for the coverage level `At`.

@@ -3,6 +3,7 @@
 
 #include "analysis/simulation.h"
 #include "analysis/stop_request.h"
+#include "analysis/unit_checks.h"
 #include "engine/seeded_generator.h"
 
 #include <numeric>
@@ -20,22 +21,12 @@ std::vector<CurveRow> SimulateUnits(std::span<const UnitTypes> units, std::size_
         throw AnalysisError("the simulation draws units with 32-bit numbers and takes at most 4294967295");
     if (options.Repetitions == 0)
         throw AnalysisError("a simulation needs at least one repetition");
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i] == 0 || points[i] > total || (i > 0 && points[i] <= points[i - 1]))
-            throw AnalysisError("the units to report must rise from 1 to the data's " + std::to_string(total) +
-                                " units; " + std::to_string(points[i]) + " does not");
-    }
+    CheckUnitPoints(points, total);
     if (points.size() > MaxSimulationValues / options.Repetitions)
-        throw AnalysisError(std::to_string(points.size()) + " points times " + std::to_string(options.Repetitions) +
-                            " repetitions are more than the " + std::to_string(MaxSimulationValues) +
-                            " values a simulation keeps");
-    for (const UnitTypes unit : units) {
-        for (const std::uint32_t type : unit) {
-            if (type >= typeCount)
-                throw AnalysisError("a unit names type " + std::to_string(type) + " of only " +
-                                    std::to_string(typeCount));
-        }
-    }
+        throw AnalysisError(std::to_string(points.size()) + " points times " + std::to_string(options.Repetitions)
+                            + " repetitions are more than the " + std::to_string(MaxSimulationValues)
+                            + " values a simulation keeps");
+    CheckUnitTypes(units, typeCount);
 
     std::vector<std::uint32_t> values(points.size() * options.Repetitions);
     std::vector<std::uint32_t> order(total);

@@ -21,6 +21,8 @@ enum class Computation {
     HillAtCoverage,      // the Hill numbers at given sample coverages
     HillAtSize,          // the Hill numbers at given sizes
     SubsampleEstimators, // each sample's estimators at Depth, averaged over Repetitions draws
+    Summary,             // each sample's size, types, coverages and first ten frequency counts
+    Profile,             // the observed and asymptotic Hill numbers at ProfileOrders, with bootstrap bands
 };
 
 // How far a curve runs past its sample: Past isolates (or units), or to Times
@@ -30,7 +32,12 @@ struct Extrapolation {
     std::uint64_t Times = 0;
 };
 
-// The confidence level of the bands unless a request asks for another.
+// The standard error of the richness estimators: the delta method's, or the
+// SD over bootstrap samples of the estimated assemblage (iNEXT's table of
+// asymptotic estimates).
+enum class EstimatorSe { Delta, Bootstrap };
+
+// The confidence level of every normal band unless a caller asks for another.
 inline constexpr double DefaultConfidence = analysis::DefaultConfidence;
 
 struct Request {
@@ -45,9 +52,15 @@ struct Request {
     analysis::DrawModel Model = analysis::DrawModel::Types; // SimulatedCurve on samples; units are drawn as units
     std::uint32_t Repetitions = 1;                          // of a simulation, or the draws of SubsampleEstimators
     std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
-    std::uint32_t Seed = 0;                // the run's seed; a table's sample draws from SampleSeed of it
-    double Confidence = DefaultConfidence; // of the normal bands (analysis/normal_band.h)
+    std::uint32_t Seed = 0;                          // the run's seed; a table's sample draws from SampleSeed of it
+    double Confidence = DefaultConfidence;           // of the normal bands (analysis/normal_band.h)
+    std::vector<double> ProfileOrders;               // Profile's orders, each 0 or more
+    EstimatorSe SeOfEstimators = EstimatorSe::Delta; // Estimators' richness rows
 };
+
+// The z of a normal band of the request's confidence level: the standard
+// normal quantile of (1 + Confidence) / 2.
+double BandZ(const Request& request);
 
 // Whether a computation draws random numbers for these options, so that its
 // seed matters: a simulation, a bootstrap band, a subsample.

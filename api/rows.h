@@ -6,6 +6,8 @@
 #include "analysis/estimators.h"
 #include "analysis/hill_curve.h"
 #include "analysis/incidence_estimators.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +31,10 @@ struct Rows {
     std::vector<analysis::HillEstimate> HillEstimates; // Estimators on abundance: orders 1 and 2
     std::vector<analysis::IncidenceEstimatorRow> IncidenceEstimators;
     std::vector<SubsampleEstimateRow> SubsampleEstimators;
+    std::vector<analysis::SampleSummary> Summary;                   // Summary on a sample: one row
+    std::vector<analysis::IncidenceSampleSummary> IncidenceSummary; // Summary on an assemblage: one row
+    std::vector<analysis::ProfileRow> Profile;
+    std::vector<analysis::NamedValue> Coverages; // Estimators: goods_coverage (abundance) and coverage
     // Sentences on this sample alone ("it has fewer than 100 isolates and is left out").
     std::vector<std::string> Notes;
 };

@@ -5,9 +5,12 @@
 #include "api/levels.h"
 #include "api/sample_seed.h"
 
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 #include "analysis/simulation.h"
 #include "tables/rarefy.h"
 
@@ -186,12 +189,18 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         rows.Curve = analysis::SimulateCurve(sample.Counts, points, {request_.Model, request_.Repetitions, seed});
         break;
     case Computation::Estimators: {
-        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.Counts, {true, request_.Confidence});
+        const analysis::EstimatorOptions options{true, request_.Confidence};
+        analysis::EstimatorTable estimates =
+            request_.SeOfEstimators == EstimatorSe::Bootstrap
+                ? analysis::EstimateRichnessWithBootstrap(sample.Counts, {request_.Bootstrap, seed}, BandZ(request_),
+                                                          options)
+                : analysis::EstimateRichness(sample.Counts, options);
         rows.Estimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         Request higher = request_;
         higher.Orders = {1, 2};
         rows.HillEstimates = analysis::HillEstimates(sample.Counts, hillOptions(higher, seed));
+        rows.Coverages = analysis::CoverageRows(analysis::SummarizeSample(analysis::Summarize(sample.Counts)));
         break;
     }
     case Computation::HillCurve:
@@ -215,6 +224,11 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         break;
     }
     case Computation::SubsampleEstimators: rows = subsampleEstimators(sample, request_, seed); break;
+    case Computation::Summary: rows.Summary = {analysis::SummarizeSample(analysis::Summarize(sample.Counts))}; break;
+    case Computation::Profile:
+        rows.Profile = analysis::DiversityProfileRows(sample.Counts, {request_.ProfileOrders, request_.Bootstrap, seed},
+                                                      BandZ(request_));
+        break;
     }
     if (!shortened.empty())
         rows.Notes.insert(rows.Notes.begin(), shortened);

@@ -5,6 +5,7 @@
 #include "api/levels.h"
 #include "api/sample_plan.h"
 
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/exact_curve.h"
 #include "analysis/incidence_curve.h"
 #include "analysis/incidence_estimators.h"
@@ -12,6 +13,8 @@
 #include "analysis/incidence_hill_curve.h"
 #include "analysis/incidence_simulation.h"
 #include "analysis/points.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -113,9 +116,13 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     case Computation::Estimators: {
         analysis::IncidenceEstimatorTable estimates =
-            analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
+            request_.SeOfEstimators == EstimatorSe::Bootstrap ? analysis::EstimateIncidenceRichnessWithBootstrap(
+                assemblage.Data, {request_.Bootstrap, request_.Seed}, BandZ(request_))
+                                                              : analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
         rows.IncidenceEstimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
+        rows.Coverages =
+            analysis::CoverageRows(analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data)));
         break;
     }
     case Computation::HillCurve:
@@ -128,6 +135,13 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     case Computation::HillAtCoverage: rows = hillAtCoverages(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
+    case Computation::Summary:
+        rows.IncidenceSummary = {analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data))};
+        break;
+    case Computation::Profile:
+        rows.Profile = analysis::IncidenceDiversityProfileRows(
+            assemblage.Data, {request_.ProfileOrders, request_.Bootstrap, request_.Seed}, BandZ(request_));
+        break;
     }
     if (!shortened.empty())
         rows.Notes.insert(rows.Notes.begin(), shortened);

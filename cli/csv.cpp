@@ -128,6 +128,70 @@ const Column<SubsampleRow> SubsampleEstimatorColumns[5] = {
     {"sd", [](std::string& out, const SubsampleRow& row) { AppendCsvNumber(out, row.Sd); }},
 };
 
+using SampleSummary = analysis::SampleSummary;
+using UnitsSummary = analysis::IncidenceSampleSummary;
+
+template <std::size_t K>
+void seenTimes(std::string& out, const SampleSummary& row)
+{
+    wholeNumber(out, row.SeenTimes[K - 1]);
+}
+template <std::size_t K>
+void foundInUnits(std::string& out, const UnitsSummary& row)
+{
+    wholeNumber(out, row.FoundInUnits[K - 1]);
+}
+
+const Column<SampleSummary> SummaryColumns[14] = {
+    {"n", [](std::string& out, const SampleSummary& row) { wholeNumber(out, row.Isolates); }},
+    {"s_obs", [](std::string& out, const SampleSummary& row) { wholeNumber(out, row.TypesSeen); }},
+    {"coverage", [](std::string& out, const SampleSummary& row) { optional(out, row.Coverage); }},
+    {"goods_coverage", [](std::string& out, const SampleSummary& row) { optional(out, row.GoodsCoverage); }},
+    {"f1", seenTimes<1>},
+    {"f2", seenTimes<2>},
+    {"f3", seenTimes<3>},
+    {"f4", seenTimes<4>},
+    {"f5", seenTimes<5>},
+    {"f6", seenTimes<6>},
+    {"f7", seenTimes<7>},
+    {"f8", seenTimes<8>},
+    {"f9", seenTimes<9>},
+    {"f10", seenTimes<10>},
+};
+
+const Column<UnitsSummary> IncidenceSummaryColumns[14] = {
+    {"t", [](std::string& out, const UnitsSummary& row) { wholeNumber(out, row.Units); }},
+    {"u", [](std::string& out, const UnitsSummary& row) { wholeNumber(out, row.Incidences); }},
+    {"s_obs", [](std::string& out, const UnitsSummary& row) { wholeNumber(out, row.TypesSeen); }},
+    {"coverage", [](std::string& out, const UnitsSummary& row) { optional(out, row.Coverage); }},
+    {"q1", foundInUnits<1>},
+    {"q2", foundInUnits<2>},
+    {"q3", foundInUnits<3>},
+    {"q4", foundInUnits<4>},
+    {"q5", foundInUnits<5>},
+    {"q6", foundInUnits<6>},
+    {"q7", foundInUnits<7>},
+    {"q8", foundInUnits<8>},
+    {"q9", foundInUnits<9>},
+    {"q10", foundInUnits<10>},
+};
+
+using ProfileRow = analysis::ProfileRow;
+template <std::optional<double> ProfileRow::*value>
+void profileValue(std::string& out, const ProfileRow& row)
+{
+    optional(out, row.*value);
+}
+
+const Column<ProfileRow> ProfileColumns[6] = {
+    {"order", [](std::string& out, const ProfileRow& row) { AppendCsvNumber(out, row.Order); }},
+    {"method", [](std::string& out, const ProfileRow& row) { out += analysis::ProfileMethodName(row.Method); }},
+    {"diversity", profileValue<&ProfileRow::Diversity>},
+    {"se", profileValue<&ProfileRow::Se>},
+    {"lower", profileValue<&ProfileRow::Lower>},
+    {"upper", profileValue<&ProfileRow::Upper>},
+};
+
 #undef MOSKELT_CURVE_VALUES
 #undef MOSKELT_HILL_VALUES
 

@@ -49,6 +49,12 @@ extern const Column<analysis::HillRow> HillCoverageColumns[8];
 extern const Column<analysis::HillRow> IncidenceHillCoverageColumns[8];
 // "estimator,depth,draws,mean,sd".
 extern const Column<api::SubsampleEstimateRow> SubsampleEstimatorColumns[5];
+// "n,s_obs,coverage,goods_coverage,f1,...,f10".
+extern const Column<analysis::SampleSummary> SummaryColumns[14];
+// "t,u,s_obs,coverage,q1,...,q10".
+extern const Column<analysis::IncidenceSampleSummary> IncidenceSummaryColumns[14];
+// "order,method,diversity,se,lower,upper".
+extern const Column<analysis::ProfileRow> ProfileColumns[6];
 
 // A field as written: in double quotes, with quotes doubled, when it holds a
 // comma, a quote or a line break; unchanged otherwise.

@@ -69,6 +69,9 @@ enum class Columns {
     HillCoverages,
     IncidenceHillCoverages,
     SubsampleEstimators,
+    Summary,
+    IncidenceSummary,
+    Profile,
 };
 
 // An option a mode takes; with `onlyWith`, only beside that option.

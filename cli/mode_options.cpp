@@ -6,11 +6,13 @@
 #include "analysis/exact_curve.h"
 #include "analysis/hill.h"
 #include "analysis/points.h"
+#include "analysis/profile_rows.h"
 #include "engine/error_message.h"
 #include "engine/parse_int_text.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace moskelt::cli {
@@ -53,6 +55,15 @@ std::optional<std::string> readVariance(const std::string& value, ModeOptions& o
         options.request.Variance = analysis::Variance::Conditional;
     else if (value != "unconditional")
         return "--variance takes unconditional or conditional, not '" + value + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> readEstimatorSe(const std::string& value, ModeOptions& options)
+{
+    if (value == "bootstrap")
+        options.request.SeOfEstimators = api::EstimatorSe::Bootstrap;
+    else if (value != "delta")
+        return "--estimator-se takes delta or bootstrap, not '" + value + "'";
     return std::nullopt;
 }
 
@@ -175,6 +186,56 @@ std::optional<std::string> readSizeLevels(const std::string& value, ModeOptions&
     return std::nullopt;
 }
 
+// A profile is refused past this many orders.
+constexpr std::size_t MaxProfileOrders = 1000;
+
+// auto (0 to 3 by 0.25), FROM:TO:STEP, or a comma-separated list of orders.
+std::optional<std::string> readProfileOrders(const std::string& value, ModeOptions& options)
+{
+    std::vector<double>& orders = options.request.ProfileOrders;
+    orders.clear();
+    if (value == "auto") {
+        orders = analysis::DefaultProfileOrders();
+        return std::nullopt;
+    }
+    const auto order = [](std::string_view text) -> std::optional<double> {
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size() || !(number >= 0.0) || !std::isfinite(number))
+            return std::nullopt;
+        return number;
+    };
+    const std::string refusal = "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '" + value + "'";
+    const std::vector<std::string_view> range = [&value] {
+        std::vector<std::string_view> parts;
+        std::string_view rest = value;
+        for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+            parts.push_back(rest.substr(0, colon));
+        parts.push_back(rest);
+        return parts;
+    }();
+    if (range.size() == 3) {
+        const std::optional<double> from = order(range[0]);
+        const std::optional<double> to = order(range[1]);
+        const std::optional<double> step = order(range[2]);
+        if (!from || !to || !step || *step <= 0.0 || *to < *from || (*to - *from) / *step > MaxProfileOrders)
+            return refusal;
+        // Whole steps from FROM, TO itself when a step lands on it within rounding.
+        for (double k = 0.0; *from + k * *step <= *to * (1.0 + 1e-12); ++k)
+            orders.push_back(*from + k * *step);
+        return std::nullopt;
+    }
+    if (range.size() != 1)
+        return refusal;
+    for (const std::string_view item : commaSeparated(value)) {
+        const std::optional<double> q = order(item);
+        if (!q || orders.size() == MaxProfileOrders)
+            return refusal;
+        orders.push_back(*q);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> readGroups(const std::string& value, ModeOptions& options)
 {
     if (value.empty())
@@ -216,6 +277,11 @@ const ModeOption Options[] = {
       "Write the table of richness estimators and of the Hill numbers of order 1 and 2 (CSV) "
       "instead of a curve."},
      nullptr},
+    {{"", "estimator-se", "KIND",
+      "With --estimate: the standard error of the richness estimators, 'delta' (the delta method, the default) or "
+      "'bootstrap' (the SD over -b bootstrap samples of the estimated assemblage, as iNEXT's table of asymptotic "
+      "estimates, with the normal band)."},
+     readEstimatorSe},
     {{"b", "bootstrap", "B",
       "Bootstrap samples for the band of the extrapolated curve and of the Hill numbers of order 1 and 2 "
       "(default 200)."},
@@ -234,6 +300,14 @@ const ModeOption Options[] = {
       "The confidence level of the bands (default 0.95): each is the value -+ z SE, z the normal quantile at (1 + "
       "LEVEL) / 2 rounded to two decimals (1.96 at 0.95)."},
      readConfidence},
+    {{"", "summary", "",
+      "Write each sample's summary (CSV): n, the types seen, the sample coverage (Chao and Jost 2012), Good's "
+      "coverage 1 - f1/n and f1 to f10; with --incidence T, U, the types, the coverage and Q1 to Q10."},
+     nullptr},
+    {{"", "profile", "ORDERS",
+      "Write the diversity profile (CSV): the observed and the asymptotic Hill number (Chao and Jost 2015) at "
+      "each order, with bootstrap bands (-b); ORDERS is auto (0 to 3 by 0.25), FROM:TO:STEP or a list."},
+     readProfileOrders},
     {{"", "subsample", "DEPTH",
       "Rarefy a table: draw every sample down to DEPTH isolates without replacement and write the table, in the "
       "format OUTPUT's name asks for (.csv, .tsv, .json for BIOM 1.0, .biom for BIOM 2.1; CSV without -o). Samples "

@@ -49,7 +49,10 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
             AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
         for (const analysis::IncidenceEstimatorRow& row : rows.IncidenceEstimators)
             AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
-        return AppendHillEstimateLines(out, rows.HillEstimates, leading);
+        AppendHillEstimateLines(out, rows.HillEstimates, leading);
+        for (const analysis::NamedValue& row : rows.Coverages)
+            AppendCsvRow(out, EstimateLine{row.Name, row.Value, {}, {}, {}}, std::span(EstimatorColumns), leading);
+        return;
     case Columns::HillSizes: return appendAll(out, std::span(rows.Hill), std::span(HillSizeColumns), leading);
     case Columns::IncidenceHillSizes:
         return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillSizeColumns), leading);
@@ -58,6 +61,10 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
         return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillCoverageColumns), leading);
     case Columns::SubsampleEstimators:
         return appendAll(out, std::span(rows.SubsampleEstimators), std::span(SubsampleEstimatorColumns), leading);
+    case Columns::Summary: return appendAll(out, std::span(rows.Summary), std::span(SummaryColumns), leading);
+    case Columns::IncidenceSummary:
+        return appendAll(out, std::span(rows.IncidenceSummary), std::span(IncidenceSummaryColumns), leading);
+    case Columns::Profile: return appendAll(out, std::span(rows.Profile), std::span(ProfileColumns), leading);
     }
 }
 
@@ -95,6 +102,9 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn)
     case Columns::HillCoverages: return CsvHeader(std::span(HillCoverageColumns), leading);
     case Columns::IncidenceHillCoverages: return CsvHeader(std::span(IncidenceHillCoverageColumns), leading);
     case Columns::SubsampleEstimators: return CsvHeader(std::span(SubsampleEstimatorColumns), leading);
+    case Columns::Summary: return CsvHeader(std::span(SummaryColumns), leading);
+    case Columns::IncidenceSummary: return CsvHeader(std::span(IncidenceSummaryColumns), leading);
+    case Columns::Profile: return CsvHeader(std::span(ProfileColumns), leading);
     }
     return {};
 }

@@ -26,7 +26,9 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         bool table;
     };
     const Case cases[] = {
-        {"no mode option: the window's calculation", {"-r", "5", "soil.txt"}, "the window's calculation (no mode option)",
+        {"no mode option: the window's calculation",
+         {"-r", "5", "soil.txt"},
+         "the window's calculation (no mode option)",
          false},
         {"--exact", {"--exact"}, "--exact", false},
         {"--extrapolate implies --exact", {"--extrapolate", "20"}, "--exact", false},
@@ -36,45 +38,84 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         {"a table's ending", {"study.CSV"}, "--exact", true},
         {"--table without a mode gets the exact curve", {"--table", "study.txt"}, "--exact", true},
         {"a table with a mode", {"--model", "types", "study.biom"}, "--model", true},
-        {"after --, a name that looks like an option", {"--", "--exact"}, "the window's calculation (no mode option)",
+        {"after --, a name that looks like an option",
+         {"--", "--exact"},
+         "the window's calculation (no mode option)",
          false},
         {"--orders implies --exact", {"--orders", "0,1,2"}, "--orders", false},
-        {"--orders with --exact and --extrapolate", {"--exact", "--orders", "1", "--extrapolate", "9", "-b", "5"},
-         "--orders", false},
-        {"--orders picks the orders of --at-coverage", {"--orders", "2", "--at-coverage", "auto"}, "--at-coverage",
+        {"--orders with --exact and --extrapolate",
+         {"--exact", "--orders", "1", "--extrapolate", "9", "-b", "5"},
+         "--orders",
+         false},
+        {"--orders picks the orders of --at-coverage",
+         {"--orders", "2", "--at-coverage", "auto"},
+         "--at-coverage",
          false},
         {"--at-size on a table", {"--at-size", "50", "--variance", "conditional", "study.csv"}, "--at-size", true},
         {"--estimate takes the bootstrap of its Hill rows", {"-e", "-b", "50", "-s", "3"}, "--estimate", false},
         {"--subsample writes the table", {"--subsample", "100", "study.csv"}, "--subsample", true},
-        {"--subsample with --estimate", {"--subsample", "100", "-e", "-r", "5", "study.csv"}, "--subsample --estimate",
+        {"--subsample with --estimate",
+         {"--subsample", "100", "-e", "-r", "5", "study.csv"},
+         "--subsample --estimate",
          true},
         {"--incidence alone gets the exact curve", {"--incidence", "s.csv"}, "--incidence --exact", true},
         {"--incidence with --extrapolate and its band",
          {"--incidence", "--extrapolate", "8", "-b", "50", "--variance", "conditional", "s.csv"},
-         "--incidence --exact", true},
-        {"--incidence --model units", {"--incidence", "-m", "units", "-r", "9", "-p", "all", "s.csv"},
-         "--incidence --model units", true},
-        {"incidence curves drawn", {"--incidence", "--plot", "p.svg", "--plot-coverage", "c.png", "s.csv"},
-         "--incidence --exact", true},
-        {"--incidence --estimate with groups", {"--incidence", "-e", "--groups", "g.csv", "--table", "s.txt"},
-         "--incidence --estimate", true},
+         "--incidence --exact",
+         true},
+        {"--incidence --model units",
+         {"--incidence", "-m", "units", "-r", "9", "-p", "all", "s.csv"},
+         "--incidence --model units",
+         true},
+        {"incidence curves drawn",
+         {"--incidence", "--plot", "p.svg", "--plot-coverage", "c.png", "s.csv"},
+         "--incidence --exact",
+         true},
+        {"--incidence --estimate with groups",
+         {"--incidence", "-e", "--groups", "g.csv", "--table", "s.txt"},
+         "--incidence --estimate",
+         true},
+        {"--summary", {"--summary"}, "--summary", false},
+        {"--profile with its band", {"--profile", "0:3:0.5", "-b", "20"}, "--profile", false},
+        {"--incidence --summary of a frequency list",
+         {"--incidence-frequencies", "--summary", "f.txt"},
+         "--incidence --summary",
+         false},
+        {"--incidence --profile with groups",
+         {"--incidence", "--profile", "auto", "--groups", "g.csv", "s.csv"},
+         "--incidence --profile",
+         true},
         {"--incidence --orders, with its band and extrapolation",
          {"--incidence", "--orders", "0,1,2", "--extrapolate", "2n", "-b", "50", "--exact", "s.csv"},
-         "--incidence --orders", true},
-        {"--incidence --at-size with orders", {"--incidence", "--at-size", "auto", "--orders", "1,2", "s.csv"},
-         "--incidence --at-size", true},
-        {"--incidence --at-coverage before --orders", {"--incidence", "--orders", "1", "--at-coverage", "0.9", "s.csv"},
-         "--incidence --at-coverage", true},
-        {"--incidence-frequencies --orders", {"--incidence-frequencies", "--orders", "1", "-b", "9", "f.txt"},
-         "--incidence --orders", false},
-        {"the incidence Hill numbers drawn", {"--incidence", "--orders", "0,1", "--plot", "p.svg", "s.csv"},
-         "--incidence --orders", true},
+         "--incidence --orders",
+         true},
+        {"--incidence --at-size with orders",
+         {"--incidence", "--at-size", "auto", "--orders", "1,2", "s.csv"},
+         "--incidence --at-size",
+         true},
+        {"--incidence --at-coverage before --orders",
+         {"--incidence", "--orders", "1", "--at-coverage", "0.9", "s.csv"},
+         "--incidence --at-coverage",
+         true},
+        {"--incidence-frequencies --orders",
+         {"--incidence-frequencies", "--orders", "1", "-b", "9", "f.txt"},
+         "--incidence --orders",
+         false},
+        {"the incidence Hill numbers drawn",
+         {"--incidence", "--orders", "0,1", "--plot", "p.svg", "s.csv"},
+         "--incidence --orders",
+         true},
         {"the incidence Hill numbers at coverages drawn",
-         {"--incidence-frequencies", "--at-coverage", "auto", "--plot", "p.png", "f.txt"}, "--incidence --at-coverage",
+         {"--incidence-frequencies", "--at-coverage", "auto", "--plot", "p.png", "f.txt"},
+         "--incidence --at-coverage",
          false},
-        {"--incidence-frequencies implies --incidence", {"--incidence-frequencies", "f.txt"}, "--incidence --exact",
+        {"--incidence-frequencies implies --incidence",
+         {"--incidence-frequencies", "f.txt"},
+         "--incidence --exact",
          false},
-        {"a frequency list named like a table", {"--incidence-frequencies", "-e", "f.csv"}, "--incidence --estimate",
+        {"a frequency list named like a table",
+         {"--incidence-frequencies", "-e", "f.csv"},
+         "--incidence --estimate",
          true},
     };
     for (const Case& c : cases) {
@@ -115,7 +156,8 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     EXPECT_TRUE(parse({"--at-size", "auto"}).options.modeOptions.request.Sizes.empty());
     EXPECT_EQ(parse({"--at-size", "auto"}).options.modeOptions.request.Orders, (std::vector<unsigned>{0}));
 
-    const ParsedCommandLine samples = parse({"--sample", "A", "--sample", "B", "--threads", "3", "--delimiter", "tab", "x.tsv"});
+    const ParsedCommandLine samples =
+        parse({"--sample", "A", "--sample", "B", "--threads", "3", "--delimiter", "tab", "x.tsv"});
     ASSERT_EQ(samples.action, ParsedCommandLine::Action::Run) << samples.text;
     EXPECT_EQ(samples.options.table.sampleNames, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(samples.options.table.threads, 3u);
@@ -164,6 +206,13 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"-s", "5x", "--exact"}, "'5x' ist kein g\xc3\xbcltiger Integerwert."},
         {{"--estimate", "--points", "all"}, "--estimate takes no --points"},
         {{"--estimate", "--orders", "1"}, "--estimate takes no --orders"},
+        {{"--summary", "-b", "5"}, "--summary takes no --bootstrap"},
+        {{"-e", "--estimator-se", "jackknife"}, "--estimator-se takes delta or bootstrap, not 'jackknife'"},
+        {{"--profile", "-1"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '-1'"},
+        {{"--profile", "1,x"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '1,x'"},
+        {{"--profile", "2:1:0.5"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '2:1:0.5'"},
+        {{"--profile", "0:3:0"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '0:3:0'"},
+        {{"--profile", "0:1"}, "--profile takes auto, FROM:TO:STEP or orders of 0 and more, not '0:1'"},
         {{"--orders", "3"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not '3'"},
         {{"--orders", "0,,1"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not ''"},
         {{"--orders", "1,0,1"}, "--orders: the order 1 is given twice"},
@@ -227,14 +276,16 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "--model", "types", "s.csv"}, "--incidence simulates with --model units, not 'types'"},
         {{"--incidence", "--model", "units", "-r", "0", "s.csv"},
          "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
-        {{"--incidence", "--model", "units", "--extrapolate", "4", "s.csv"}, "--incidence --model units takes no --extrapolate"},
+        {{"--incidence", "--model", "units", "--extrapolate", "4", "s.csv"},
+         "--incidence --model units takes no --extrapolate"},
         {{"--incidence", "-r", "3", "s.csv"}, "--incidence --exact takes no -r"},
         {{"--incidence", "-b", "30", "s.csv"}, "--incidence --exact takes --bootstrap only with --extrapolate"},
         {{"--incidence", "--at-coverage", "0.9", "--at-size", "3", "s.csv"},
          "--incidence --at-coverage takes no --at-size"},
         {{"--incidence", "--at-coverage", "0.9", "--variance", "conditional", "s.csv"},
          "--incidence --at-coverage takes no --variance"},
-        {{"--incidence", "--at-size", "3", "--extrapolate", "9", "s.csv"}, "--incidence --at-size takes no --extrapolate"},
+        {{"--incidence", "--at-size", "3", "--extrapolate", "9", "s.csv"},
+         "--incidence --at-size takes no --extrapolate"},
         {{"--incidence", "-e", "--orders", "1", "s.csv"}, "--incidence --estimate takes no --orders"},
         {{"--incidence", "-m", "units", "--at-size", "3", "s.csv"}, "--incidence --model units takes no --at-size"},
         {{"--incidence", "--orders", "1", "-r", "3", "s.csv"}, "--incidence --orders takes no -r"},
@@ -243,13 +294,16 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "-e", "-p", "all", "s.csv"}, "--incidence --estimate takes no --points"},
         {{"--incidence", "-e", "--plot", "p.svg", "s.csv"}, "--incidence --estimate takes no --plot"},
         {{"--incidence", "--at-size", "auto", "--plot", "p.svg", "s.csv"}, "--incidence --at-size takes no --plot"},
-        {{"--incidence", "--orders", "1", "--plot-coverage", "p.svg", "s.csv"}, "--incidence --orders takes no --plot-coverage"},
-        {{"--incidence", "--at-coverage", "0.9", "--plot-coverage", "p.svg", "s.csv"}, "--incidence --at-coverage takes no --plot-coverage"},
+        {{"--incidence", "--orders", "1", "--plot-coverage", "p.svg", "s.csv"},
+         "--incidence --orders takes no --plot-coverage"},
+        {{"--incidence", "--at-coverage", "0.9", "--plot-coverage", "p.svg", "s.csv"},
+         "--incidence --at-coverage takes no --plot-coverage"},
         {{"--incidence-frequencies", "--table", "f.txt"},
          "--incidence-frequencies reads LIST as one frequency list and takes no --table"},
         {{"--incidence-frequencies", "--groups", "g.csv", "f.txt"},
          "--incidence-frequencies reads LIST as one frequency list and takes no --groups"},
-        {{"--incidence-frequencies", "-m", "units", "f.txt"}, "--incidence --model units takes no --incidence-frequencies"},
+        {{"--incidence-frequencies", "-m", "units", "f.txt"},
+         "--incidence --model units takes no --incidence-frequencies"},
         {{"--incidence-frequencies", "--variance", "conditional", "f.txt"},
          "--variance conditional needs the units themselves; a frequency list holds only their counts"},
     };
@@ -310,7 +364,8 @@ TEST(CurveCommandLine, LaysOutTheHelpInColumns)
     const ParsedCommandLine help = parse({"--help"});
     ASSERT_EQ(help.action, ParsedCommandLine::Action::ShowHelp);
     // The descriptions start in one column and wrap before the 80th.
-    EXPECT_NE(help.text.find("\n  -s, --seed <SEED>                The generator's seed (default 0).\n"), std::string::npos);
+    EXPECT_NE(help.text.find("\n  -s, --seed <SEED>                The generator's seed (default 0).\n"),
+              std::string::npos);
     EXPECT_NE(help.text.find("\n  -r, --repetitions <REPETITIONS>  How many times the isolates are drawn; the\n"
                              "                                   means are written (default 1).\n"),
               std::string::npos);
@@ -320,8 +375,9 @@ TEST(CurveCommandLine, LaysOutTheHelpInColumns)
                              "\n       moskelt-curve --subsample DEPTH [--estimate [-r DRAWS]]"})
         EXPECT_NE(help.text.find(form), std::string::npos) << form;
     EXPECT_NE(help.text.find("or for a table one"), std::string::npos) << help.text;
-    EXPECT_TRUE(help.text.ends_with("Arguments:\n  LIST                             The list, one type per line; - or nothing\n"
-                                    "                                   reads standard input.\n"));
+    EXPECT_TRUE(
+        help.text.ends_with("Arguments:\n  LIST                             The list, one type per line; - or nothing\n"
+                            "                                   reads standard input.\n"));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // moskelt-curve's statistics modes run as a process: each writes the table
 // the analysis library makes for the list, and each refusal names the line or
 // the option and writes nothing.
+#include "analysis/estimator_bootstrap.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
 #include "analysis/list_reading.h"
 #include "analysis/points.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
+#include "api/request.h"
 #include "analysis/simulation.h"
 #include "cli/csv.h"
 #include "tests/cli/curve_process.h"
@@ -76,23 +80,43 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
         std::string expected;
     };
     const Case cases[] = {
-        {"exact curve, every draw by default", {"--exact"}, Soil,
+        {"exact curve, every draw by default",
+         {"--exact"},
+         Soil,
          curveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
         // Listed points end with the list's own observed row, as every sample of a table does.
-        {"exact curve with Heck's variance at listed points", {"--exact", "--variance", "conditional", "-p", "3,1,50"},
+        {"exact curve with Heck's variance at listed points",
+         {"--exact", "--variance", "conditional", "-p", "3,1,50"},
          Soil,
          curveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
-        {"extrapolated, with the seed of the bootstrap", {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
+        {"extrapolated, with the seed of the bootstrap",
+         {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
          Pond,
-         curveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
-                                                       {analysis::Variance::Unconditional, 50, 9}))},
-        {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
+         curveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200), {analysis::Variance::Unconditional, 50, 9}))},
+        {"the window's draws, repeated",
+         {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"},
+         Soil,
          curveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
-        {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
+        {"--points alone simulates the window's draws",
+         {"-p", "1,2"},
+         Soil,
          curveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
-        {"the classical random order", {"--model", "isolates", "-r", "40"}, Pond,
+        {"the classical random order",
+         {"--model", "isolates", "-r", "40"},
+         Pond,
          curveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
         {"an empty list: the header only", {"--exact"}, "", "m,method,types,se,lower,upper,sd,min,max,coverage\n"},
+        {"the sample's summary",
+         {"--summary"},
+         Pond,
+         cli::FormatCsv(std::span(cli::SummaryColumns), std::span<const analysis::SampleSummary>(std::vector{
+                                                            analysis::SummarizeSample(analysis::Summarize(pond))}))},
+        {"the diversity profile with its band at the seed",
+         {"--profile", "0:2:0.5", "-b", "30", "-s", "5"},
+         Soil,
+         cli::FormatCsv(std::span(cli::ProfileColumns),
+                        std::span<const analysis::ProfileRow>(analysis::DiversityProfileRows(
+                            soil, {{0.0, 0.5, 1.0, 1.5, 2.0}, 30, 5}, api::BandZ(api::Request{}))))},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments, c.input);
@@ -193,7 +217,8 @@ TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
     ASSERT_EQ(curve.exitCode, 0) << curve.err.toStdString();
     ExpectSizeRows(curve.out, analysis::HillCurve(soil, Points("10,30,55,70", soil, 25), orders));
     // The orders come in the order given, and --exact says the same as --orders alone.
-    const CurveOutcome reversed = runCurve({"--exact", "--orders", "2,0", "-p", "3", "--variance", "conditional"}, Pond);
+    const CurveOutcome reversed =
+        runCurve({"--exact", "--orders", "2,0", "-p", "3", "--variance", "conditional"}, Pond);
     ASSERT_EQ(reversed.exitCode, 0) << reversed.err.toStdString();
     ExpectSizeRows(reversed.out, analysis::HillCurve(pond, Points("3,70017", pond),
                                                      {{2, 0}, analysis::Variance::Conditional, 200, 0, false}));
@@ -231,7 +256,8 @@ TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
 }
 
 // The richness rows stay as they were; the Hill numbers of order 1 and 2
-// follow, the asymptotic ones with the band of -b bootstrap samples from -s.
+// follow, the asymptotic ones with the band of -b bootstrap samples from -s,
+// then Good's coverage and the sample coverage.
 TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
 {
     const std::vector<std::uint64_t> pond = CountsOf(Pond);
@@ -240,7 +266,7 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
     const std::string richness = estimatorCsv(analysis::EstimateRichness(pond).Rows);
     ASSERT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
     const QList<QByteArray> hillRows = RowsOf(outcome.out.mid(static_cast<qsizetype>(richness.size())));
-    ASSERT_EQ(hillRows.size(), 4) << outcome.out.toStdString();
+    ASSERT_EQ(hillRows.size(), 6) << outcome.out.toStdString();
     const std::vector<analysis::HillEstimate> expected =
         analysis::HillEstimates(pond, {{1, 2}, analysis::Variance::Unconditional, 30, 5, false});
     const char* names[] = {"shannon", "simpson"};
@@ -259,9 +285,32 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
         EXPECT_EQ(NumberIn(asymptotic[4]), expected[order].Upper);
         EXPECT_NE(expected[order].Se, std::nullopt);
     }
+    const analysis::SampleSummary summary = analysis::SummarizeSample(analysis::Summarize(pond));
+    const std::vector<std::string> goods = FieldsOf(hillRows[4]);
+    const std::vector<std::string> coverage = FieldsOf(hillRows[5]);
+    ASSERT_EQ(goods.size(), 5u);
+    ASSERT_EQ(coverage.size(), 5u);
+    EXPECT_EQ(goods[0], "goods_coverage");
+    EXPECT_EQ(NumberIn(goods[1]), summary.GoodsCoverage);
+    EXPECT_EQ(coverage[0], "coverage");
+    EXPECT_EQ(NumberIn(coverage[1]), summary.Coverage);
+    EXPECT_EQ(goods[2] + goods[3] + goods[4] + coverage[2] + coverage[3] + coverage[4], "");
     // Another seed draws other samples; without bootstrap samples there is no band.
     EXPECT_NE(runCurve({"--estimate", "-b", "30", "-s", "6"}, Pond).out, outcome.out);
     EXPECT_TRUE(runCurve({"--estimate", "-b", "0"}, Pond).out.endsWith(",,,\n"));
+}
+
+// --estimator-se bootstrap: the richness rows' SE is the SD over -b samples
+// of the estimated assemblage from -s, their band the estimate -+ z SE.
+TEST(StatisticsModes, EstimatorSeBootstrapTakesTheSpreadOverTheSamples)
+{
+    const std::vector<std::uint64_t> pond = CountsOf(Pond);
+    const CurveOutcome outcome = runCurve({"-e", "--estimator-se", "bootstrap", "-b", "40", "-s", "3"}, Pond);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const std::string richness =
+        estimatorCsv(analysis::EstimateRichnessWithBootstrap(pond, {40, 3}, api::BandZ(api::Request{})).Rows);
+    EXPECT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
+    EXPECT_NE(richness, estimatorCsv(analysis::EstimateRichness(pond).Rows));
 }
 
 // A sample that cannot reach a level gets empty cells and a note; the table
@@ -368,17 +417,30 @@ TEST(StatisticsModes, RefuseWithTheLineOrTheOptionAndWriteNothing)
         QByteArray message;
     };
     const Case cases[] = {
-        {"a bad line", {"--estimate"}, "1,3\n2,x\n",
+        {"a bad line",
+         {"--estimate"},
+         "1,3\n2,x\n",
          "Line 2: the isolates 'x' are not a whole number from 0 to 9007199254740991."},
         {"a line without a comma", {"--exact"}, "1,3\n2\n", "Line 2: no comma between the type and its isolates."},
-        {"a point past the list", {"--exact", "-p", "5,70"}, Soil, "--points: the draw 70 is past the 55 isolates of the list."},
-        {"all of a reads-scale list", {"-m", "isolates", "-p", "all"}, "1,20000000\n",
+        {"a point past the list",
+         {"--exact", "-p", "5,70"},
+         Soil,
+         "--points: the draw 70 is past the 55 isolates of the list."},
+        {"all of a reads-scale list",
+         {"-m", "isolates", "-p", "all"},
+         "1,20000000\n",
          "--points: that makes 20000000 points; at most 10000000 are reported (step:K or log:N give fewer)"},
-        {"extrapolating past ten times", {"--extrapolate", "551"}, Soil,
+        {"extrapolating past ten times",
+         {"--extrapolate", "551"},
+         Soil,
          "--extrapolate: 551 is more than 10 times the list's 55 isolates."},
-        {"a size past ten times more", {"--at-size", "30,606"}, Soil,
+        {"a size past ten times more",
+         {"--at-size", "30,606"},
+         Soil,
          "--at-size: 606 lies past 605 isolates, the most the list's 55 can be extrapolated to."},
-        {"a coverage below one isolate's", {"--at-coverage", "0.5,0.01"}, Soil,
+        {"a coverage below one isolate's",
+         {"--at-coverage", "0.5,0.01"},
+         Soil,
          "--at-coverage: 0.01 lies below 0.3346801346801347, the list's coverage at one isolate."},
         {"auto on a complete list",
          {"--at-coverage", "auto"},
@@ -420,7 +482,8 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
     const Case cases[] = {
         {{"--model", "reads"}, "--model takes types or isolates, not 'reads'"},
         {{"--exact", "--variance", "heck"}, "--variance takes unconditional or conditional, not 'heck'"},
-        {{"--points", "step:0"}, "--points: expected all, step:K, log:N or a comma-separated list of draws from 1 up, not 'step:0'"},
+        {{"--points", "step:0"},
+         "--points: expected all, step:K, log:N or a comma-separated list of draws from 1 up, not 'step:0'"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
         {{"--extrapolate", "5", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
         {{"--estimate", "--exact"}, "--estimate takes no --exact"},
