@@ -116,7 +116,7 @@ AnalysisOutcome Analyse(const api::Request& request, const AnalysisInput& input,
                         const std::optional<GroupsInput>& groups)
 {
     if (groups && !(incidence && input.Type == AnalysisInput::Kind::Table))
-        throw std::invalid_argument("groups go with incidence data in a table (incidence = true)");
+        throw std::invalid_argument("groups go with incidence data in a table");
     if (input.Type == AnalysisInput::Kind::List) {
         if (incidence)
             return FrequencyList(request, input);

@@ -77,11 +77,12 @@ tables::CommunityTable ReadTablePath(const std::string& path, const tables::Tabl
     }
 }
 
-AnalysisInput ReadFileInput(const std::string& path, const tables::TableReadOptions& options, bool incidence)
+AnalysisInput ReadFileInput(const std::string& path, const tables::TableReadOptions& options, bool incidence,
+                            bool asTable)
 {
     AnalysisInput input;
     input.Source = path;
-    if (NamesATable(path) && !tables::StartsAsTypedList(path)) {
+    if (asTable || (NamesATable(path) && !tables::StartsAsTypedList(path))) {
         input.Type = AnalysisInput::Kind::Table;
         input.Table = ReadTablePath(path, options);
         return input;

@@ -7,6 +7,7 @@
 #include "analysis/points.h"
 #include "api/levels.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -60,13 +61,13 @@ using Reader = std::function<void(const std::string& value, api::Request& reques
 void ReadOrders(const std::string& value, api::Request& request, bool)
 {
     request.Orders.clear();
+    const std::string refusal = "orders takes a list of the orders 0, 1 and 2, each once, not " + Quoted(value);
     for (const std::string_view item : CommaItems(value)) {
-        const std::uint64_t order =
-            CountIn(item, 0, 2, "orders takes a list of the orders 0, 1 and 2, each once, not " + Quoted(value));
-        for (const unsigned given : request.Orders)
-            if (given == order)
-                throw OptionError("orders takes each of the orders 0, 1 and 2 once, not " + Quoted(value));
-        request.Orders.push_back(static_cast<unsigned>(order));
+        const std::optional<std::uint64_t> order = analysis::ParseCountText(item);
+        if (!order || *order > 2
+            || std::find(request.Orders.begin(), request.Orders.end(), *order) != request.Orders.end())
+            throw OptionError(refusal);
+        request.Orders.push_back(static_cast<unsigned>(*order));
     }
 }
 

@@ -13,6 +13,8 @@ from dataclasses import dataclass, field
 import numpy as np
 import pandas as pd
 
+_KINDS = "counts are a 1-D array-like, a pandas Series, a dict, a DataFrame, a biom.Table or a path, not "
+
 # Counts are unsigned 64-bit numbers, as in the table readers.
 _MAX_COUNT = 2**64 - 1
 
@@ -36,6 +38,8 @@ class Data:
     # What was given, so that subsample() hands back the same kind.
     given: str = ""
     samples_in: str = "columns"
+    # A path read as a table whatever its name, as a table's options ask.
+    as_table: bool = False
 
 
 def _quoted(text):
@@ -171,7 +175,8 @@ def to_data(data, samples_in=None):
     if samples_in not in (None, "columns", "rows"):
         raise ValueError("samples_in is 'columns' or 'rows', not " + _quoted(samples_in))
     if isinstance(data, (str, os.PathLike)):
-        return Data("path", path=os.fspath(data), given="path", samples_in=samples_in or "columns")
+        return Data("path", path=os.fspath(data), given="path", samples_in=samples_in or "columns",
+                    as_table=samples_in is not None)
     if isinstance(data, pd.DataFrame):
         frame = data.T if samples_in == "rows" else data
         return _table(frame.to_numpy(), frame.index, frame.columns, "frame", samples_in or "columns")
@@ -184,13 +189,13 @@ def to_data(data, samples_in=None):
     if _is_biom_table(data):
         return _biom_table(data)
     if isinstance(data, (bytes, bytearray)):
-        raise TypeError("counts are a 1-D array-like, a pandas Series, a dict, a DataFrame, a biom.Table or a path, "
-                        "not bytes")
+        raise TypeError(_KINDS + "bytes")
     try:
         array = np.asarray(data)
     except (TypeError, ValueError) as error:
-        raise TypeError("counts are a 1-D array-like, a pandas Series, a dict, a DataFrame, a biom.Table or a path, "
-                        "not " + type(data).__name__) from error
+        raise TypeError(_KINDS + type(data).__name__) from error
+    if array.ndim == 0:
+        raise TypeError(_KINDS + type(data).__name__)
     if array.ndim == 2:
         return _table(array, range(1, array.shape[0] + 1), range(1, array.shape[1] + 1), "matrix")
     return _one_sample(array, None, "array")

@@ -3,6 +3,7 @@
 // and the rows handed back as columns for a pandas DataFrame.
 #include "bindings/analysis_input.h"
 #include "bindings/file_input.h"
+#include "bindings/refusal.h"
 #include "bindings/request_options.h"
 #include "bindings/sparse_table.h"
 #include "bindings/stoppable_call.h"
@@ -98,7 +99,8 @@ bindings::AnalysisInput InputOf(const py::handle& data, bool incidence, const st
     } else {
         const auto path = data.attr("path").cast<std::string>();
         const tables::TableReadOptions options = ReadOptionsOf(data.attr("samples_in").cast<std::string>(), label);
-        RunReleased([&] { input = bindings::ReadFileInput(path, options, incidence); });
+        const bool asTable = data.attr("as_table").cast<bool>();
+        RunReleased([&] { input = bindings::ReadFileInput(path, options, incidence, asTable); });
     }
     return input;
 }
@@ -176,9 +178,9 @@ void TranslateRefusals(std::exception_ptr raised)
     } catch (const analysis::StopRequested&) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
     } catch (const std::runtime_error& error) {
-        PyErr_SetString(PyExc_ValueError, error.what());
+        PyErr_SetString(PyExc_ValueError, bindings::RefusalMessage(error).c_str());
     } catch (const std::invalid_argument& error) {
-        PyErr_SetString(PyExc_ValueError, error.what());
+        PyErr_SetString(PyExc_ValueError, bindings::RefusalMessage(error).c_str());
     }
 }
 

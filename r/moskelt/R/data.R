@@ -113,8 +113,9 @@ moskelt_data <- function(x, samples_in = NULL, call = NULL) {
     moskelt_error(paste0("samples_in is \"columns\" or \"rows\", not ", deparse(samples_in)), call)
   }
   if (is.character(x) && length(x) == 1L && is.null(dim(x))) {
+    # A table's options read the file as a table whatever its name.
     return(list(kind = "path", path = path.expand(x), samples_in = if (is.null(samples_in)) "columns" else samples_in,
-                given = "path"))
+                as_table = !is.null(samples_in), given = "path"))
   }
   if (is.data.frame(x) || is.matrix(x)) return(frame_table(x, samples_in, call))
   if (!is.null(samples_in)) moskelt_error("samples_in goes with a matrix, a data.frame or a path", call)

@@ -77,7 +77,6 @@ run_mode <- function(computation, x, options, incidence, groups, samples_in, lab
   as_data_frame(result$columns)
 }
 
-#' @export
 rarefaction <- function(x, points = NULL, extrapolate = NULL, variance = "unconditional", bootstrap = 200, seed = 0,
                         conf = 0.95, incidence = FALSE, groups = NULL, samples_in = NULL, label = NULL) {
   run_mode("exact", x, list(points = points, extrapolate = extrapolate, variance = variance, bootstrap = bootstrap,

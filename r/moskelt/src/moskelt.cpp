@@ -5,6 +5,7 @@
 // with the user's call; an interrupt ends the call as R's own interrupt does.
 #include "bindings/analysis_input.h"
 #include "bindings/file_input.h"
+#include "bindings/refusal.h"
 #include "bindings/request_options.h"
 #include "bindings/sparse_table.h"
 #include "bindings/stoppable_call.h"
@@ -49,9 +50,9 @@ std::string Refusal(const std::function<void()>& work)
     } catch (const analysis::StopRequested&) {
         throw Rcpp::internal::InterruptedException();
     } catch (const std::runtime_error& error) {
-        return error.what();
+        return bindings::RefusalMessage(error);
     } catch (const std::invalid_argument& error) {
-        return error.what();
+        return bindings::RefusalMessage(error);
     }
     return {};
 }
@@ -89,11 +90,12 @@ struct GivenData {
     bindings::AnalysisInput Input;
     std::optional<std::string> Path;
     tables::TableReadOptions Read;
+    bool AsTable = false;
 
     void ReadIfPath(bool incidence)
     {
         if (Path)
-            Input = bindings::ReadFileInput(*Path, Read, incidence);
+            Input = bindings::ReadFileInput(*Path, Read, incidence, AsTable);
     }
 };
 
@@ -115,6 +117,7 @@ GivenData GivenOf(const Rcpp::List& data, Rcpp::Nullable<Rcpp::String> label)
     } else {
         given.Path = Rcpp::as<std::string>(data["path"]);
         given.Read = ReadOptionsOf(Rcpp::as<std::string>(data["samples_in"]), label);
+        given.AsTable = Rcpp::as<bool>(data["as_table"]);
     }
     return given;
 }
@@ -183,7 +186,7 @@ Rcpp::List MoskeltAnalyse(std::string computation, Rcpp::List data, Rcpp::Charac
                                       incidence);
         given = GivenOf(data, label);
     } catch (const std::exception& error) {
-        return Refused(error.what());
+        return Refused(bindings::RefusalMessage(error));
     }
     bindings::AnalysisOutcome outcome;
     const std::string refusal = Refusal([&] {
@@ -221,7 +224,7 @@ Rcpp::List MoskeltSubsample(Rcpp::List data, std::string depth, std::string seed
         request = bindings::RequestOf(api::Computation::SubsampleEstimators, {{"depth", depth}, {"seed", seed}}, false);
         given = GivenOf(data, label);
     } catch (const std::exception& error) {
-        return Refused(error.what());
+        return Refused(bindings::RefusalMessage(error));
     }
     bindings::SparseTable sparse;
     const std::string refusal = Refusal([&] {
