@@ -208,8 +208,8 @@ def _dense(parts):
 
 def subsample(table, depth, seed=0, samples_in=None, label=None):
     """Every sample drawn down to depth isolates without replacement (moskelt-curve --subsample), as a table
-    of the kind given: a DataFrame (same orientation), a biom.Table, or for a path a DataFrame. Samples with
-    fewer isolates are left out with a note."""
+    of the kind given: a DataFrame (same orientation), a biom.Table, a 2-D array, or for a path a DataFrame.
+    Samples with fewer isolates are left out with a note."""
     data = _inputs.to_data(table, samples_in)
     parts = _native.subsample(data, [("depth", _whole("depth", depth)), ("seed", _whole("seed", seed))], label)
     _warn(parts["notes"], 1)
@@ -218,6 +218,8 @@ def subsample(table, depth, seed=0, samples_in=None, label=None):
         import biom
 
         return biom.Table(frame.to_numpy(), list(frame.index), list(frame.columns))
+    if data.given == "matrix":
+        return frame.to_numpy()
     if data.given == "frame":
         # The labels as given, not as text.
         original = table.T if data.samples_in == "rows" else table

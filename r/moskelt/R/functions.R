@@ -52,9 +52,7 @@ groups_text <- function(groups, call) {
   } else {
     moskelt_error("groups is a named vector of sample to group, a data.frame of sample and group, or a path", call)
   }
-  connection <- textConnection("text", "w", local = TRUE)
-  utils::write.csv(pairs, connection, row.names = FALSE)
-  close(connection)
+  text <- utils::capture.output(utils::write.csv(pairs, row.names = FALSE))
   c(paste(text, collapse = "\n"), "groups")
 }
 
@@ -120,7 +118,8 @@ simulate_mode <- function(object, seed, model, repetitions, points, incidence, g
 
 simulate.numeric <- function(object, nsim = 1, seed = 0, model = NULL, repetitions = nsim, points = NULL,
                              incidence = FALSE, groups = NULL, samples_in = NULL, label = NULL, ...) {
-  simulate_mode(object, seed, model, repetitions, points, incidence, groups, samples_in, label, sys.call())
+  # The generic's call, as the user wrote it.
+  simulate_mode(object, seed, model, repetitions, points, incidence, groups, samples_in, label, sys.call(-1))
 }
 simulate.matrix <- simulate.numeric
 simulate.data.frame <- simulate.numeric
