@@ -27,7 +27,7 @@ struct CurveRow {
     // the bootstrap for extrapolated rows; simulation: the standard error of
     // the mean, SD / sqrt(R), empty for one repetition.
     std::optional<double> Se;
-    // Exact curve: Types -+ 1.96 Se within [1, m]; simulation: the 2.5% and 97.5% quantiles
+    // Exact curve: Types -+ z Se within [1, m]; simulation: the 2.5% and 97.5% quantiles
     // of the repetitions (R's default quantile, type 7).
     std::optional<double> Lower;
     std::optional<double> Upper;

@@ -1,12 +1,14 @@
 // The delta-method standard error and the log-normal interval.
 #include "analysis/delta_method.h"
 
+#include "analysis/normal_band.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace moskelt::analysis {
 
-DeltaEstimate EstimateWithInterval(double seen, const PerCount& counts, const AddedTypes& added)
+DeltaEstimate EstimateWithInterval(double seen, const PerCount& counts, const AddedTypes& added, double z)
 {
     const double estimate = seen + added.Types;
     double squares = seen;
@@ -21,12 +23,13 @@ DeltaEstimate EstimateWithInterval(double seen, const PerCount& counts, const Ad
     DeltaEstimate result{estimate, se, estimate, estimate};
     const double t = added.Types;
     if (t > 0.0) {
-        const double k = std::exp(1.96 * std::sqrt(std::log1p(variance / (t * t))));
+        const double k = std::exp(z * std::sqrt(std::log1p(variance / (t * t))));
         result.Lower = seen + t / k;
         result.Upper = seen + t * k;
     } else if (t < 0.0) {
-        result.Lower = estimate - 1.96 * se;
-        result.Upper = estimate + 1.96 * se;
+        const Band band = NormalBand(estimate, se, z);
+        result.Lower = band.Lower;
+        result.Upper = band.Upper;
     }
     return result;
 }

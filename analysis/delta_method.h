@@ -30,10 +30,10 @@ struct DeltaEstimate {
 // seen = S_obs, counts[k] = f_k. Var = sum_k f_k (1 + t_k)^2 - (sum_k f_k (1 + t_k))^2 / S
 // over every count k (the multinomial covariance cov(f_i, f_j) = f_i (d_ij - f_j / S),
 // S the estimate); counts past 10 have t_k = 0 and enter through S_obs. The
-// interval is log-normal: with T = S - S_obs and K = exp(1.96 sqrt(ln(1 + Var / T^2))),
+// interval is log-normal: with T = S - S_obs and K = exp(z sqrt(ln(1 + Var / T^2))),
 // [S_obs + T / K, S_obs + T K]; [S_obs, S_obs] when T = 0; the normal
-// S -+ 1.96 SE when the estimate falls below S_obs.
-DeltaEstimate EstimateWithInterval(double seen, const PerCount& counts, const AddedTypes& added);
+// S -+ z SE when the estimate falls below S_obs.
+DeltaEstimate EstimateWithInterval(double seen, const PerCount& counts, const AddedTypes& added, double z);
 
 // The coverage-based estimate of the rare types (ACE of Chao and Lee 1992,
 // and ICE, its incidence form), as what it adds to S_obs with its slopes:

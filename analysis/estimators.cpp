@@ -17,6 +17,7 @@ struct ListFacts {
     double Isolates = 0.0;   // n
     PerCount F{};            // f_k
     double A = 0.0;          // (n - 1) / n
+    double Z = 0.0;          // of the bands
 };
 
 AddedTypes Chao1(const ListFacts& l, double a)
@@ -96,7 +97,7 @@ AddedTypes Jack2(const ListFacts& l)
 
 EstimatorRow Row(Estimator name, const ListFacts& l, const AddedTypes& added)
 {
-    const DeltaEstimate e = EstimateWithInterval(l.Seen, l.F, added);
+    const DeltaEstimate e = EstimateWithInterval(l.Seen, l.F, added, l.Z);
     return EstimatorRow{name, e.Value, e.Se, e.Lower, e.Upper};
 }
 
@@ -123,6 +124,7 @@ EstimatorTable EstimateRichness(std::span<const std::uint64_t> counts, const Est
     l.Seen = static_cast<double>(summary.TypesSeen);
     l.Isolates = static_cast<double>(summary.Isolates);
     l.A = SmallSampleFactor(summary.Isolates);
+    l.Z = BandZ(options.Confidence);
     for (std::size_t k = 1; k <= RareLimit; ++k)
         l.F[k] = static_cast<double>(summary.TypesSeenTimes(k));
     const double chaoFactor = options.SmallSampleCorrection ? l.A : 1.0;

@@ -3,6 +3,8 @@
 // the abundance jackknives, each with a standard error and a 95% interval.
 #pragma once
 
+#include "analysis/normal_band.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,9 +38,9 @@ struct EstimatorRow {
     // the delta method over the frequency counts with the multinomial
     // covariance cov(f_i, f_j) = f_i (d_ij - f_j / S), S the estimate, as
     // vegan's estimateR computes it for Chao1; n is held fixed. The interval
-    // is log-normal: with T = S - S_obs and K = exp(1.96 sqrt(ln(1 + Var / T^2))),
+    // is log-normal: with T = S - S_obs and K = exp(z sqrt(ln(1 + Var / T^2))),
     // [S_obs + T / K, S_obs + T K]; [S_obs, S_obs] when T = 0; and, when the
-    // estimate falls below S_obs (only jack2 can), the normal S +- 1.96 SE.
+    // estimate falls below S_obs (only jack2 can), the normal S +- z SE.
     std::optional<double> Se;
     std::optional<double> Lower;
     std::optional<double> Upper;
@@ -56,6 +58,7 @@ struct EstimatorOptions {
     // The factor A in the three Chao1 forms. vegan's estimateR leaves it
     // out (A = 1); iNEXT and the formulas above keep it.
     bool SmallSampleCorrection = true;
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // Counts per type, zeros allowed and ignored. An empty list gives 0

@@ -14,14 +14,14 @@ namespace moskelt::analysis {
 namespace {
 
 // The band, held within what m draws can show: at least 1 type, at most m.
-void SetBand(CurveRow& row, double se)
+void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
-    const double m = static_cast<double>(row.M);
     row.Se = se;
-    row.Lower = std::max(*row.Types - 1.96 * se, 1.0); // m >= 1 here
-    row.Upper = std::min(*row.Types + 1.96 * se, m);
+    const Band band = NormalBand(*row.Types, se, z, 1.0, static_cast<double>(row.M)); // m >= 1 here
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -40,6 +40,7 @@ void CheckCurvePoint(std::uint64_t m, std::uint64_t n)
 std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                  const ExactOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     const Rarefaction curve(Summarize(counts));
     const AbundanceSummary& summary = curve.Summary();
     const std::uint64_t n = summary.Isolates;
@@ -75,12 +76,12 @@ std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::spa
             row.Method = m == n ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = point.Types;
             row.Coverage = point.Coverage;
-            SetBand(row, bootstrapBand ? bootstrapSd.Sizes[size++] : std::sqrt(point.Variance));
+            SetBand(row, bootstrapBand ? bootstrapSd.Sizes[size++] : std::sqrt(point.Variance), z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, m - n);
             row.Coverage = ExtrapolatedCoverage(basis, m - n);
-            SetBand(row, bootstrapSd.Extras[extra++]);
+            SetBand(row, bootstrapSd.Extras[extra++], z);
         }
         rows.push_back(row);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/curve_row.h"
+#include "analysis/normal_band.h"
 #include "analysis/rarefaction.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ExactOptions {
     Variance Kind = Variance::Unconditional; // of the points up to n
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band
     std::uint64_t Seed = 0; // of the bootstrap
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // One row per point, in the order given. A point m <= n (the isolates) is
@@ -34,7 +36,7 @@ struct ExactOptions {
 // Coverage = C(n + m*). When any point lies past n, the variance is
 // Unconditional and there are 2 bootstrap samples or more, the points up to
 // n take the bootstrap SD too (see BootstrapCurveSd), so that the band has
-// no jump at n. Lower/Upper = Types -+ 1.96 Se, held within 1 and m types.
+// no jump at n. Lower/Upper = Types -+ z Se, held within 1 and m types.
 // Sd/Min/Max stay empty. Costs O(distinct counts) per point (see Variance
 // for the conditional one) plus the bootstrap, memory O(types + points).
 // Raises AnalysisError for a point of 0, a point past n * MaxExtrapolationFactor,

@@ -72,13 +72,14 @@ CurveMethod MethodAt(double m, std::uint64_t n)
 }
 
 template <typename Row>
-void SetBand(Row& row, const std::optional<double>& se, double value)
+void SetBand(Row& row, const std::optional<double>& se, double value, double z)
 {
     if (!se)
         return;
     row.Se = *se;
-    row.Lower = value - 1.96 * *se;
-    row.Upper = value + 1.96 * *se;
+    const Band band = NormalBand(value, *se, z);
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 HillRow Unreached(unsigned order, double level)
@@ -119,7 +120,7 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
     for (const unsigned order : options.Orders) {
         std::vector<CurveRow> richness;
         if (order == 0)
-            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed});
+            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Confidence});
         for (std::size_t p = 0; p < points.size(); ++p) {
             const auto m = static_cast<double>(points[p]);
             HillRow row;
@@ -140,7 +141,7 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
                 row.Se.reset();
                 row.Lower.reset();
                 row.Upper.reset();
-                SetBand(row, sd[next++], *row.Diversity);
+                SetBand(row, sd[next++], *row.Diversity, BandZ(options.Confidence));
             }
             rows.push_back(row);
         }
@@ -187,7 +188,7 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
             if (Bootstrapped(order, options)) {
                 const std::optional<double>& se = sd[next++];
                 if (row.Diversity)
-                    SetBand(row, se, *row.Diversity);
+                    SetBand(row, se, *row.Diversity, BandZ(options.Confidence));
             }
             rows.push_back(row);
         }
@@ -214,7 +215,7 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
         if (Bootstrapped(order, options)) {
             const std::optional<double>& se = sd[next++];
             if (estimate.Estimate)
-                SetBand(estimate, se, *estimate.Estimate);
+                SetBand(estimate, se, *estimate.Estimate, BandZ(options.Confidence));
         }
         estimates.push_back(estimate);
     }

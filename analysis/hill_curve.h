@@ -24,6 +24,7 @@ struct HillOptions {
     // its size-based rows are the exact curve's (analytic below n, the
     // richness bootstrap past it) and its other rows have no band.
     bool BootstrapOrderZero = false;
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 struct HillRow {
@@ -34,7 +35,7 @@ struct HillRow {
     // (nor one isolate); then M is 0 and every optional is empty.
     bool Reachable = true;
     std::optional<double> Diversity;
-    // The bootstrap SD of the diversity at M, and Diversity -+ 1.96 Se.
+    // The bootstrap SD of the diversity at M, and Diversity -+ z Se.
     std::optional<double> Se;
     std::optional<double> Lower;
     std::optional<double> Upper;
@@ -59,7 +60,7 @@ struct HillEstimate {
     double Observed = 0.0;
     std::optional<double> Estimate; // empty: none (order 2 when every type is a singleton)
     std::optional<double> Se;       // the bootstrap SD of the estimate
-    std::optional<double> Lower;    // Estimate -+ 1.96 Se
+    std::optional<double> Lower;    // Estimate -+ z Se
     std::optional<double> Upper;
 };
 

@@ -76,13 +76,14 @@ private:
     std::vector<double> weights_;        // w of each class at the current point
 };
 
-void SetBand(CurveRow& row, double se)
+void SetBand(CurveRow& row, double se, double z)
 {
     if (std::isnan(se))
         return;
     row.Se = se;
-    row.Lower = *row.Types - 1.96 * se;
-    row.Upper = *row.Types + 1.96 * se;
+    const Band band = NormalBand(*row.Types, se, z);
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -97,6 +98,7 @@ double IncidenceCoverage(const IncidenceSummary& summary, double listMissing) no
 std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
                                      const IncidenceCurveOptions& options, std::span<const UnitTypes> units)
 {
+    const double z = BandZ(options.Confidence);
     const IncidenceSummary summary = SummarizeIncidence(data);
     const std::uint64_t t = summary.Units;
     std::vector<std::uint64_t> extras;
@@ -132,13 +134,13 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
             row.Method = point == t ? CurveMethod::Observed : CurveMethod::Interpolated;
             row.Types = at.Types;
             row.Coverage = IncidenceCoverage(summary, at.Missing);
-            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance));
+            SetBand(row, std::sqrt(spread ? spread->Variance(point) : at.Variance), z);
         } else {
             row.Method = CurveMethod::Extrapolated;
             row.Types = ExtrapolatedTypes(basis, point - t);
             // 1 - (Q1/U) B^(t* + 1), the classical form with U for n.
             row.Coverage = IncidenceCoverage(summary, missingAtT * std::pow(weight, static_cast<double>(point - t)));
-            SetBand(row, bootstrapSd[extra++]);
+            SetBand(row, bootstrapSd[extra++], z);
         }
         rows.push_back(row);
     }

@@ -6,6 +6,7 @@
 #include "analysis/curve_row.h"
 #include "analysis/exact_curve.h"
 #include "analysis/incidence.h"
+#include "analysis/normal_band.h"
 #include "analysis/rarefaction.h"
 
 #include <cstdint>
@@ -28,11 +29,12 @@ struct IncidenceCurveOptions {
     Variance Kind = Variance::Unconditional;
     std::uint32_t BootstrapSamples = 200; // for the extrapolated points; below 2: no band
     std::uint64_t Seed = 0;               // of the bootstrap
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // One row per point t (units), in the order given; CurveRow::M holds t. A
 // point t <= T is interpolated (observed at t = T): Types = E[S_t], Se =
-// sqrt(variance), Lower/Upper = Types -+ 1.96 Se, Coverage = the incidence
+// sqrt(variance), Lower/Upper = Types -+ z Se, Coverage = the incidence
 // coverage 1 - sum_i (Y_i / U) C(T - Y_i, t) / C(T - 1, t), at t = T the
 // estimate 1 - (Q1 / U) B. A point past T is extrapolated: Types =
 // S_obs + Q0 (1 - B^t*), Se = the bootstrap SD, Coverage = 1 - (Q1 / U) B^(t* + 1),

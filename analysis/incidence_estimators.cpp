@@ -14,6 +14,7 @@ struct UnitFacts {
     double Units = 0.0; // T
     PerCount Q{};       // Q_k
     double A = 0.0;     // (T - 1) / T
+    double Z = 0.0;     // of the bands
 };
 
 AddedTypes Chao2(const UnitFacts& u)
@@ -98,7 +99,7 @@ AddedTypes Jack2(const UnitFacts& u)
 
 IncidenceEstimatorRow Row(IncidenceEstimator name, const UnitFacts& u, const AddedTypes& added)
 {
-    const DeltaEstimate e = EstimateWithInterval(u.Seen, u.Q, added);
+    const DeltaEstimate e = EstimateWithInterval(u.Seen, u.Q, added, u.Z);
     return IncidenceEstimatorRow{name, e.Value, e.Se, e.Lower, e.Upper};
 }
 
@@ -118,13 +119,14 @@ std::string_view IncidenceEstimatorName(IncidenceEstimator estimator) noexcept
     return {};
 }
 
-IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data)
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data, double confidence)
 {
     const IncidenceSummary summary = SummarizeIncidence(data);
     UnitFacts u;
     u.Seen = static_cast<double>(summary.TypesSeen);
     u.Units = static_cast<double>(summary.Units);
     u.A = (u.Units - 1.0) / u.Units;
+    u.Z = BandZ(confidence);
     for (std::size_t k = 1; k <= RareLimit; ++k)
         u.Q[k] = static_cast<double>(summary.TypesInUnits(k));
 

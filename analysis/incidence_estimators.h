@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/incidence.h"
+#include "analysis/normal_band.h"
 
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ struct IncidenceEstimatorRow {
     // As for the abundance estimators (estimators.h): the delta method over
     // Q_1 .. Q_10 with the multinomial covariance cov(Q_i, Q_j) = Q_i (d_ij - Q_j / S),
     // S the estimate, T held fixed; the log-normal interval around S_obs,
-    // [S_obs, S_obs] when the estimate is S_obs, S -+ 1.96 SE below it (jack2).
+    // [S_obs, S_obs] when the estimate is S_obs, S -+ z SE below it (jack2).
     // Empty for the observed row.
     std::optional<double> Se;
     std::optional<double> Lower;
@@ -62,6 +63,7 @@ struct IncidenceEstimatorTable {
 // gives S_obs. Without duplicates (Q2 = 0) chao2 takes its bias-corrected
 // form. No type seen gives 0 everywhere. Raises AnalysisError for data
 // SummarizeIncidence refuses.
-IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data);
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data,
+                                                  double confidence = DefaultConfidence);
 
 } // namespace moskelt::analysis

@@ -87,13 +87,14 @@ void CheckOrders(const IncidenceHillOptions& options)
             throw AnalysisError("the order " + std::to_string(order) + " is not 0, 1 or 2");
 }
 
-void SetBand(HillRow& row, const std::optional<double>& se)
+void SetBand(HillRow& row, const std::optional<double>& se, double z)
 {
     if (!se)
         return;
     row.Se = *se;
-    row.Lower = *row.Diversity - 1.96 * *se;
-    row.Upper = *row.Diversity + 1.96 * *se;
+    const Band band = NormalBand(*row.Diversity, *se, z);
+    row.Lower = band.Lower;
+    row.Upper = band.Upper;
 }
 
 } // namespace
@@ -105,8 +106,8 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
     const bool zero = std::find(options.Orders.begin(), options.Orders.end(), 0u) != options.Orders.end();
     // Without order 0 its curve is wanted for the coverage alone: no SE to
     // compute, no band to draw.
-    const IncidenceCurveOptions exact = zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed}
-                                             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed};
+    const IncidenceCurveOptions exact = zero ? IncidenceCurveOptions{options.Kind, options.BootstrapSamples, options.Seed, options.Confidence}
+                                             : IncidenceCurveOptions{Variance::Unconditional, 0, options.Seed, options.Confidence};
     const std::vector<CurveRow> curve = IncidenceCurve(data, points, exact, units);
 
     const IncidenceHillProfile profile(SummarizeIncidence(data));
@@ -133,7 +134,7 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Upper = curve[p].Upper;
             } else {
                 row.Diversity = profile.At(order, points[p]);
-                SetBand(row, sd[next++]);
+                SetBand(row, sd[next++], BandZ(options.Confidence));
             }
             rows.push_back(row);
         }
@@ -175,7 +176,7 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
                                               : CurveMethod::Extrapolated;
                 row.Diversity = profile.AtFraction(order, row.M);
                 if (order > 0)
-                    SetBand(row, sd[next++]);
+                    SetBand(row, sd[next++], BandZ(options.Confidence));
             }
             rows.push_back(row);
         }

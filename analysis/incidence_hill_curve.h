@@ -18,6 +18,7 @@ struct IncidenceHillOptions {
     Variance Kind = Variance::Unconditional;                  // order 0 up to T
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // below 2: no bands of orders 1 and 2
     std::uint64_t Seed = 0;
+    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
 // Order by order, one row per point t (units) in the order given; HillRow::M

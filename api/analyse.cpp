@@ -14,16 +14,6 @@ namespace moskelt::api {
 
 namespace {
 
-std::string farNote(std::size_t far, bool plainList)
-{
-    if (plainList)
-        return "warning: extrapolating more than twice the list's isolates; the prediction's bias grows large there";
-    return "warning: "
-           + (far == 1 ? std::string("1 sample is extrapolated more than twice its isolates")
-                       : std::to_string(far) + " samples are extrapolated more than twice their isolates")
-           + "; the prediction's bias grows large there";
-}
-
 Analysis analyse(const Request& request, const tables::CommunityTable& table, std::span<const std::size_t> chosen,
                  bool plainList, const Progress& progress)
 {
@@ -37,11 +27,25 @@ Analysis analyse(const Request& request, const tables::CommunityTable& table, st
             progress(result.Results.size(), chosen.size());
     }
     if (plan.FarSamples() > 0)
-        result.Notes.push_back(farNote(plan.FarSamples(), plainList));
+        result.Notes.push_back(FarWarning(plan.FarSamples(), plainList ? "" : "sample", "isolates"));
     return result;
 }
 
 } // namespace
+
+std::string FarWarning(std::size_t far, std::string_view noun, std::string_view unit)
+{
+    const std::string past = " more than twice ";
+    std::string text = "warning: ";
+    if (noun.empty())
+        text += "extrapolating" + past + (unit == "units" ? "the survey's " : "the list's ") + std::string(unit);
+    else if (far == 1)
+        text += "1 " + std::string(noun) + " is extrapolated" + past + "its " + std::string(unit);
+    else
+        text +=
+            std::to_string(far) + " " + std::string(noun) + "s are extrapolated" + past + "their " + std::string(unit);
+    return text + "; the prediction's bias grows large there";
+}
 
 tables::Sample SampleOf(std::string name, std::span<const std::uint64_t> counts)
 {
@@ -71,19 +75,16 @@ Analysis AnalyseUnits(const Request& request, std::span<const Assemblage> assemb
 {
     const UnitsPlan plan(request, assemblages, typeCount);
     Analysis result{plan.Settled(), {}, {}};
-    std::size_t far = 0;
     for (const Assemblage& assemblage : assemblages) {
         analysis::ThrowIfStopRequested();
         const std::string where = assemblage.Group.empty() ? "the survey" : "group '" + assemblage.Group + "'";
         result.Results.push_back({assemblage.Group, plan.RowsOf(assemblage, where)});
-        if (plan.Far(assemblage))
-            ++far;
         if (progress)
             progress(result.Results.size(), assemblages.size());
     }
-    if (far > 0)
-        result.Notes.push_back("warning: extrapolating more than twice the units; the prediction's bias grows large "
-                               "there");
+    if (const std::size_t far = plan.FarAssemblages(assemblages); far > 0)
+        result.Notes.push_back(
+            FarWarning(far, assemblages.size() == 1 && assemblages[0].Group.empty() ? "" : "group", "units"));
     return result;
 }
 

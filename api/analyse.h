@@ -18,6 +18,7 @@
 #include <istream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace moskelt::api {
@@ -56,6 +57,11 @@ std::vector<Assemblage> TableAssemblages(const tables::CommunityTable& table, st
 std::vector<Assemblage> GroupAssemblages(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
                                          std::istream& groups, const std::string& groupsFile,
                                          std::vector<std::string>& notes);
+
+// The warning on the samples (noun "sample") or groups ("group") extrapolated
+// past where the prediction is reliable; noun empty: the one list or survey.
+// unit: "isolates" or "units".
+std::string FarWarning(std::size_t far, std::string_view noun, std::string_view unit);
 
 // One sample of counts as the plans take it (its total summed).
 tables::Sample SampleOf(std::string name, std::span<const std::uint64_t> counts);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/exact_curve.h"
+#include "analysis/normal_band.h"
 #include "analysis/points.h"
 #include "analysis/rarefaction.h"
 #include "analysis/simulation.h"
@@ -29,9 +30,6 @@ struct Extrapolation {
     std::uint64_t Times = 0;
 };
 
-// The confidence level of every normal band unless a caller asks for another.
-inline constexpr double DefaultConfidence = 0.95;
-
 struct Request {
     Computation What = Computation::ExactCurve;
     std::vector<unsigned> Orders{0};  // of the Hill numbers, in the order their rows come
@@ -44,8 +42,8 @@ struct Request {
     analysis::DrawModel Model = analysis::DrawModel::Types; // SimulatedCurve on samples; units are drawn as units
     std::uint32_t Repetitions = 1;                          // of a simulation, or the draws of SubsampleEstimators
     std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
-    std::uint32_t Seed = 0;                // the run's seed; a table's sample draws from SampleSeed of it
-    double Confidence = DefaultConfidence; // of the normal bands
+    std::uint32_t Seed = 0;                          // the run's seed; a table's sample draws from SampleSeed of it
+    double Confidence = analysis::DefaultConfidence; // of the normal bands (analysis/normal_band.h)
 };
 
 // Whether a computation draws random numbers for these options, so that its

@@ -41,7 +41,7 @@ std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& comm
 
 analysis::HillOptions hillOptions(const Request& request, std::uint32_t seed)
 {
-    return {request.Orders, request.Variance, request.Bootstrap, seed, false};
+    return {request.Orders, request.Variance, request.Bootstrap, seed, false, request.Confidence};
 }
 
 Rows subsampleEstimators(const tables::Sample& input, const Request& request, std::uint32_t seed)
@@ -166,13 +166,14 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
     Rows rows;
     switch (request_.What) {
     case Computation::ExactCurve:
-        rows.Curve = analysis::ExactCurve(sample.Counts, points, {request_.Variance, request_.Bootstrap, seed});
+        rows.Curve = analysis::ExactCurve(sample.Counts, points,
+                                          {request_.Variance, request_.Bootstrap, seed, request_.Confidence});
         break;
     case Computation::SimulatedCurve:
         rows.Curve = analysis::SimulateCurve(sample.Counts, points, {request_.Model, request_.Repetitions, seed});
         break;
     case Computation::Estimators: {
-        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.Counts);
+        analysis::EstimatorTable estimates = analysis::EstimateRichness(sample.Counts, {true, request_.Confidence});
         rows.Estimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         Request higher = request_;

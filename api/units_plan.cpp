@@ -13,6 +13,7 @@
 #include "analysis/incidence_simulation.h"
 #include "analysis/points.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace moskelt::api {
@@ -21,7 +22,7 @@ namespace {
 
 analysis::IncidenceHillOptions hillOptions(const Request& request)
 {
-    return {request.Orders, request.Variance, request.Bootstrap, request.Seed};
+    return {request.Orders, request.Variance, request.Bootstrap, request.Seed, request.Confidence};
 }
 
 Rows hillAtCoverages(const Assemblage& assemblage, const Request& request)
@@ -65,38 +66,48 @@ UnitsPlan::UnitsPlan(Request request, std::span<const Assemblage> assemblages, s
         SettleIncidenceSizes(levels, request_.Sizes);
 }
 
-bool UnitsPlan::Far(const Assemblage& assemblage) const
+std::size_t UnitsPlan::FarAssemblages(std::span<const Assemblage> assemblages) const
 {
-    return Extrapolates(request_.What)
-           && PastReliable(ExtrapolatedPast(request_.Extrapolate, assemblage.Data.Units), assemblage.Data.Units);
+    if (!Extrapolates(request_.What))
+        return 0;
+    return static_cast<std::size_t>(std::count_if(assemblages.begin(), assemblages.end(), [this](const Assemblage& a) {
+        return PastReliable(ExtrapolatedPast(request_.Extrapolate, a.Data.Units), a.Data.Units);
+    }));
 }
 
 Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) const
 {
     std::vector<std::uint64_t> points;
+    std::string shortened;
     if (ReportsDraws(request_.What)) {
         // The units reported: as Points asks, up to T and past it as far as
         // the curve is extrapolated.
         const std::uint64_t units = assemblage.Data.Units;
-        const std::uint64_t extra = Extrapolates(request_.What) ? ExtrapolatedPast(request_.Extrapolate, units) : 0;
-        if (PastLimit(extra, units))
-            throw std::runtime_error("--extrapolate " + std::to_string(extra) + ": " + where + " has "
+        const std::uint64_t asked = Extrapolates(request_.What) ? ExtrapolatedPast(request_.Extrapolate, units) : 0;
+        if (assemblage.Group.empty() && PastLimit(asked, units))
+            throw std::runtime_error("--extrapolate " + std::to_string(asked) + ": " + where + " has "
                                      + std::to_string(units) + " units; the curve is extrapolated at most "
                                      + std::to_string(MostPast(units)) + " past them");
+        const std::uint64_t extra = std::min(asked, MostPast(units));
+        if (extra < asked)
+            shortened = "--extrapolate " + std::to_string(asked) + " is more than "
+                        + std::to_string(analysis::MaxExtrapolationFactor) + " times its units: its curve ends there";
         points = analysis::ExpandPoints(request_.Points, units, units + extra);
     }
     Rows rows;
     switch (request_.What) {
     case Computation::ExactCurve:
-        rows.Curve = analysis::IncidenceCurve(assemblage.Data, points,
-                                              {request_.Variance, request_.Bootstrap, request_.Seed}, assemblage.Units);
+        rows.Curve = analysis::IncidenceCurve(
+            assemblage.Data, points, {request_.Variance, request_.Bootstrap, request_.Seed, request_.Confidence},
+            assemblage.Units);
         break;
     case Computation::SimulatedCurve:
         rows.Curve =
             analysis::SimulateUnits(assemblage.Units, typeCount_, points, {request_.Repetitions, request_.Seed});
         break;
     case Computation::Estimators: {
-        analysis::IncidenceEstimatorTable estimates = analysis::EstimateIncidenceRichness(assemblage.Data);
+        analysis::IncidenceEstimatorTable estimates =
+            analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
         rows.IncidenceEstimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         break;
@@ -112,6 +123,8 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
     case Computation::HillAtCoverage: rows = hillAtCoverages(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
     }
+    if (!shortened.empty())
+        rows.Notes.insert(rows.Notes.begin(), shortened);
     return rows;
 }
 

@@ -33,13 +33,14 @@ public:
 
     const Request& Settled() const { return request_; }
 
-    // One assemblage's rows; `where` names it in a refusal ("s.csv: group 'a'").
-    // Raises std::runtime_error for an extrapolation past the limit,
-    // analysis::AnalysisError for data the computation refuses.
+    // One assemblage's rows; `where` names it in a refusal ("s.csv"). A whole
+    // survey extrapolated past the limit is refused (std::runtime_error), as a
+    // plain list is; a group ends at the limit with a note, as a table's
+    // sample does. Raises analysis::AnalysisError for data the computation refuses.
     Rows RowsOf(const Assemblage& assemblage, const std::string& where) const;
 
-    // Whether an assemblage is extrapolated past where the prediction is reliable.
-    bool Far(const Assemblage& assemblage) const;
+    // How many assemblages are extrapolated past where the prediction is reliable.
+    std::size_t FarAssemblages(std::span<const Assemblage> assemblages) const;
 
 private:
     Request request_;

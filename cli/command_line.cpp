@@ -27,6 +27,29 @@ std::vector<std::string> ParsedArguments::values(std::string_view longName) cons
     return all;
 }
 
+std::vector<std::string_view> ParsedArguments::names() const
+{
+    std::vector<std::string_view> names;
+    for (const auto& found : found_)
+        if (std::find(names.begin(), names.end(), found.first) == names.end())
+            names.push_back(found.first);
+    return names;
+}
+
+std::optional<std::string> repeatRefusal(std::span<const OptionSpec> options, const ParsedArguments& given)
+{
+    for (const std::string_view name : given.names()) {
+        const auto spec = std::find_if(options.begin(), options.end(),
+                                       [name](const OptionSpec& option) { return option.longName == name; });
+        if (spec == options.end() || spec->repeats || spec->valueName.empty() || given.values(name).size() < 2)
+            continue;
+        std::string shown(spec->shortName.empty() ? 2 : 1, '-');
+        shown += spec->shortName.empty() ? name : spec->shortName;
+        return shown + " may be given once";
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 class ArgumentReader {

@@ -3,6 +3,7 @@
 // a text mode starts without loading Qt.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct OptionSpec {
     std::string_view longName;  // "repetitions"; the option's name in lookups
     std::string_view valueName; // "REPETITIONS"; empty for an option without a value
     std::string_view description;
+    // Whether it may be given more than once: a value given again would
+    // otherwise replace the first without a word.
+    bool repeats = false;
 };
 
 // The options found, in the order given, and the other arguments.
@@ -27,6 +31,8 @@ public:
     std::string value(std::string_view longName) const;
     std::vector<std::string> values(std::string_view longName) const;
     const std::vector<std::string>& positional() const { return positional_; }
+    // The options given, each once, in the order first given.
+    std::vector<std::string_view> names() const;
 
     void add(std::string_view longName, std::string value) { found_.emplace_back(longName, std::move(value)); }
     void addPositional(std::string argument) { positional_.push_back(std::move(argument)); }
@@ -42,6 +48,10 @@ private:
 // what was found, or what is wrong ("Unknown option 'x'.").
 std::variant<ParsedArguments, std::string> parseArguments(std::span<const OptionSpec> options,
                                                           std::span<const std::string> arguments);
+
+// The first option with a value given more than once that may not repeat, as
+// a usage error naming it.
+std::optional<std::string> repeatRefusal(std::span<const OptionSpec> options, const ParsedArguments& given);
 
 // The help: the usage line, the description, then the options and the one
 // argument, each with its description wrapped to 79 columns.

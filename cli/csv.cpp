@@ -1,4 +1,4 @@
-// Writing the curve and estimator tables.
+// The columns of each kind of row and the writing of fields and numbers.
 #include "cli/csv.h"
 
 #include <array>
@@ -9,37 +9,127 @@ namespace moskelt::cli {
 
 namespace {
 
-constexpr std::string_view CurveColumns = "m,method,types,se,lower,upper,sd,min,max,coverage";
-constexpr std::string_view EstimatorColumns = "estimator,value,se,lower,upper";
-
-std::string Header(std::span<const std::string_view> prefixColumns, std::string_view columns)
+void optional(std::string& out, const std::optional<double>& value)
 {
-    std::string header;
-    for (const std::string_view column : prefixColumns) {
-        AppendCsvField(header, column);
-        header += ',';
-    }
-    header += columns;
-    header += '\n';
-    return header;
-}
-
-void AppendPrefix(std::string& out, std::span<const std::string_view> prefixFields)
-{
-    for (const std::string_view field : prefixFields) {
-        AppendCsvField(out, field);
-        out += ',';
-    }
-}
-
-void AppendOptional(std::string& out, const std::optional<double>& value)
-{
-    out += ',';
     if (value)
         AppendCsvNumber(out, *value);
 }
 
+void wholeNumber(std::string& out, std::uint64_t value)
+{
+    std::array<char, 24> buffer;
+    out.append(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+}
+
+using CurveRow = analysis::CurveRow;
+using HillRow = analysis::HillRow;
+
+void curveM(std::string& out, const CurveRow& row)
+{
+    wholeNumber(out, row.M);
+}
+void curveMethod(std::string& out, const CurveRow& row)
+{
+    out += analysis::CurveMethodName(row.Method);
+}
+template <std::optional<double> CurveRow::*value>
+void curveValue(std::string& out, const CurveRow& row)
+{
+    optional(out, row.*value);
+}
+
+#define MOSKELT_CURVE_VALUES                                                                                           \
+    {"types", curveValue<&CurveRow::Types>}, {"se", curveValue<&CurveRow::Se>},                                        \
+        {"lower", curveValue<&CurveRow::Lower>}, {"upper", curveValue<&CurveRow::Upper>},                              \
+        {"sd", curveValue<&CurveRow::Sd>}, {"min", curveValue<&CurveRow::Min>}, {"max", curveValue<&CurveRow::Max>},   \
+    {                                                                                                                  \
+        "coverage", curveValue<&CurveRow::Coverage>                                                                    \
+    }
+
+void hillOrder(std::string& out, const HillRow& row)
+{
+    wholeNumber(out, row.Order);
+}
+void hillM(std::string& out, const HillRow& row)
+{
+    AppendCsvNumber(out, row.M);
+}
+void hillReachedM(std::string& out, const HillRow& row)
+{
+    if (row.Reachable)
+        AppendCsvNumber(out, row.M);
+}
+void hillMethod(std::string& out, const HillRow& row)
+{
+    if (row.Reachable)
+        out += analysis::CurveMethodName(row.Method);
+}
+template <std::optional<double> HillRow::*value>
+void hillValue(std::string& out, const HillRow& row)
+{
+    if (row.Reachable)
+        optional(out, row.*value);
+}
+void hillCoverage(std::string& out, const HillRow& row)
+{
+    if (row.Reachable)
+        AppendCsvNumber(out, row.Coverage);
+}
+// A coverage-based row's level, written whether or not it was reached.
+void hillLevel(std::string& out, const HillRow& row)
+{
+    AppendCsvNumber(out, row.Coverage);
+}
+
+#define MOSKELT_HILL_VALUES                                                                                            \
+    {"diversity", hillValue<&HillRow::Diversity>}, {"se", hillValue<&HillRow::Se>},                                    \
+        {"lower", hillValue<&HillRow::Lower>},                                                                         \
+    {                                                                                                                  \
+        "upper", hillValue<&HillRow::Upper>                                                                            \
+    }
+
+void estimateName(std::string& out, const EstimateLine& line)
+{
+    out += line.name;
+}
+template <std::optional<double> EstimateLine::*value>
+void estimateValue(std::string& out, const EstimateLine& line)
+{
+    optional(out, line.*value);
+}
+
+using SubsampleRow = api::SubsampleEstimateRow;
+
 } // namespace
+
+const Column<CurveRow> CurveColumns[10] = {{"m", curveM}, {"method", curveMethod}, MOSKELT_CURVE_VALUES};
+const Column<CurveRow> IncidenceCurveColumns[10] = {{"t", curveM}, {"method", curveMethod}, MOSKELT_CURVE_VALUES};
+
+const Column<EstimateLine> EstimatorColumns[5] = {{"estimator", estimateName},
+                                                  {"value", estimateValue<&EstimateLine::value>},
+                                                  {"se", estimateValue<&EstimateLine::se>},
+                                                  {"lower", estimateValue<&EstimateLine::lower>},
+                                                  {"upper", estimateValue<&EstimateLine::upper>}};
+
+const Column<HillRow> HillSizeColumns[8] = {
+    {"order", hillOrder}, {"m", hillM}, {"method", hillMethod}, MOSKELT_HILL_VALUES, {"coverage", hillCoverage}};
+const Column<HillRow> IncidenceHillSizeColumns[8] = {
+    {"order", hillOrder}, {"t", hillM}, {"method", hillMethod}, MOSKELT_HILL_VALUES, {"coverage", hillCoverage}};
+const Column<HillRow> HillCoverageColumns[8] = {
+    {"order", hillOrder}, {"coverage", hillLevel}, {"m", hillReachedM}, {"method", hillMethod}, MOSKELT_HILL_VALUES};
+const Column<HillRow> IncidenceHillCoverageColumns[8] = {
+    {"order", hillOrder}, {"coverage", hillLevel}, {"t", hillReachedM}, {"method", hillMethod}, MOSKELT_HILL_VALUES};
+
+const Column<SubsampleRow> SubsampleEstimatorColumns[5] = {
+    {"estimator", [](std::string& out, const SubsampleRow& row) { out += analysis::EstimatorName(row.Name); }},
+    {"depth", [](std::string& out, const SubsampleRow& row) { wholeNumber(out, row.Depth); }},
+    {"draws", [](std::string& out, const SubsampleRow& row) { wholeNumber(out, row.Draws); }},
+    {"mean", [](std::string& out, const SubsampleRow& row) { AppendCsvNumber(out, row.Mean); }},
+    {"sd", [](std::string& out, const SubsampleRow& row) { AppendCsvNumber(out, row.Sd); }},
+};
+
+#undef MOSKELT_CURVE_VALUES
+#undef MOSKELT_HILL_VALUES
 
 void AppendCsvField(std::string& out, std::string_view field)
 {
@@ -70,52 +160,37 @@ void AppendCsvNumber(std::string& out, double value)
     out.append(buffer.data(), written.ptr);
 }
 
-std::string CurveCsvHeader(std::span<const std::string_view> prefixColumns)
+void AppendCsvLeading(std::string& out, std::span<const std::string_view> leading)
 {
-    return Header(prefixColumns, CurveColumns);
+    for (const std::string_view field : leading) {
+        AppendCsvField(out, field);
+        out += ',';
+    }
 }
 
-void AppendCurveCsvRow(std::string& out, const analysis::CurveRow& row, std::span<const std::string_view> prefixFields)
+EstimateLine EstimateLineOf(const analysis::EstimatorRow& row)
 {
-    AppendPrefix(out, prefixFields);
-    std::array<char, 24> buffer;
-    out.append(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), row.M).ptr);
-    out += ',';
-    out += analysis::CurveMethodName(row.Method);
-    for (const std::optional<double>& value :
-         {row.Types, row.Se, row.Lower, row.Upper, row.Sd, row.Min, row.Max, row.Coverage})
-        AppendOptional(out, value);
-    out += '\n';
+    return {analysis::EstimatorName(row.Name), row.Value, row.Se, row.Lower, row.Upper};
 }
 
-std::string FormatCurveCsv(std::span<const analysis::CurveRow> rows)
+EstimateLine EstimateLineOf(const analysis::IncidenceEstimatorRow& row)
 {
-    std::string text = CurveCsvHeader();
-    for (const analysis::CurveRow& row : rows)
-        AppendCurveCsvRow(text, row);
-    return text;
+    return {analysis::IncidenceEstimatorName(row.Name), row.Value, row.Se, row.Lower, row.Upper};
 }
 
-std::string EstimatorCsvHeader(std::span<const std::string_view> prefixColumns)
+void AppendHillEstimateLines(std::string& out, std::span<const analysis::HillEstimate> estimates,
+                             std::span<const std::string_view> leading)
 {
-    return Header(prefixColumns, EstimatorColumns);
-}
-
-void AppendEstimatorCsvRow(std::string& out, const analysis::EstimatorRow& row, std::span<const std::string_view> prefixFields)
-{
-    AppendPrefix(out, prefixFields);
-    out += analysis::EstimatorName(row.Name);
-    for (const std::optional<double>& value : {row.Value, row.Se, row.Lower, row.Upper})
-        AppendOptional(out, value);
-    out += '\n';
-}
-
-std::string FormatEstimatorCsv(std::span<const analysis::EstimatorRow> rows)
-{
-    std::string text = EstimatorCsvHeader();
-    for (const analysis::EstimatorRow& row : rows)
-        AppendEstimatorCsvRow(text, row);
-    return text;
+    for (const analysis::HillEstimate& estimate : estimates) {
+        const bool shannon = estimate.Order == 1;
+        AppendCsvRow(out,
+                     EstimateLine{shannon ? "shannon_observed" : "simpson_observed", estimate.Observed, {}, {}, {}},
+                     std::span(EstimatorColumns), leading);
+        AppendCsvRow(out,
+                     EstimateLine{shannon ? "shannon" : "simpson", estimate.Estimate, estimate.Se, estimate.Lower,
+                                  estimate.Upper},
+                     std::span(EstimatorColumns), leading);
+    }
 }
 
 } // namespace moskelt::cli

@@ -2,6 +2,7 @@
 // its options, the table options and the pictures.
 #include "cli/curve_options.h"
 
+#include "cli/rarefied_output.h"
 #include "cli/same_file.h"
 
 #include "engine/error_message.h"
@@ -113,16 +114,52 @@ std::optional<std::string> readPictures(const ParsedArguments& given, CurveOptio
     for (const auto& [name, path] : {std::pair{"plot", &options.plotPath}, {"plot-coverage", &options.coveragePlotPath}}) {
         if (!given.isSet(name))
             continue;
-        const std::string option = "--" + std::string(name);
-        // Only the last would be written; the others would be lost without a word.
-        if (given.values(name).size() > 1)
-            return option + " may be given once: each picture goes to one file";
-        if (options.mode->picture == CurvePicture::None)
-            return option + ": " + std::string(options.mode->name) + " writes no curve to draw";
         *path = given.value(name);
         if (!namesAPicture(**path))
-            return option + ": '" + **path + "' does not end in .svg, .png or .pdf";
+            return "--" + std::string(name) + ": '" + **path + "' does not end in .svg, .png or .pdf";
     }
+    return std::nullopt;
+}
+
+// What the kind of run asks of the input, before the values are read.
+std::optional<std::string> inputRefusal(const ParsedArguments& given, const CurveMode& mode, bool table)
+{
+    if (mode.run == RunKind::Units) {
+        const bool frequencies = given.isSet("incidence-frequencies");
+        if (!given.isSet("incidence") && !frequencies)
+            return std::string("--groups goes with --incidence");
+        if (frequencies) {
+            for (const std::string_view other : {"table", "groups", "sample", "samples", "samples-in", "delimiter",
+                                                 "threads"})
+                if (given.isSet(other))
+                    return "--incidence-frequencies reads LIST as one frequency list and takes no --"
+                           + std::string(other);
+        } else if (!table) {
+            return std::string("--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, "
+                               ".shared or .biom), or with --incidence-frequencies a frequency list");
+        }
+    }
+    const bool subsample = mode.run == RunKind::RarefiedTable || mode.computation == api::Computation::SubsampleEstimators;
+    if (subsample && !table)
+        return std::string("--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)");
+    if (mode.run == RunKind::RarefiedTable && given.isSet("output"))
+        return rarefiedOutputRefusal(given.value("output"));
+    return std::nullopt;
+}
+
+// What the values read ask of each other.
+std::optional<std::string> valueRefusal(const ParsedArguments& given, const CurveMode& mode, const ModeOptions& options)
+{
+    const bool simulates = mode.computation == api::Computation::SimulatedCurve;
+    if (simulates && mode.run == RunKind::Samples && options.unitsModel)
+        return std::string("--model units draws sampling units: give --incidence with a table");
+    if (simulates && mode.run == RunKind::Units && !options.unitsModel)
+        return "--incidence simulates with --model units, not '" + given.value("model") + "'";
+    // A frequency list has no units to take the conditional variance over.
+    if (mode.run == RunKind::Units && options.frequencyList
+        && options.request.Variance == analysis::Variance::Conditional)
+        return std::string("--variance conditional needs the units themselves; a frequency list holds only their "
+                           "counts");
     return std::nullopt;
 }
 
@@ -148,6 +185,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
         return shown(ParsedCommandLine::Action::ShowVersion, std::string(ProgramName) + " " + Version + "\n");
     if (std::optional<std::string> error = commonRefusal(given))
         return usageError(std::move(*error));
+    if (std::optional<std::string> error = repeatRefusal(allOptions(), given))
+        return usageError(std::move(*error));
 
     ParsedCommandLine parsed;
     CurveOptions& options = parsed.options;
@@ -161,9 +200,15 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     if (given.isSet("output"))
         options.outputPath = given.value("output");
 
-    options.mode = &chooseMode(given);
+    const CurveMode& chosen = chooseMode(given);
     const bool table = readsATable(given, options.listPath);
-    if (std::optional<std::string> error = options.mode->refuses(given, table))
+    options.mode = table && !chosen.onTable.empty() ? &modeNamed(chosen.onTable) : &chosen;
+    const std::string asMode = options.mode == &chosen ? std::string(chosen.name)
+                                                       : "a table without a mode option gets "
+                                                             + std::string(options.mode->name) + ", which";
+    if (std::optional<std::string> error = optionRefusal(given, *options.mode, asMode))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error = inputRefusal(given, *options.mode, table))
         return usageError(std::move(*error));
     if (std::optional<std::string> error = readModeOptions(given, options.modeOptions))
         return usageError(std::move(*error));
@@ -171,11 +216,10 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     if (std::string* error = std::get_if<std::string>(&tableOptions))
         return usageError(std::move(*error));
     options.table = std::get<TableOptions>(tableOptions);
-    if (table && !options.mode->onTable.empty())
-        options.mode = &modeNamed(options.mode->onTable);
-    if (options.mode->checkValues != nullptr)
-        if (std::optional<std::string> error = options.mode->checkValues(given, options.repetitionsText, options.modeOptions))
-            return usageError(std::move(*error));
+    if (std::optional<std::string> error = valueRefusal(given, *options.mode, options.modeOptions))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error = readRepetitions(options.repetitionsText, *options.mode, options.modeOptions))
+        return usageError(std::move(*error));
     if (!options.randomize)
         if (std::optional<std::string> error = seedRefusal(options.seedText))
             return usageError(std::move(*error));

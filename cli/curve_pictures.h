@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/curve_modes.h"
-#include "cli/sample_run.h"
+#include "cli/mode_run.h"
 
 #include "analysis/curve_row.h"
 #include "analysis/hill_curve.h"

@@ -4,16 +4,22 @@
 
 #include "cli/curve_pictures.h"
 #include "cli/curve_run_host.h"
-#include "cli/incidence_run.h"
 #include "cli/interrupt_flag.h"
 #include "cli/list_line_reader.h"
 #include "cli/list_source.h"
-#include "api/ordered_pool.h"
+#include "cli/mode_run.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/rarefied_output.h"
-#include "cli/sample_run.h"
 
+#include "api/analyse.h"
+#include "api/levels.h"
+#include "api/ordered_pool.h"
+#include "api/sample_choice.h"
+#include "api/sample_plan.h"
+#include "api/units_plan.h"
+
+#include "analysis/incidence_reading.h"
 #include "analysis/list_reading.h"
 #include "engine/calc_curve.h"
 #include "engine/parse_int_text.h"
@@ -23,7 +29,10 @@
 #include "tables/table_reader.h"
 #include "tables/sample_selection.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <numeric>
 #include <stdexcept>
 #include <string_view>
@@ -49,15 +58,6 @@ std::uint32_t repetitionsOf(const std::string& text)
     }
 }
 
-// Randomize as the window does it: seed from the clock, draw a number below
-// 9999 and make it the seed.
-std::string randomSeedText(engine::SeededGenerator& generator)
-{
-    const std::uint32_t seed = generator.Randomize(engine::CurrentUtcTimeOfDay());
-    std::fprintf(stderr, "seed: %u\n", seed);
-    return std::to_string(seed);
-}
-
 bool isHillPicture(CurvePicture picture)
 {
     return picture == CurvePicture::HillSizes || picture == CurvePicture::HillCoverages;
@@ -79,24 +79,96 @@ void writeNotes(const std::optional<std::string>& path, const std::vector<std::s
     textfile::writeFile(*path, text);
 }
 
-tables::SampleChoice chooseSamples(const tables::CommunityTable& table, const TableOptions& options,
-                                   const std::string& name)
+unsigned threadsOf(const CurveOptions& options)
 {
-    if (!options.sampleNames.empty())
-        return tables::SamplesNamed(table, options.sampleNames, name);
-    if (options.positions)
-        return tables::SamplesInRange(table, *options.positions);
-    return tables::AllSamples(table);
+    return options.table.threads != 0 ? options.table.threads : api::AllCores();
 }
 
-void runTable(const CurveOptions& options, const std::string& seedText, const ClosedStandardDescriptors& closed)
+api::SampleRequest sampleRequestOf(const TableOptions& options)
+{
+    return {options.sampleNames, options.positions};
+}
+
+// The request as the run gives it: its seed read, settled on the samples later.
+api::Request requestOf(const CurveOptions& options, std::uint32_t seed)
+{
+    api::Request request = options.modeOptions.request;
+    request.What = options.mode->computation;
+    request.Seed = seed;
+    return request;
+}
+
+// Randomize as the window does it: seed from the clock, draw a number below
+// 9999 and make it the seed. A run that draws nothing says once that a seed
+// would change nothing, rather than showing one.
+std::string seedTextOf(const CurveOptions& options, engine::SeededGenerator& generator)
+{
+    if (!options.randomize)
+        return options.seedText;
+    const bool incidence = options.mode->run == RunKind::Units;
+    const bool draws = options.mode->run == RunKind::WindowCalculation || options.mode->run == RunKind::RarefiedTable
+                       || api::DrawsRandomNumbers(requestOf(options, 0), incidence);
+    if (!draws) {
+        note("note: --randomize: " + std::string(options.mode->name) + " draws no random numbers here; the seed is "
+             "unused");
+        return options.seedText;
+    }
+    const std::uint32_t seed = generator.Randomize(engine::CurrentUtcTimeOfDay());
+    std::fprintf(stderr, "seed: %u\n", seed);
+    return std::to_string(seed);
+}
+
+std::vector<SampleCurveRows> sampleCurves(const std::vector<api::Rows>& kept, const tables::CommunityTable& table,
+                                          std::span<const std::size_t> chosen)
+{
+    std::vector<SampleCurveRows> curves;
+    for (std::size_t job = 0; job < kept.size(); ++job)
+        if (!kept[job].Curve.empty() || !kept[job].Hill.empty())
+            curves.push_back({table.Samples[chosen[job]].Name, kept[job].Curve, kept[job].Hill});
+    return curves;
+}
+
+// The samples of a table, or a plain list as a table of one: the plan settled
+// on them all, then each sample's rows in the pool.
+ModeRunOutput runSamples(const CurveOptions& options, std::uint32_t seed, const tables::CommunityTable& table,
+                         const std::vector<std::size_t>& chosen, bool plainList, std::size_t kept,
+                         const std::vector<std::string>& notesFirst)
+{
+    const api::SamplePlan plan(requestOf(options, seed), table, chosen, plainList);
+    ModeRun run;
+    run.mode = options.mode;
+    run.jobs = chosen.size();
+    run.compute = [&](std::size_t job) { return plan.RowsOf(table.Samples[chosen[job]]); };
+    run.leadingColumn = plainList ? "" : "sample";
+    run.leadingField = [&](std::size_t job) { return table.Samples[chosen[job]].Name; };
+    run.notePrefix = [&](std::size_t job) {
+        return plainList ? std::string() : "sample " + api::Quoted(table.Samples[chosen[job]].Name) + ": ";
+    };
+    // A plain list's refusal by the simulation says which model refused it.
+    run.refusalPrefix = [&](std::size_t job) -> std::string {
+        if (!plainList)
+            return run.notePrefix(job);
+        if (options.mode->computation != api::Computation::SimulatedCurve)
+            return {};
+        return options.modeOptions.request.Model == analysis::DrawModel::Types ? "--model types: "
+                                                                               : "--model isolates: ";
+    };
+    run.notesByKind = !plainList;
+    run.threads = plainList ? 1 : threadsOf(options);
+    run.keptCurves = kept;
+    run.progress = !plainList;
+    std::vector<std::string> warnings;
+    if (plan.FarSamples() > 0)
+        warnings.push_back(api::FarWarning(plan.FarSamples(), plainList ? "" : "sample", "isolates"));
+    return runMode(run, notesFirst, warnings, plainList);
+}
+
+void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStandardDescriptors& closed)
 {
     const std::string& name = options.listPath;
     const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
-    const tables::SampleChoice choice = chooseSamples(table, options.table, name);
+    const tables::SampleChoice choice = api::ChooseSamples(table, sampleRequestOf(options.table), name);
     const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
-    const unsigned threads = options.table.threads != 0 ? options.table.threads : api::AllCores();
-    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), false, threads, kept, true};
 
     // Standard error gets one line for many samples without isolates; --notes gets each.
     std::vector<std::string> notes;
@@ -118,8 +190,8 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
         shown.insert(shown.begin(), allNotes.begin(), allNotes.end());
         return shown;
     };
-    if (options.mode->writesRarefiedTable) {
-        const RarefiedOutput output{options.modeOptions.subsample, seedOf(seedText), threads,
+    if (options.mode->run == RunKind::RarefiedTable) {
+        const RarefiedOutput output{options.modeOptions.subsample, seed, threadsOf(options),
                                     options.table.read.Orientation, options.outputPath};
         const std::vector<std::string> shown = writeRarefiedTable(output, table, choice.Indexes, name, notes, closed);
         writeNotes(options.table.notesPath, everyNote(shown, notes.size()));
@@ -130,38 +202,125 @@ void runTable(const CurveOptions& options, const std::string& seedText, const Cl
                         + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");
         allNotes.push_back(notes.back());
     }
-    const SampleRunOutput output = runSamples(settings, table, choice.Indexes, notes);
+    const ModeRunOutput output = runSamples(options, seed, table, choice.Indexes, false, kept, notes);
+    const std::vector<SampleCurveRows> curves = sampleCurves(output.kept, table, choice.Indexes);
     if (isHillPicture(options.mode->picture))
-        writeHillPictures(picturesOf(options), options.mode->picture, output.curves, false);
+        writeHillPictures(picturesOf(options), options.mode->picture, curves, false);
     else
-        writeTablePictures(picturesOf(options), output.curves);
+        writeTablePictures(picturesOf(options), curves);
     writeResult(options.outputPath, output.table, closed);
     writeNotes(options.table.notesPath, everyNote(output.notes, notes.size()));
 }
 
 // A mode on a plain list: a table of one sample, without its name.
-void runListMode(const CurveOptions& options, const std::string& seedText, ListLineReader& list,
+void runListMode(const CurveOptions& options, std::uint32_t seed, ListLineReader& list,
                  const ClosedStandardDescriptors& closed)
 {
     const std::vector<std::string> lines = readListLines(list);
     const std::vector<std::string_view> views(lines.begin(), lines.end());
     tables::CommunityTable one;
-    tables::Sample& sample = one.Samples.emplace_back();
-    sample.Counts = analysis::ReadAbundanceList(views);
     // The list reading has kept the total within MaxIsolates.
-    sample.Total = std::accumulate(sample.Counts.begin(), sample.Counts.end(), std::uint64_t{0});
-    const SampleRunSettings settings{options.mode, options.modeOptions, seedOf(seedText), true, 1, 1};
-    const SampleRunOutput output = runSamples(settings, one, {0});
+    one.Samples.push_back(api::SampleOf({}, analysis::ReadAbundanceList(views)));
+    const std::vector<std::size_t> only{0};
+    const ModeRunOutput output = runSamples(options, seed, one, only, true, 1, {});
+    const std::vector<SampleCurveRows> curves = sampleCurves(output.kept, one, only);
     if (isHillPicture(options.mode->picture)) {
-        writeHillPictures(picturesOf(options), options.mode->picture, output.curves, true);
+        writeHillPictures(picturesOf(options), options.mode->picture, curves, true);
         writeResult(options.outputPath, output.table, closed);
         return;
     }
     const std::span<const analysis::CurveRow> curve =
-        output.curves.empty() ? std::span<const analysis::CurveRow>() : output.curves.front().rows;
-    writeStatisticsPictures(picturesOf(options), options.mode->picture, options.modeOptions.model, curve,
-                            sample.Counts);
+        curves.empty() ? std::span<const analysis::CurveRow>() : curves.front().rows;
+    writeStatisticsPictures(picturesOf(options), options.mode->picture, options.modeOptions.request.Model, curve,
+                            one.Samples.front().Counts);
     writeResult(options.outputPath, output.table, closed);
+}
+
+std::string readAll(const std::string& path, bool standardInputClosed)
+{
+    ListSource source(path, standardInputClosed);
+    std::string text;
+    char buffer[65536];
+    while (const std::size_t size = source.read(buffer, sizeof buffer))
+        text.append(buffer, size);
+    return text;
+}
+
+// The assemblages of an incidence run: the chosen samples of a table as
+// units (one assemblage, or one per group of --groups), or a frequency list.
+std::vector<api::Assemblage> assemblagesOf(const CurveOptions& options, const tables::CommunityTable& table,
+                                           const ClosedStandardDescriptors& closed, std::vector<std::string>& notes)
+{
+    const std::string& name = options.listPath;
+    if (options.modeOptions.frequencyList) {
+        std::istringstream in(readAll(name, closed.input));
+        std::vector<api::Assemblage> assemblages(1);
+        assemblages.front().Data = analysis::ReadIncidenceFrequencies(in, name);
+        return assemblages;
+    }
+    const std::vector<std::size_t> chosen = api::ChooseUnits(table, sampleRequestOf(options.table), name);
+    if (chosen.empty())
+        throw std::runtime_error(name + ": no sampling unit is chosen; there is nothing to accumulate");
+    if (!options.modeOptions.groupsPath)
+        return api::TableAssemblages(table, chosen);
+    const std::string& groupsPath = *options.modeOptions.groupsPath;
+    std::ifstream in(groupsPath, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(groupsPath + ": cannot be opened");
+    std::vector<std::string> groupNotes;
+    std::vector<api::Assemblage> assemblages = api::GroupAssemblages(table, chosen, in, groupsPath, groupNotes);
+    for (const std::string& text : groupNotes)
+        notes.push_back("note: " + groupsPath + ": " + text);
+    if (assemblages.empty())
+        throw std::runtime_error(groupsPath + ": none of the chosen samples of " + name + " is in a group");
+    return assemblages;
+}
+
+void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStandardDescriptors& closed)
+{
+    const std::string& name = options.listPath;
+    std::vector<std::string> notes;
+    tables::CommunityTable table;
+    if (!options.modeOptions.frequencyList) {
+        table = readTable(name, options.table.read, closed.input);
+        for (const std::string& text : table.Notes)
+            notes.push_back("note: " + name + ": " + text);
+    }
+    const std::vector<api::Assemblage> assemblages = assemblagesOf(options, table, closed, notes);
+    const bool grouped = options.modeOptions.groupsPath.has_value();
+    // The pictures show the first groups, as many as one picture has colours.
+    const std::size_t drawn = options.asksForPictures() ? std::min(assemblages.size(), samplesPerPicture()) : 0;
+    if (drawn < assemblages.size() && drawn > 0)
+        notes.push_back("note: the pictures show the first " + std::to_string(drawn) + " of the "
+                        + std::to_string(assemblages.size()) + " groups");
+    const api::UnitsPlan plan(requestOf(options, seed), assemblages, table.TypeCount);
+    const auto where = [&](std::size_t job) {
+        return grouped ? name + ": group " + api::Quoted(assemblages[job].Group) : name;
+    };
+    ModeRun run;
+    run.mode = options.mode;
+    run.jobs = assemblages.size();
+    run.compute = [&](std::size_t job) { return plan.RowsOf(assemblages[job], where(job)); };
+    run.leadingColumn = grouped ? "group" : "";
+    run.leadingField = [&](std::size_t job) { return assemblages[job].Group; };
+    run.notePrefix = [&](std::size_t job) { return where(job) + ": "; };
+    run.refusalPrefix = [](std::size_t) { return std::string(); };
+    run.jobNoun = "group";
+    run.threads = threadsOf(options);
+    run.keptCurves = drawn;
+    run.progress = grouped;
+    run.progressUnit = "groups";
+    std::vector<std::string> warnings;
+    const std::size_t far = plan.FarAssemblages(assemblages);
+    if (far > 0)
+        warnings.push_back(api::FarWarning(far, grouped ? "group" : "", "units"));
+    const ModeRunOutput output = runMode(run, notes, warnings);
+    std::vector<UnitsCurveRows> pictured;
+    for (std::size_t job = 0; job < output.kept.size(); ++job)
+        pictured.push_back({assemblages[job].Group, assemblages[job].Data, output.kept[job].Curve, output.kept[job].Hill});
+    writeIncidencePictures(picturesOf(options), options.mode->picture, pictured, grouped);
+    writeResult(options.outputPath, output.table, closed);
+    writeNotes(options.table.notesPath, output.notes);
 }
 
 // The window's calculation, its result lines byte for byte.
@@ -201,23 +360,23 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
         throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
                                  "draws no pictures");
     engine::SeededGenerator generator;
-    const std::string seedText = options.randomize ? randomSeedText(generator) : options.seedText;
-    if (options.mode->computeUnits != nullptr) {
-        runIncidence(options, seedOf(seedText), closed);
+    const std::string seedText = seedTextOf(options, generator);
+    if (options.mode->run == RunKind::Units) {
+        runUnits(options, seedOf(seedText), closed);
         return;
     }
     if (options.table.enabled) {
-        runTable(options, seedText, closed);
+        runTable(options, seedOf(seedText), closed);
         return;
     }
     // The list is read as the calculation asks for its lines, up to the line
     // that ends it or the first one refused; what follows is never read.
     ListSource source(options.listPath, closed.input);
     ListLineReader list([&source](char* buffer, std::size_t size) { return source.read(buffer, size); });
-    if (options.mode->compute != nullptr)
-        runListMode(options, seedText, list, closed);
-    else
+    if (options.mode->run == RunKind::WindowCalculation)
         runWindowCalculation(options, seedText, generator, list, closed);
+    else
+        runListMode(options, seedOf(seedText), list, closed);
 }
 
 } // namespace moskelt::cli

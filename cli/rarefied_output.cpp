@@ -6,7 +6,7 @@
 #include "cli/interrupt_flag.h"
 #include "cli/output_file.h"
 #include "api/rarefied_table.h"
-#include "cli/sample_run.h"
+#include "cli/mode_run.h"
 
 #include "tables/biom_hdf5_process.h"
 #include "tables/table_writer.h"

@@ -49,10 +49,17 @@ std::optional<std::string> fileNamedTwice(const CurveOptions& options)
         outputs.emplace_back("--plot-coverage", &*options.coveragePlotPath);
     if (options.table.notesPath)
         outputs.emplace_back("--notes", &*options.table.notesPath);
+    // Every file that is read: an output over one would lose it before it is read.
+    std::vector<std::pair<const char*, const std::string*>> inputs;
+    if (options.listPath != "-")
+        inputs.emplace_back("the LIST", &options.listPath);
+    if (options.modeOptions.groupsPath)
+        inputs.emplace_back("the --groups file", &*options.modeOptions.groupsPath);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& [option, path] = outputs[i];
-        if (options.listPath != "-" && sameFile(*path, options.listPath))
-            return std::string(option) + ": '" + *path + "' is the LIST that is read; it would be lost";
+        for (const auto& [input, inputPath] : inputs)
+            if (sameFile(*path, *inputPath))
+                return std::string(option) + ": '" + *path + "' is " + input + " that is read; it would be lost";
         for (std::size_t j = 0; j < i; ++j)
             if (sameFile(*path, *outputs[j].second))
                 return std::string(option) + ": '" + *path + "' is the file that " + outputs[j].first

@@ -15,7 +15,8 @@ namespace moskelt::cli {
 // also read loses nothing.
 bool sameFile(const std::string& a, const std::string& b);
 
-// What is wrong when an output names LIST or another output (a usage error).
+// What is wrong when an output names a file that is read (LIST, the --groups
+// file) or another output (a usage error).
 std::optional<std::string> fileNamedTwice(const CurveOptions& options);
 
 } // namespace moskelt::cli

@@ -16,7 +16,7 @@ const OptionSpec Options[] = {
      "Read LIST as a community table (delimited text, mothur .shared, BIOM 1.0 or 2.1; the kind is found from the "
      "content) and write one curve or estimator table per sample, with a first column 'sample'. A LIST ending in "
      ".csv, .tsv, .shared or .biom is read as a table without it."},
-    {"", "sample", "NAME", "Run only the sample NAME; may be given more than once."},
+    {"", "sample", "NAME", "Run only the sample NAME; may be given more than once.", true},
     {"", "samples", "FROM-TO", "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last)."},
     {"", "samples-in", "columns|rows",
      "Where a delimited table has its samples: 'columns' (the default, as QIIME 2 exports) or 'rows' (as vegan "

@@ -4,6 +4,7 @@
 #include "api/extrapolation_limit.h"
 
 #include "analysis/estimators.h"
+#include "analysis/normal_band.h"
 #include "analysis/stop_request.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,44 @@ TEST(AnalysisInterface, HoldsListsAndSurveysToTheSameExtrapolationLimit)
     EXPECT_EQ(cut.Results[0].Values.Curve.back().M, SizeLimit(3));
     ASSERT_FALSE(cut.Results[0].Values.Notes.empty());
     EXPECT_NE(cut.Results[0].Values.Notes[0].find("its curve ends there"), std::string::npos);
+}
+
+// z as the normal tables print it, and every band the request's level asks for.
+TEST(AnalysisInterface, TakesTheBandsZFromTheConfidenceLevel)
+{
+    struct Case {
+        double level;
+        double z;
+    };
+    for (const Case c : {Case{0.95, 1.96}, Case{0.90, 1.64}, Case{0.99, 2.58}, Case{0.80, 1.28}})
+        EXPECT_DOUBLE_EQ(analysis::BandZ(c.level), c.z) << c.level;
+
+    const std::vector<std::uint64_t> counts{9, 5, 3, 2, 1, 1, 1};
+    for (const Computation what : {Computation::ExactCurve, Computation::HillCurve, Computation::Estimators}) {
+        Request request;
+        request.What = what;
+        request.Orders = {1};
+        request.Points = analysis::ParsePointSpec("5,10");
+        request.Bootstrap = 30;
+        request.Confidence = 0.9;
+        const Rows rows = AnalyseCounts(request, counts).Results[0].Values;
+        std::size_t banded = 0;
+        const auto check = [&banded](std::optional<double> value, std::optional<double> se,
+                                     std::optional<double> upper) {
+            if (!se || *se <= 0.0)
+                return;
+            ++banded;
+            EXPECT_NEAR(*upper - *value, 1.64 * *se, 1e-9);
+        };
+        for (const analysis::CurveRow& row : rows.Curve)
+            if (row.Upper && *row.Upper < static_cast<double>(row.M))
+                check(row.Types, row.Se, row.Upper);
+        for (const analysis::HillRow& row : rows.Hill)
+            check(row.Diversity, row.Se, row.Upper);
+        for (const analysis::HillEstimate& estimate : rows.HillEstimates)
+            check(estimate.Estimate, estimate.Se, estimate.Upper);
+        EXPECT_GT(banded, 0u) << static_cast<int>(what);
+    }
 }
 
 bool alwaysStop() noexcept

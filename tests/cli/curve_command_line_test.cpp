@@ -26,7 +26,8 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         bool table;
     };
     const Case cases[] = {
-        {"no mode option: the window's calculation", {"-r", "5", "soil.txt"}, "", false},
+        {"no mode option: the window's calculation", {"-r", "5", "soil.txt"}, "the window's calculation (no mode option)",
+         false},
         {"--exact", {"--exact"}, "--exact", false},
         {"--extrapolate implies --exact", {"--extrapolate", "20"}, "--exact", false},
         {"--points alone simulates", {"-p", "all"}, "--model", false},
@@ -35,7 +36,8 @@ TEST(CurveCommandLine, PlansTheModeTheOptionsChoose)
         {"a table's ending", {"study.CSV"}, "--exact", true},
         {"--table without a mode gets the exact curve", {"--table", "study.txt"}, "--exact", true},
         {"a table with a mode", {"--model", "types", "study.biom"}, "--model", true},
-        {"after --, a name that looks like an option", {"--", "--exact"}, "", false},
+        {"after --, a name that looks like an option", {"--", "--exact"}, "the window's calculation (no mode option)",
+         false},
         {"--orders implies --exact", {"--orders", "0,1,2"}, "--orders", false},
         {"--orders with --exact and --extrapolate", {"--exact", "--orders", "1", "--extrapolate", "9", "-b", "5"},
          "--orders", false},
@@ -87,31 +89,31 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
 {
     const ParsedCommandLine joined = parse({"-misolates", "-r=12", "--points=5,7", "-s", "9", "--output=o.csv", "l"});
     ASSERT_EQ(joined.action, ParsedCommandLine::Action::Run) << joined.text;
-    EXPECT_EQ(joined.options.modeOptions.model, analysis::DrawModel::Isolates);
-    EXPECT_EQ(joined.options.modeOptions.repetitions, 12u);
-    EXPECT_EQ(joined.options.modeOptions.points.Listed, (std::vector<std::uint64_t>{5, 7}));
+    EXPECT_EQ(joined.options.modeOptions.request.Model, analysis::DrawModel::Isolates);
+    EXPECT_EQ(joined.options.modeOptions.request.Repetitions, 12u);
+    EXPECT_EQ(joined.options.modeOptions.request.Points.Listed, (std::vector<std::uint64_t>{5, 7}));
     EXPECT_EQ(joined.options.seedText, "9");
     EXPECT_EQ(joined.options.outputPath, "o.csv");
     EXPECT_EQ(joined.options.listPath, "l");
 
-    // The last of a repeated option counts; short options run together.
+    // Short options run together; the help wins over everything else.
     const ParsedCommandLine repeated = parse({"--extrapolate", "5", "--extrapolate", "8", "-eh"});
     EXPECT_EQ(repeated.action, ParsedCommandLine::Action::ShowHelp);
-    const ParsedCommandLine exact = parse({"--extrapolate", "5", "--extrapolate", "8", "-b0", "--variance", "conditional"});
+    const ParsedCommandLine exact = parse({"--extrapolate", "8", "-b0", "--variance", "conditional"});
     ASSERT_EQ(exact.action, ParsedCommandLine::Action::Run) << exact.text;
-    EXPECT_EQ(exact.options.modeOptions.extrapolate, 8u);
-    EXPECT_EQ(exact.options.modeOptions.bootstrap, 0u);
-    EXPECT_EQ(exact.options.modeOptions.variance, analysis::Variance::Conditional);
+    EXPECT_EQ(exact.options.modeOptions.request.Extrapolate.Past, 8u);
+    EXPECT_EQ(exact.options.modeOptions.request.Bootstrap, 0u);
+    EXPECT_EQ(exact.options.modeOptions.request.Variance, analysis::Variance::Conditional);
 
     const ParsedCommandLine hill = parse({"--orders=2,0", "--at-coverage", "0.5,.95,1e-3"});
     ASSERT_EQ(hill.action, ParsedCommandLine::Action::Run) << hill.text;
-    EXPECT_EQ(hill.options.modeOptions.orders, (std::vector<unsigned>{2, 0}));
-    EXPECT_EQ(hill.options.modeOptions.coverages, (std::vector<double>{0.5, 0.95, 0.001}));
-    EXPECT_EQ(parse({"--at-size", "70,7"}).options.modeOptions.sizes, (std::vector<std::uint64_t>{70, 7}));
+    EXPECT_EQ(hill.options.modeOptions.request.Orders, (std::vector<unsigned>{2, 0}));
+    EXPECT_EQ(hill.options.modeOptions.request.Coverages, (std::vector<double>{0.5, 0.95, 0.001}));
+    EXPECT_EQ(parse({"--at-size", "70,7"}).options.modeOptions.request.Sizes, (std::vector<std::uint64_t>{70, 7}));
     // auto leaves the level to be settled on the samples.
-    EXPECT_TRUE(parse({"--at-coverage", "0.5", "--at-coverage", "auto"}).options.modeOptions.coverages.empty());
-    EXPECT_TRUE(parse({"--at-size", "auto"}).options.modeOptions.sizes.empty());
-    EXPECT_EQ(parse({"--at-size", "auto"}).options.modeOptions.orders, (std::vector<unsigned>{0}));
+    EXPECT_TRUE(parse({"--at-coverage", "auto"}).options.modeOptions.request.Coverages.empty());
+    EXPECT_TRUE(parse({"--at-size", "auto"}).options.modeOptions.request.Sizes.empty());
+    EXPECT_EQ(parse({"--at-size", "auto"}).options.modeOptions.request.Orders, (std::vector<unsigned>{0}));
 
     const ParsedCommandLine samples = parse({"--sample", "A", "--sample", "B", "--threads", "3", "--delimiter", "tab", "x.tsv"});
     ASSERT_EQ(samples.action, ParsedCommandLine::Action::Run) << samples.text;
@@ -122,13 +124,13 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     const ParsedCommandLine relative = parse({"--extrapolate", "2n", "t.csv"});
     ASSERT_EQ(relative.action, ParsedCommandLine::Action::Run) << relative.text;
     EXPECT_EQ(relative.options.mode->name, "--exact");
-    EXPECT_EQ(relative.options.modeOptions.extrapolateTimes, 2u);
+    EXPECT_EQ(relative.options.modeOptions.request.Extrapolate.Times, 2u);
 
     const ParsedCommandLine subsample = parse({"--subsample=10000", "-e", "-r", "20", "-o", "x.csv", "t.biom"});
     ASSERT_EQ(subsample.action, ParsedCommandLine::Action::Run) << subsample.text;
     EXPECT_EQ(subsample.options.modeOptions.subsample, 10000u);
-    EXPECT_EQ(subsample.options.modeOptions.repetitions, 20u);
-    EXPECT_TRUE(parse({"--subsample", "9", "-o", "r.BIOM", "t.csv"}).options.mode->writesRarefiedTable);
+    EXPECT_EQ(subsample.options.modeOptions.request.Repetitions, 20u);
+    EXPECT_TRUE(parse({"--subsample", "9", "-o", "r.BIOM", "t.csv"}).options.mode->run == RunKind::RarefiedTable);
 
     const ParsedCommandLine label = parse({"--label", "0.03", "--table", "otus.rabund"});
     ASSERT_EQ(label.action, ParsedCommandLine::Action::Run) << label.text;
@@ -136,7 +138,7 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
     const ParsedCommandLine incidence = parse({"--incidence", "-m", "units", "-r", "40", "--groups", "g.csv", "s.csv"});
     ASSERT_EQ(incidence.action, ParsedCommandLine::Action::Run) << incidence.text;
     EXPECT_TRUE(incidence.options.modeOptions.unitsModel);
-    EXPECT_EQ(incidence.options.modeOptions.repetitions, 40u);
+    EXPECT_EQ(incidence.options.modeOptions.request.Repetitions, 40u);
     EXPECT_EQ(incidence.options.modeOptions.groupsPath, "g.csv");
     EXPECT_FALSE(incidence.options.modeOptions.frequencyList);
     EXPECT_TRUE(parse({"--incidence-frequencies", "f.txt"}).options.modeOptions.frequencyList);
@@ -160,12 +162,8 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--model", "types", "-r", "1000001"}, "-r: a simulation takes 1 to 1000000 repetitions, not 1000001"},
         {{"-r", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
         {{"-s", "5x", "--exact"}, "'5x' ist kein g\xc3\xbcltiger Integerwert."},
-        {{"--estimate", "--points", "all"},
-         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --orders, --at-coverage, --at-size"},
-        {{"--estimate", "--orders", "1"},
-         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --orders, --at-coverage, --at-size"},
+        {{"--estimate", "--points", "all"}, "--estimate takes no --points"},
+        {{"--estimate", "--orders", "1"}, "--estimate takes no --orders"},
         {{"--orders", "3"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not '3'"},
         {{"--orders", "0,,1"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not ''"},
         {{"--orders", "1,0,1"}, "--orders: the order 1 is given twice"},
@@ -181,21 +179,19 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--at-size", "5", "--exact"}, "--at-size takes no --exact"},
         {{"--at-size", "5", "-p", "all"}, "--at-size takes no --points"},
         {{"--orders", "1", "--model", "types"}, "--orders takes no --model"},
-        {{"--orders", "1", "-r", "3"}, "-r repeats a simulation; --orders takes none"},
-        {{"--orders", "1,2", "--plot-coverage", "p.svg"},
-         "--plot-coverage: --orders draws the diversity with --plot; the sample coverage is drawn with --exact"},
-        {{"--at-coverage", "auto", "--plot-coverage", "p.svg", "s.csv"},
-         "--plot-coverage: --at-coverage draws the diversity with --plot; the sample coverage is drawn with --exact"},
-        {{"--at-size", "auto", "--plot", "p.svg"}, "--plot: --at-size writes no curve to draw"},
+        {{"--orders", "1", "-r", "3"}, "--orders takes no -r"},
+        {{"--orders", "1,2", "--plot-coverage", "p.svg"}, "--orders takes no --plot-coverage"},
+        {{"--at-coverage", "auto", "--plot-coverage", "p.svg", "s.csv"}, "--at-coverage takes no --plot-coverage"},
+        {{"--at-size", "auto", "--plot", "p.svg"}, "--at-size takes no --plot"},
         {{"--at-size", "auto", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
-        {{"--exact", "-r", "2"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
-        {{"-r", "2", "study.csv"}, "-r repeats a simulation: give --model with a table"},
+        {{"--exact", "-r", "2"}, "--exact takes no -r"},
+        {{"-r", "2", "study.csv"}, "a table without a mode option gets --exact, which takes no -r"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
         {{"--extrapolate", "11n"}, "--extrapolate Kn takes K from 2 to 10, not '11n'"},
         {{"--extrapolate", "1n"}, "--extrapolate Kn takes K from 2 to 10, not '1n'"},
         {{"--extrapolate", "n"}, "--extrapolate takes a number of isolates, not 'n'"},
-        {{"--variance", "conditional"}, "--variance goes with --exact"},
-        {{"--exact", "-b", "5"}, "--bootstrap goes with --extrapolate"},
+        {{"--variance", "conditional"}, "the window's calculation (no mode option) takes no --variance"},
+        {{"--exact", "-b", "5"}, "--exact takes --bootstrap only with --extrapolate"},
         {{"--threads", "2"}, "--threads goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
         {{"--threads", "1025", "s.tsv"}, "--threads takes 1 to 1024, not '1025'"},
         {{"--label", "0.03", "list.txt"},
@@ -203,22 +199,25 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--subsample", "10", "list.txt"},
          "--subsample goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
         {{"--subsample", "0", "s.csv"}, "--subsample takes a number of isolates from 1, not '0'"},
-        {{"--subsample", "10", "--exact", "s.csv"},
-         "--subsample draws a table down to an even depth and takes none of --model, --exact, --variance, "
-         "--extrapolate, --points, --bootstrap"},
-        {{"--subsample", "10", "-r", "5", "s.csv"},
-         "-r repeats the draws of --subsample --estimate; --subsample alone writes one draw"},
+        {{"--subsample", "10", "--exact", "s.csv"}, "--subsample takes no --exact"},
+        {{"--subsample", "10", "-r", "5", "s.csv"}, "--subsample takes no -r"},
         {{"--subsample", "10", "-e", "-r", "0", "s.csv"}, "-r: --subsample --estimate takes 1 to 1000000 draws, not 0"},
         {{"--subsample", "10", "-o", "r.dat", "s.csv"},
          "--subsample writes a table: -o 'r.dat' does not end in .csv, .tsv, .txt, .json (BIOM 1.0), .biom, .h5 or "
          ".hdf5 (BIOM 2.1)"},
-        {{"--subsample", "10", "--plot", "p.svg", "s.csv"}, "--subsample draws no curve: give --plot to a curve mode"},
+        {{"--subsample", "10", "--plot", "p.svg", "s.csv"}, "--subsample takes no --plot"},
         {{"--notes", "n.txt", "list.txt"},
          "--notes goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
         {{"--notes=", "s.csv"}, "the file name given to --notes is empty"},
         {{"--label=", "s.shared"}, "--label takes the label of a block of rows, such as 0.03, not an empty text"},
-        {{"--estimate", "--plot", "p.svg"}, "--plot: --estimate writes no curve to draw"},
+        {{"--estimate", "--plot", "p.svg"}, "--estimate takes no --plot"},
         {{"--plot", "p.jpg"}, "--plot: 'p.jpg' does not end in .svg, .png or .pdf"},
+        // Options that were once taken and then left unused, or given twice with the first lost.
+        {{"--subsample", "10", "--bootstrap", "7", "s.csv"}, "--subsample takes no --bootstrap"},
+        {{"--subsample", "10", "-e", "-b", "7", "s.csv"}, "--subsample --estimate takes no --bootstrap"},
+        {{"--incidence", "--subsample", "50", "s.csv"}, "--incidence --exact takes no --subsample"},
+        {{"--exact", "-o", "a.csv", "-o", "b.csv"}, "-o may be given once"},
+        {{"-s", "1", "-s", "2", "s.csv"}, "-s may be given once"},
         {{"--incidence", "soil.txt"},
          "--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, .shared or .biom), or with "
          "--incidence-frequencies a frequency list"},
@@ -228,10 +227,9 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "--model", "types", "s.csv"}, "--incidence simulates with --model units, not 'types'"},
         {{"--incidence", "--model", "units", "-r", "0", "s.csv"},
          "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
-        {{"--incidence", "--model", "units", "--extrapolate", "4", "s.csv"},
-         "--incidence --model units simulates the curve and takes no --extrapolate"},
-        {{"--incidence", "-r", "3", "s.csv"}, "-r repeats a simulation; --incidence --exact takes none"},
-        {{"--incidence", "-b", "30", "s.csv"}, "--bootstrap goes with --extrapolate"},
+        {{"--incidence", "--model", "units", "--extrapolate", "4", "s.csv"}, "--incidence --model units takes no --extrapolate"},
+        {{"--incidence", "-r", "3", "s.csv"}, "--incidence --exact takes no -r"},
+        {{"--incidence", "-b", "30", "s.csv"}, "--incidence --exact takes --bootstrap only with --extrapolate"},
         {{"--incidence", "--at-coverage", "0.9", "--at-size", "3", "s.csv"},
          "--incidence --at-coverage takes no --at-size"},
         {{"--incidence", "--at-coverage", "0.9", "--variance", "conditional", "s.csv"},
@@ -239,26 +237,19 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "--at-size", "3", "--extrapolate", "9", "s.csv"}, "--incidence --at-size takes no --extrapolate"},
         {{"--incidence", "-e", "--orders", "1", "s.csv"}, "--incidence --estimate takes no --orders"},
         {{"--incidence", "-m", "units", "--at-size", "3", "s.csv"}, "--incidence --model units takes no --at-size"},
-        {{"--incidence", "--orders", "1", "-r", "3", "s.csv"}, "-r repeats a simulation; --incidence --orders takes none"},
+        {{"--incidence", "--orders", "1", "-r", "3", "s.csv"}, "--incidence --orders takes no -r"},
         {{"--incidence-frequencies", "--orders", "0", "--variance", "conditional", "f.txt"},
          "--variance conditional needs the units themselves; a frequency list holds only their counts"},
-        {{"--incidence", "-e", "-p", "all", "s.csv"},
-         "--incidence --estimate writes the estimator table and takes no --points"},
-        {{"--incidence", "-e", "--plot", "p.svg", "s.csv"}, "--plot: --incidence --estimate writes no curve to draw"},
-        {{"--incidence", "--at-size", "auto", "--plot", "p.svg", "s.csv"},
-         "--plot: --incidence --at-size writes no curve to draw"},
-        {{"--incidence", "--orders", "1", "--plot-coverage", "p.svg", "s.csv"},
-         "--plot-coverage: --incidence --orders draws the diversity with --plot; the sample coverage is drawn with "
-         "--exact"},
-        {{"--incidence", "--at-coverage", "0.9", "--plot-coverage", "p.svg", "s.csv"},
-         "--plot-coverage: --incidence --at-coverage draws the diversity with --plot; the sample coverage is drawn "
-         "with --exact"},
+        {{"--incidence", "-e", "-p", "all", "s.csv"}, "--incidence --estimate takes no --points"},
+        {{"--incidence", "-e", "--plot", "p.svg", "s.csv"}, "--incidence --estimate takes no --plot"},
+        {{"--incidence", "--at-size", "auto", "--plot", "p.svg", "s.csv"}, "--incidence --at-size takes no --plot"},
+        {{"--incidence", "--orders", "1", "--plot-coverage", "p.svg", "s.csv"}, "--incidence --orders takes no --plot-coverage"},
+        {{"--incidence", "--at-coverage", "0.9", "--plot-coverage", "p.svg", "s.csv"}, "--incidence --at-coverage takes no --plot-coverage"},
         {{"--incidence-frequencies", "--table", "f.txt"},
          "--incidence-frequencies reads LIST as one frequency list and takes no --table"},
         {{"--incidence-frequencies", "--groups", "g.csv", "f.txt"},
          "--incidence-frequencies reads LIST as one frequency list and takes no --groups"},
-        {{"--incidence-frequencies", "-m", "units", "f.txt"},
-         "--model units draws the units themselves; a frequency list holds only their counts"},
+        {{"--incidence-frequencies", "-m", "units", "f.txt"}, "--incidence --model units takes no --incidence-frequencies"},
         {{"--incidence-frequencies", "--variance", "conditional", "f.txt"},
          "--variance conditional needs the units themselves; a frequency list holds only their counts"},
     };
@@ -291,13 +282,14 @@ TEST(CurveCommandLine, RefusesAFileNamedTwice)
         {{"--plot", list, list}, "--plot: '" + list + "' is the LIST that is read; it would be lost"},
         {{"--plot", sub + "/../p.svg", "--plot-coverage", (folder / "p.svg").string(), list},
          "--plot-coverage: '" + (folder / "p.svg").string() + "' is the file that --plot writes; one would be lost"},
-        {{"--plot", "a.svg", "--plot", "b.svg"}, "--plot may be given once: each picture goes to one file"},
-        {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"},
-         "--plot-coverage may be given once: each picture goes to one file"},
+        {{"--plot", "a.svg", "--plot", "b.svg"}, "--plot may be given once"},
+        {{"--plot-coverage", "a.svg", "--plot-coverage=a.svg"}, "--plot-coverage may be given once"},
         {{"-o", sub + "/p.svg", "--plot", (folder / "p.svg").string(), list}, ""},
         {{"--table", "-o", "n.txt", "--notes", sub + "/../sub/../n.txt", "--estimate", list}, ""},
         {{"--table", "-o", (folder / "n.txt").string(), "--notes", sub + "/../n.txt", "--estimate", list},
          "--notes: '" + sub + "/../n.txt' is the file that -o writes; one would be lost"},
+        {{"--incidence", "--groups", list, "-o", (folder / "other-name.txt").string(), "s.csv"},
+         "-o: '" + (folder / "other-name.txt").string() + "' is the --groups file that is read; it would be lost"},
         // A terminal or pipe read and written at once loses nothing.
         {{"-o", "/dev/stdout", "/dev/stdout"}, ""},
     };

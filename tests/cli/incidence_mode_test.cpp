@@ -181,6 +181,51 @@ TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
     EXPECT_EQ(high.out, "");
 }
 
+// Units run as a table's samples do: extrapolated up to ten times T past it,
+// warned of past twice T, a group that cannot go as far as asked cut at the
+// limit with a note, and every note in --notes.
+TEST(IncidenceMode, SharesTheLimitsWarningsAndNotesOfTheTableRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notes = folder.filePath("notes.txt");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        int exitCode;
+        QByteArray lastRowStart; // of standard output; empty: nothing written
+        QByteArray onStandardError;
+        QByteArray inNotes; // empty: no --notes
+    };
+    const Case cases[] = {
+        {"ten times T past the survey", {"--incidence", "--extrapolate", "40", Study}, 0, "44,extrapolated,",
+         "warning: extrapolating more than twice the survey's units", ""},
+        {"past ten times T", {"--incidence", "--extrapolate", "41", Study}, 1, "",
+         "--extrapolate 41: " + Study.toUtf8() + " has 4 units; the curve is extrapolated at most 40 past them", ""},
+        {"a group cut at its limit", {"--incidence", "--groups", Groups, "--extrapolate", "15", Study}, 0,
+         "south,11,extrapolated,", "group 'south': --extrapolate 15 is more than 10 times its units: its curve ends there",
+         ""},
+        {"the notes of the groups in --notes", {"--incidence", "--groups", Groups, "--notes", notes, Study}, 0,
+         "south,1,observed,", "'D'", "'D'"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(notes);
+        const CurveOutcome outcome = runCurve(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.behaviour << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.onStandardError)) << c.behaviour << ": " << outcome.err.toStdString();
+        if (c.lastRowStart.isEmpty())
+            EXPECT_EQ(outcome.out, "") << c.behaviour;
+        else
+            EXPECT_TRUE(outcome.out.trimmed().split('\n').last().startsWith(c.lastRowStart))
+                << c.behaviour << ": " << outcome.out.toStdString();
+        if (c.inNotes.isEmpty())
+            continue;
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.behaviour;
+        EXPECT_TRUE(file.readAll().contains(c.inNotes)) << c.behaviour;
+    }
+}
+
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
 {
     QTemporaryDir folder;

@@ -118,6 +118,33 @@ TEST(MoskeltCurve, RandomizeTellsTheSeedThatRepeatsTheRun)
     EXPECT_EQ(repeated.out, randomized.out);
 }
 
+// Where nothing is drawn a seed changes nothing: a note says so once, and no
+// seed is shown; where something is, the seed is shown as always.
+TEST(MoskeltCurve, RandomizeWhereNothingIsDrawnSaysTheSeedIsUnused)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray err;
+    };
+    const QString list = listPath("fifty-five-isolates.txt");
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    const Case cases[] = {
+        {{"--exact", list}, "moskelt-curve: note: --randomize: --exact draws no random numbers here; the seed is unused\n"},
+        {{"--incidence", "-e", study},
+         "moskelt-curve: note: --randomize: --incidence --estimate draws no random numbers here; the seed is unused\n"},
+        {{"--at-size", "9", "-b", "0", list},
+         "moskelt-curve: note: --randomize: --at-size draws no random numbers here; the seed is unused\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runCurve(QStringList{"--randomize"} + c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(outcome.err, c.err) << c.arguments.join(' ').toStdString();
+    }
+    for (const QStringList& drawing : {QStringList{"--extrapolate", "9", list}, QStringList{"-m", "types", list},
+                                       QStringList{"--orders", "1", list}})
+        EXPECT_TRUE(runCurve(QStringList{"--randomize"} + drawing).err.startsWith("seed: ")) << drawing.join(' ').toStdString();
+}
+
 TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
 {
     QTemporaryDir folder;

@@ -25,6 +25,19 @@
 namespace moskelt {
 namespace {
 
+std::string curveCsv(const std::vector<analysis::CurveRow>& rows)
+{
+    return cli::FormatCsv(std::span(cli::CurveColumns), std::span<const analysis::CurveRow>(rows));
+}
+
+std::string estimatorCsv(const std::vector<analysis::EstimatorRow>& rows)
+{
+    std::vector<cli::EstimateLine> lines;
+    for (const analysis::EstimatorRow& row : rows)
+        lines.push_back(cli::EstimateLineOf(row));
+    return cli::FormatCsv(std::span(cli::EstimatorColumns), std::span<const cli::EstimateLine>(lines));
+}
+
 using analysis::DrawModel;
 using test::CurveOutcome;
 
@@ -64,21 +77,21 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
     };
     const Case cases[] = {
         {"exact curve, every draw by default", {"--exact"}, Soil,
-         cli::FormatCurveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
+         curveCsv(analysis::ExactCurve(soil, Points("all", soil)))},
         // Listed points end with the list's own observed row, as every sample of a table does.
         {"exact curve with Heck's variance at listed points", {"--exact", "--variance", "conditional", "-p", "3,1,50"},
          Soil,
-         cli::FormatCurveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
+         curveCsv(analysis::ExactCurve(soil, Points("3,1,50,55", soil), {analysis::Variance::Conditional}))},
         {"extrapolated, with the seed of the bootstrap", {"--extrapolate", "200", "-p", "log:12", "-b", "50", "-s", "9"},
          Pond,
-         cli::FormatCurveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
+         curveCsv(analysis::ExactCurve(pond, Points("log:12", pond, 200),
                                                        {analysis::Variance::Unconditional, 50, 9}))},
         {"the window's draws, repeated", {"-m", "types", "-r", "25", "-s", "4711", "-p", "step:5"}, Soil,
-         cli::FormatCurveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
+         curveCsv(analysis::SimulateCurve(soil, Points("step:5", soil), {DrawModel::Types, 25, 4711}))},
         {"--points alone simulates the window's draws", {"-p", "1,2"}, Soil,
-         cli::FormatCurveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
+         curveCsv(analysis::SimulateCurve(soil, Points("1,2,55", soil), {DrawModel::Types, 1, 0}))},
         {"the classical random order", {"--model", "isolates", "-r", "40"}, Pond,
-         cli::FormatCurveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
+         curveCsv(analysis::SimulateCurve(pond, Points("log:200", pond), {DrawModel::Isolates, 40, 0}))},
         {"an empty list: the header only", {"--exact"}, "", "m,method,types,se,lower,upper,sd,min,max,coverage\n"},
     };
     for (const Case& c : cases) {
@@ -224,7 +237,7 @@ TEST(StatisticsModes, EstimateAddsTheHillRowsAfterTheRichnessRows)
     const std::vector<std::uint64_t> pond = CountsOf(Pond);
     const CurveOutcome outcome = runCurve({"--estimate", "-b", "30", "-s", "5"}, Pond);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    const std::string richness = cli::FormatEstimatorCsv(analysis::EstimateRichness(pond).Rows);
+    const std::string richness = estimatorCsv(analysis::EstimateRichness(pond).Rows);
     ASSERT_TRUE(outcome.out.toStdString().starts_with(richness)) << outcome.out.toStdString();
     const QList<QByteArray> hillRows = RowsOf(outcome.out.mid(static_cast<qsizetype>(richness.size())));
     ASSERT_EQ(hillRows.size(), 4) << outcome.out.toStdString();
@@ -362,19 +375,15 @@ TEST(StatisticsModes, RefuseOptionsThatDoNotGoTogetherAsUsageErrors)
         {{"--points", "step:0"}, "--points: expected all, step:K, log:N or a comma-separated list of draws from 1 up, not 'step:0'"},
         {{"--extrapolate", "-5"}, "--extrapolate takes a number of isolates, not '-5'"},
         {{"--extrapolate", "5", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
-        {{"--estimate", "--exact"},
-         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --orders, --at-coverage, --at-size"},
-        {{"--estimate", "-p", "all"},
-         "--estimate writes the estimator table and takes none of --model, --exact, --variance, --extrapolate, "
-         "--points, --orders, --at-coverage, --at-size"},
+        {{"--estimate", "--exact"}, "--estimate takes no --exact"},
+        {{"--estimate", "-p", "all"}, "--estimate takes no --points"},
         {{"--orders", "0,3"}, "--orders takes a comma-separated list of the orders 0, 1 and 2, not '3'"},
         {{"--at-coverage", "1.5"}, "--at-coverage takes auto or coverages above 0 and below 1, not '1.5'"},
-        {{"--model", "isolates", "--extrapolate", "5"}, "--model simulates a curve; --exact and --extrapolate compute one"},
-        {{"--exact", "-b", "50"}, "--bootstrap goes with --extrapolate"},
-        {{"-p", "all", "--variance", "conditional"}, "--variance goes with --exact"},
-        {{"--exact", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
-        {{"--estimate", "-r", "5"}, "-r repeats a simulation; --exact, --extrapolate and --estimate take none"},
+        {{"--model", "isolates", "--extrapolate", "5"}, "--exact takes no --model"},
+        {{"--exact", "-b", "50"}, "--exact takes --bootstrap only with --extrapolate"},
+        {{"-p", "all", "--variance", "conditional"}, "--model takes no --variance"},
+        {{"--exact", "-r", "5"}, "--exact takes no -r"},
+        {{"--estimate", "-r", "5"}, "--estimate takes no -r"},
         {{"-m", "types", "-r", "0"}, "-r: a simulation takes 1 to 1000000 repetitions, not 0"},
         {{"-m", "types", "-r", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
         {{"--exact", "-s", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},

@@ -463,8 +463,8 @@ TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
         {{"--samples-in", "sideways", Study}, "--samples-in takes columns or rows, not 'sideways'"},
         {{"--delimiter", "pipe", Study}, "--delimiter takes comma, semicolon or tab, not 'pipe'"},
         {{"--threads", "0", Study}, "--threads takes 1 to 1024, not '0'"},
-        {{"-r", "5", Study}, "-r repeats a simulation: give --model with a table"},
-        {{"--estimate", "--plot", "curves.svg", Study}, "--plot: --estimate writes no curve to draw"},
+        {{"-r", "5", Study}, "a table without a mode option gets --exact, which takes no -r"},
+        {{"--estimate", "--plot", "curves.svg", Study}, "--estimate takes no --plot"},
     };
     for (const Case& c : cases)
         test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message);

@@ -1,0 +1,163 @@
+// Running a mode's jobs in order, on all cores, and writing their rows.
+#include "cli/mode_run.h"
+
+#include "cli/csv.h"
+#include "cli/curve_options.h"
+#include "cli/interrupt_flag.h"
+#include "cli/progress_line.h"
+#include "cli/visible_text.h"
+
+#include "api/levels.h"
+#include "api/ordered_pool.h"
+
+#include "analysis/abundance.h"
+#include "analysis/list_reading.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace moskelt::cli {
+
+namespace {
+
+// One kind of note on jobs: its text and the jobs it concerns, in order.
+struct NoteKind {
+    std::string text;
+    std::vector<std::string> jobs;
+};
+
+template <typename Row, std::size_t N>
+void appendAll(std::string& out, std::span<const Row> rows, std::span<const Column<Row>, N> columns,
+               std::span<const std::string_view> leading)
+{
+    for (const Row& row : rows)
+        AppendCsvRow(out, row, columns, leading);
+}
+
+// A job's rows under the mode's columns.
+void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::span<const std::string_view> leading)
+{
+    switch (columns) {
+    case Columns::None: return;
+    case Columns::Curve: return appendAll(out, std::span(rows.Curve), std::span(CurveColumns), leading);
+    case Columns::IncidenceCurve:
+        return appendAll(out, std::span(rows.Curve), std::span(IncidenceCurveColumns), leading);
+    case Columns::Estimators:
+        for (const analysis::EstimatorRow& row : rows.Estimators)
+            AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
+        for (const analysis::IncidenceEstimatorRow& row : rows.IncidenceEstimators)
+            AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
+        return AppendHillEstimateLines(out, rows.HillEstimates, leading);
+    case Columns::HillSizes: return appendAll(out, std::span(rows.Hill), std::span(HillSizeColumns), leading);
+    case Columns::IncidenceHillSizes:
+        return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillSizeColumns), leading);
+    case Columns::HillCoverages: return appendAll(out, std::span(rows.Hill), std::span(HillCoverageColumns), leading);
+    case Columns::IncidenceHillCoverages:
+        return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillCoverageColumns), leading);
+    case Columns::SubsampleEstimators:
+        return appendAll(out, std::span(rows.SubsampleEstimators), std::span(SubsampleEstimatorColumns), leading);
+    }
+}
+
+} // namespace
+
+// Sample names are the file's: their control characters are shown, not acted on.
+void note(const std::string& text)
+{
+    const std::string line = std::string(ProgramName) + ": " + withVisibleControls(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string firstNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::min(names.size(), NamesShownInANote); ++i)
+        text += (i > 0 ? ", " : "") + api::Quoted(names[i]);
+    if (names.size() > NamesShownInANote)
+        text += " and " + std::to_string(names.size() - NamesShownInANote) + " more";
+    return text;
+}
+
+std::string modeHeader(Columns columns, std::string_view leadingColumn)
+{
+    const std::string_view column[] = {leadingColumn};
+    const std::span<const std::string_view> leading =
+        leadingColumn.empty() ? std::span<const std::string_view>() : std::span<const std::string_view>(column);
+    switch (columns) {
+    case Columns::None: return {};
+    case Columns::Curve: return CsvHeader(std::span(CurveColumns), leading);
+    case Columns::IncidenceCurve: return CsvHeader(std::span(IncidenceCurveColumns), leading);
+    case Columns::Estimators: return CsvHeader(std::span(EstimatorColumns), leading);
+    case Columns::HillSizes: return CsvHeader(std::span(HillSizeColumns), leading);
+    case Columns::IncidenceHillSizes: return CsvHeader(std::span(IncidenceHillSizeColumns), leading);
+    case Columns::HillCoverages: return CsvHeader(std::span(HillCoverageColumns), leading);
+    case Columns::IncidenceHillCoverages: return CsvHeader(std::span(IncidenceHillCoverageColumns), leading);
+    case Columns::SubsampleEstimators: return CsvHeader(std::span(SubsampleEstimatorColumns), leading);
+    }
+    return {};
+}
+
+ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesFirst,
+                      const std::vector<std::string>& warnings, bool warningsFirst)
+{
+    ModeRunOutput output;
+    const auto say = [&output](const std::string& text) {
+        note(text);
+        output.notes.push_back(text);
+    };
+    for (const std::string& text : notesFirst)
+        say(text);
+    output.table = modeHeader(run.mode->columns, run.leadingColumn);
+    if (warningsFirst)
+        for (const std::string& text : warnings)
+            say(text);
+    std::vector<NoteKind> kinds;
+    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1, static_cast<std::uint32_t>(run.jobs),
+                          ProgressLine::Clock::now, run.progressUnit);
+    const auto compute = [&run](std::size_t job) {
+        try {
+            return run.compute(job);
+        } catch (const analysis::ListError&) {
+            throw;
+        } catch (const analysis::AnalysisError& error) {
+            throw std::runtime_error(run.refusalPrefix(job) + error.what());
+        }
+    };
+    api::RunInOrder<api::Rows>(run.jobs, run.threads, compute, [&](std::size_t job, api::Rows& rows) {
+        if (interruptRequested())
+            throw Interrupted{};
+        progress.repetitionStarting();
+        for (const std::string& text : rows.Notes) {
+            if (!run.notesByKind) {
+                say("note: " + run.notePrefix(job) + text);
+                continue;
+            }
+            output.notes.push_back("note: " + run.notePrefix(job) + text);
+            auto kind = std::find_if(kinds.begin(), kinds.end(), [&text](const NoteKind& k) { return k.text == text; });
+            if (kind == kinds.end())
+                kind = kinds.insert(kinds.end(), NoteKind{text, {}});
+            kind->jobs.push_back(run.leadingField(job));
+        }
+        const std::string field = run.leadingColumn.empty() ? std::string() : run.leadingField(job);
+        const std::string_view fields[] = {field};
+        appendRows(output.table, run.mode->columns, rows,
+                   run.leadingColumn.empty() ? std::span<const std::string_view>() : fields);
+        if (job < run.keptCurves)
+            output.kept.push_back(std::move(rows));
+    });
+    progress.clear();
+    for (const NoteKind& kind : kinds)
+        note("note: "
+             + (kind.jobs.size() == 1 ? std::string(run.jobNoun) + " " + api::Quoted(kind.jobs.front())
+                                      : std::to_string(kind.jobs.size()) + " " + std::string(run.jobNoun) + "s ("
+                                            + firstNames(kind.jobs) + ")")
+             + ": " + kind.text);
+    if (!warningsFirst)
+        for (const std::string& text : warnings)
+            say(text);
+    return output;
+}
+
+} // namespace moskelt::cli
