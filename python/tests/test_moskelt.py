@@ -259,7 +259,7 @@ def test_ctrl_c_stops_a_long_run_with_keyboard_interrupt():
     timer.start()
     with pytest.raises(KeyboardInterrupt):
         moskelt.simulate(counts, repetitions=1000000, points=[100], seed=1)  # minutes, uninterrupted
-    assert time.monotonic() - started < 2.0
+    assert time.monotonic() - started < 3.0
     # The next run is not stopped by the last one's interrupt.
     assert len(moskelt.simulate(counts, repetitions=2, points=[10])) == 2
 

@@ -3,7 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-extern "C" void moskelt_forked_child_exit(int status) noexcept
+extern "C" void moskelt_forked_child_exit(int status)
 {
     syscall(SYS_exit_group, status);
     __builtin_unreachable();
