@@ -21,6 +21,11 @@ std::string LevelText(double value)
     return std::string(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
 }
 
+std::string CountOf(std::uint64_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string Quoted(std::string_view name)
 {
     std::string text(1, '\'');

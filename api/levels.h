@@ -55,6 +55,9 @@ Rows RowsAtSizes(std::uint64_t size, std::string_view unit, const Request& reque
 // A level as the user would write it: the shortest text that reads back the same.
 std::string LevelText(double value);
 
+// "1 unit", "4 units": a count with its noun.
+std::string CountOf(std::uint64_t count, std::string_view noun);
+
 // A name in single quotes, as notes and messages show samples and groups.
 std::string Quoted(std::string_view name);
 

@@ -12,7 +12,7 @@
 namespace moskelt::api {
 
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
-                     std::uint32_t seed, unsigned threads)
+                     std::uint32_t seed, unsigned threads, const std::function<void()>& drawn)
 {
     RarefiedTable result;
     result.Table.TypeCount = table.TypeCount;
@@ -31,7 +31,11 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
             const tables::Sample& sample = table.Samples[deep[job]];
             return tables::SampleDraws(sample, SampleSeed(seed, sample.Name)).Next(depth);
         },
-        [&](std::size_t, tables::Sample& drawn) { result.Table.Samples.push_back(std::move(drawn)); });
+        [&](std::size_t, tables::Sample& sample) {
+            if (drawn)
+                drawn();
+            result.Table.Samples.push_back(std::move(sample));
+        });
     return result;
 }
 

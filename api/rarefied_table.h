@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct RarefiedTable {
 // drawn from SampleSeed of seed and its name, so it is drawn the same alone,
 // in a subset or in the whole table. threads: as the table runs take them
 // (0: all cores).
+// drawn: called on the calling thread as each sample is handed over, in
+// order, for a progress line; what it raises stops the run.
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
-                     std::uint32_t seed, unsigned threads = 0);
+                     std::uint32_t seed, unsigned threads = 0, const std::function<void()>& drawn = {});
 
 } // namespace moskelt::api

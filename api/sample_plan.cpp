@@ -112,7 +112,12 @@ void SamplePlan::expandCommonPoints(const tables::CommunityTable& table)
     if (extra > UINT64_MAX - largest)
         throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " isolates past the "
                                  + std::to_string(largest) + " of the table's largest sample pass 2^64");
-    // A plain list's own words come from the expansion below.
+    if (plainList_)
+        for (const std::uint64_t draw : request_.Points.Listed)
+            if (draw > largest + extra)
+                throw std::runtime_error("--points: the draw " + std::to_string(draw) + " is past the "
+                                         + CountOf(largest + extra, extra > 0 ? "draw" : "isolate")
+                                         + (extra > 0 ? " of the extrapolated curve" : " of the list"));
     if (!plainList_)
         for (const std::uint64_t draw : request_.Points.Listed)
             if (draw > largest + extra)

@@ -92,6 +92,12 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         if (extra < asked)
             shortened = "--extrapolate " + std::to_string(asked) + " is more than "
                         + std::to_string(analysis::MaxExtrapolationFactor) + " times its units: its curve ends there";
+        // Said in units here: the analysis layer's words are the isolates of a list.
+        for (const std::uint64_t t : request_.Points.Listed)
+            if (t > units + extra)
+                throw std::runtime_error("--points: " + std::to_string(t) + " is past the "
+                                         + CountOf(units + extra, "unit")
+                                         + (extra > 0 ? " of the extrapolated curve of " : " of ") + where);
         points = analysis::ExpandPoints(request_.Points, units, units + extra);
     }
     Rows rows;

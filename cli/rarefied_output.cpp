@@ -5,6 +5,7 @@
 
 #include "cli/interrupt_flag.h"
 #include "cli/output_file.h"
+#include "cli/progress_line.h"
 #include "api/rarefied_table.h"
 #include "cli/mode_run.h"
 
@@ -15,9 +16,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace moskelt::cli {
 
@@ -57,7 +60,15 @@ std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const 
                                             const std::vector<std::string>& notesFirst,
                                             const ClosedStandardDescriptors& closed)
 {
-    const api::RarefiedTable rarefied = api::Rarefy(table, chosen, output.depth, output.seed, output.threads);
+    ProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, static_cast<std::uint32_t>(chosen.size()),
+                          ProgressLine::Clock::now, "samples");
+    const api::RarefiedTable rarefied =
+        api::Rarefy(table, chosen, output.depth, output.seed, output.threads, [&progress] {
+            if (interruptRequested())
+                throw Interrupted{};
+            progress.repetitionStarting();
+        });
+    progress.clear();
     if (interruptRequested())
         throw Interrupted{};
     if (rarefied.Table.Samples.empty() && !chosen.empty())
@@ -68,7 +79,8 @@ std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const 
     for (const std::string& text : notes)
         note(text);
 
-    const tables::TableFormat format = output.path ? *tables::TableFormatOfName(*output.path) : tables::TableFormat::Csv;
+    const tables::TableFormat format =
+        output.path ? *tables::TableFormatOfName(*output.path) : tables::TableFormat::Csv;
     if (format == tables::TableFormat::BiomHdf5) {
         writeBiomHdf5(*output.path, rarefied.Table);
         return notes;

@@ -89,9 +89,13 @@ GroupedChoice SplitByGroup(const SampleGroups& groups, const std::vector<std::si
             split.Groups.push_back(std::move(group));
     }
     if (!ungrouped.empty()) {
+        // The first five names and a count of the rest, as the other notes on samples give them.
+        constexpr std::size_t shown = 5;
         std::string names;
-        for (const std::string_view name : ungrouped)
-            names += (names.empty() ? "" : ", ") + Quoted(name);
+        for (std::size_t i = 0; i < std::min(ungrouped.size(), shown); ++i)
+            names += (names.empty() ? "" : ", ") + Quoted(ungrouped[i]);
+        if (ungrouped.size() > shown)
+            names += " and " + std::to_string(ungrouped.size() - shown) + " more";
         split.Notes.push_back(std::to_string(ungrouped.size()) + (ungrouped.size() == 1 ? " sample is" : " samples are")
                               + " in no group and left out: " + names);
     }

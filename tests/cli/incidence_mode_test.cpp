@@ -240,7 +240,11 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
         QFile list(badList);
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write("3\n2 4 1\n");
+        QFile one(folder.filePath("one.txt"));
+        ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+        one.write("1\n1\n");
     }
+    const QString oneUnit = folder.filePath("one.txt");
     struct Case {
         QStringList arguments;
         QByteArray message;
@@ -250,6 +254,9 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
         {{"--incidence", "--groups", badGroups, Study},
          badGroups.toUtf8() + ": line 3, column 1: sample 'A' is given twice"},
         {{"--incidence-frequencies", badList}, badList.toUtf8() + ": line 2: the frequency 4 is above the 3 units"},
+        {{"--incidence-frequencies", "-p", "9", Frequencies}, "--points: 9 is past the 4 units of " + Frequencies.toUtf8()},
+        {{"--incidence-frequencies", "-p", "5", oneUnit}, "--points: 5 is past the 1 unit of " + oneUnit.toUtf8()},
+        {{"--incidence", "-p", "5", Study}, "--points: 5 is past the 4 units of " + Study.toUtf8()},
     };
     for (const Case& c : cases) {
         const CurveOutcome outcome = runCurve(c.arguments + QStringList{"-o", output});

@@ -79,5 +79,19 @@ TEST(SampleGroups, SplitLeavesOutTheUngroupedWithOneNote)
     EXPECT_EQ(split.Notes, (std::vector<std::string>{"1 sample is in no group and left out: 'C'"}));
 }
 
+// A long list of ungrouped samples is named as the other notes on samples are:
+// the first five and a count of the rest.
+TEST(SampleGroups, NamesTheFirstFiveUngroupedSamples)
+{
+    CommunityTable table;
+    for (const char* name : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"})
+        table.Samples.push_back(Sample{name, {1}, {0}, 1});
+    table.TypeCount = 1;
+    std::istringstream in("s8,g\n");
+    const GroupedChoice split = SplitByGroup(ReadSampleGroups(in, "g", table), {0, 1, 2, 3, 4, 5, 6, 7}, table);
+    EXPECT_EQ(split.Notes, (std::vector<std::string>{
+                               "7 samples are in no group and left out: 's1', 's2', 's3', 's4', 's5' and 2 more"}));
+}
+
 } // namespace
 } // namespace moskelt::tables
