@@ -285,3 +285,17 @@ def test_long_work_lets_other_python_threads_run():
         counter.join()
     during = [tick for tick in ticks if started + 0.05 < tick < ended]
     assert ended - started > 0.2 and len(during) > 20
+
+
+def test_a_biom_2_1_file_is_read_through_the_helper(tmp_path, monkeypatch):
+    h5py = pytest.importorskip("h5py")
+    frame = study_frame()
+    path = tmp_path / "study.biom"
+    with h5py.File(path, "w") as file:
+        biom.Table(frame.to_numpy(), list(frame.index), list(frame.columns)).to_hdf5(file, "study")
+    helper = CURVE.parent / "moskelt-biom"
+    monkeypatch.setenv("MOSKELT_BIOM", str(helper))
+    pd.testing.assert_frame_equal(moskelt.read_table(path), frame, check_names=False)
+    monkeypatch.setenv("MOSKELT_BIOM", str(tmp_path / "missing-helper"))
+    with pytest.raises(ValueError, match="which cannot be run: No such file or directory"):
+        moskelt.read_table(path)
