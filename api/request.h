@@ -30,6 +30,9 @@ struct Extrapolation {
     std::uint64_t Times = 0;
 };
 
+// The confidence level of the bands unless a request asks for another.
+inline constexpr double DefaultConfidence = analysis::DefaultConfidence;
+
 struct Request {
     Computation What = Computation::ExactCurve;
     std::vector<unsigned> Orders{0};  // of the Hill numbers, in the order their rows come
@@ -42,8 +45,8 @@ struct Request {
     analysis::DrawModel Model = analysis::DrawModel::Types; // SimulatedCurve on samples; units are drawn as units
     std::uint32_t Repetitions = 1;                          // of a simulation, or the draws of SubsampleEstimators
     std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
-    std::uint32_t Seed = 0;                          // the run's seed; a table's sample draws from SampleSeed of it
-    double Confidence = analysis::DefaultConfidence; // of the normal bands (analysis/normal_band.h)
+    std::uint32_t Seed = 0;                // the run's seed; a table's sample draws from SampleSeed of it
+    double Confidence = DefaultConfidence; // of the normal bands (analysis/normal_band.h)
 };
 
 // Whether a computation draws random numbers for these options, so that its

@@ -23,7 +23,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace cli = moskelt::cli;
+namespace api = moskelt::api;
 namespace tables = moskelt::tables;
 
 constexpr std::uint64_t Depth = 10000;
