@@ -1,0 +1,4 @@
+library(testthat)
+library(moskelt)
+
+test_check("moskelt")
