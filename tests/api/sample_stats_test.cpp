@@ -11,16 +11,18 @@
 namespace moskelt::api {
 namespace {
 
-TEST(SampleStats, BandZIsTheNormalQuantileOfTheConfidence)
+// The band's z is the normal quantile rounded to two decimals, as the
+// field's tables print it, so that 0.95 keeps the 1.96 of every default output.
+TEST(SampleStats, BandZIsTheNormalQuantileOfTheConfidenceToTwoDecimals)
 {
     struct Case {
         double Confidence;
-        double Z; // qnorm((1 + confidence) / 2) in R
+        double Z; // round(qnorm((1 + confidence) / 2), 2) in R
     };
-    for (const Case c : {Case{0.95, 1.959963984540054}, Case{0.5, 0.6744897501960817}, Case{0.99, 2.5758293035489}}) {
+    for (const Case c : {Case{0.95, 1.96}, Case{0.5, 0.67}, Case{0.99, 2.58}, Case{0.9, 1.64}}) {
         Request request;
         request.Confidence = c.Confidence;
-        EXPECT_NEAR(BandZ(request), c.Z, 1e-13) << c.Confidence;
+        EXPECT_DOUBLE_EQ(BandZ(request), c.Z) << c.Confidence;
     }
 }
 

@@ -246,7 +246,8 @@ TEST(MoskeltCurvePlot, APictureShowsEverySample)
     putFile(study, text);
 
     const QString curve = folder.filePath(QStringLiteral("curve.svg"));
-    const Outcome outcome = runCurve({"--exact", "--plot", curve, study});
+    // More samples than types: the orientation is given, so that no note says it.
+    const Outcome outcome = runCurve({"--exact", "--samples-in", "columns", "--plot", curve, study});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(pictureProblem(curve, {"sample-1", "sample-8", "sample-9"}), QString());
