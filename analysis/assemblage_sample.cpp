@@ -7,7 +7,8 @@ namespace moskelt::analysis {
 
 AssemblageSampler::AssemblageSampler(const AbundanceSummary& summary, std::uint64_t seed)
     : groups_(summary.Isolates > 0 ? EstimatedAssemblage(summary) : std::vector<AssemblageGroup>{}),
-      isolates_(summary.Isolates), variates_(seed)
+      isolates_(summary.Isolates),
+      variates_(seed)
 {
 }
 

@@ -64,8 +64,9 @@ std::optional<AddedTypes> RareCoverageEstimate(const PerCount& counts, double fa
         if (gamma > 0.0) {
             const double dDenominator =
                 dCoverage * isolates * (isolates - shift) + coverage * kk * (2.0 * isolates - shift);
-            const double dGamma = factor * ((pairs + rare * kk * (kk - 1.0)) / denominator
-                                            - rare * pairs * dDenominator / (denominator * denominator));
+            const double dGamma = factor
+                                  * ((pairs + rare * kk * (kk - 1.0)) / denominator
+                                     - rare * pairs * dDenominator / (denominator * denominator));
             slope += (k == 1 ? gamma / coverage : 0.0) + f1 * dGamma / coverage
                      - f1 * gamma * dCoverage / (coverage * coverage);
         }

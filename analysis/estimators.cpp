@@ -13,11 +13,11 @@ namespace moskelt::analysis {
 namespace {
 
 struct ListFacts {
-    double Seen = 0.0;       // S_obs
-    double Isolates = 0.0;   // n
-    PerCount F{};            // f_k
-    double A = 0.0;          // (n - 1) / n
-    double Z = 0.0;          // of the bands
+    double Seen = 0.0;     // S_obs
+    double Isolates = 0.0; // n
+    PerCount F{};          // f_k
+    double A = 0.0;        // (n - 1) / n
+    double Z = 0.0;        // of the bands
 };
 
 AddedTypes Chao1(const ListFacts& l, double a)

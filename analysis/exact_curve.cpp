@@ -32,10 +32,10 @@ void CheckCurvePoint(std::uint64_t m, std::uint64_t n)
     if (m == 0)
         throw AnalysisError("draws count from 1");
     if (m > n && m - n > n * MaxExtrapolationFactor)
-        throw AnalysisError("the draw " + std::to_string(m) + " lies " + std::to_string(m - n) +
-                            " isolates past the list's " + std::to_string(n) + "; at most " +
-                            std::to_string(MaxExtrapolationFactor) + " times as many (" +
-                            std::to_string(n * MaxExtrapolationFactor) + ") can be extrapolated");
+        throw AnalysisError("the draw " + std::to_string(m) + " lies " + std::to_string(m - n)
+                            + " isolates past the list's " + std::to_string(n) + "; at most "
+                            + std::to_string(MaxExtrapolationFactor) + " times as many ("
+                            + std::to_string(n * MaxExtrapolationFactor) + ") can be extrapolated");
 }
 
 std::vector<CurveRow> ExactCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,

@@ -23,10 +23,10 @@ inline constexpr std::uint32_t DefaultBootstrapSamples = 200;
 void CheckCurvePoint(std::uint64_t point, std::uint64_t isolates);
 
 struct ExactOptions {
-    Variance Kind = Variance::Unconditional; // of the points up to n
+    Variance Kind = Variance::Unconditional;                  // of the points up to n
     std::uint32_t BootstrapSamples = DefaultBootstrapSamples; // for the extrapolated points; below 2: no band
-    std::uint64_t Seed = 0; // of the bootstrap
-    double Confidence = DefaultConfidence; // of the bands (normal_band.h)
+    std::uint64_t Seed = 0;                                   // of the bootstrap
+    double Confidence = DefaultConfidence;                    // of the bands (normal_band.h)
 };
 
 // One row per point, in the order given. A point m <= n (the isolates) is

@@ -63,14 +63,13 @@ double ExpectedLogOnePlus(double population, double successes, double draws) noe
     const long double nu = 1.0L + d * p;
     const long double var = d * p * (1.0L - p) * (N - d) / (N - 1.0L);
     const long double third = var * (N - 2.0L * K) * (N - 2.0L * d) / (N * (N - 2.0L));
-    const long double kurtosis =
-        ((N - 1.0L) * N * N * (N * (N + 1.0L) - 6.0L * K * (N - K) - 6.0L * d * (N - d)) +
-         6.0L * d * K * (N - K) * (N - d) * (5.0L * N - 6.0L)) /
-        (d * K * (N - K) * (N - d) * (N - 2.0L) * (N - 3.0L));
+    const long double kurtosis = ((N - 1.0L) * N * N * (N * (N + 1.0L) - 6.0L * K * (N - K) - 6.0L * d * (N - d))
+                                  + 6.0L * d * K * (N - K) * (N - d) * (5.0L * N - 6.0L))
+                                 / (d * K * (N - K) * (N - d) * (N - 2.0L) * (N - 3.0L));
     const long double fourth = (kurtosis + 3.0L) * var * var;
     const long double nu2 = nu * nu;
-    return static_cast<double>(std::log(nu) - var / (2.0L * nu2) + third / (3.0L * nu2 * nu) -
-                               fourth / (4.0L * nu2 * nu2));
+    return static_cast<double>(std::log(nu) - var / (2.0L * nu2) + third / (3.0L * nu2 * nu)
+                               - fourth / (4.0L * nu2 * nu2));
 }
 
 // sum_{j >= 0} x^(j+1) / (n + j) for x = 1 - A, the tail of the entropy
@@ -118,8 +117,8 @@ double EntropyTail(double n, double a) noexcept
         }
         return scale * total;
     };
-    const double tail = scale * ScaledExponentialIntegral(a * s) + scale / s / 2.0 - derivative(1) / 12.0 +
-                        derivative(3) / 720.0 - derivative(5) / 30240.0 + derivative(7) / 1209600.0;
+    const double tail = scale * ScaledExponentialIntegral(a * s) + scale / s / 2.0 - derivative(1) / 12.0
+                        + derivative(3) / 720.0 - derivative(5) / 30240.0 + derivative(7) / 1209600.0;
     return sum + tail;
 }
 
@@ -300,8 +299,8 @@ std::optional<double> HillProfile::Asymptotic(unsigned order) const
     double entropy = 0.0;
     for (const FrequencyClass& c : summary.Classes)
         if (c.Count < summary.Isolates)
-            entropy += static_cast<double>(c.Types) * static_cast<double>(c.Count) / n *
-                       HarmonicDifference(c.Count, summary.Isolates);
+            entropy += static_cast<double>(c.Types) * static_cast<double>(c.Count) / n
+                       * HarmonicDifference(c.Count, summary.Isolates);
     const double f1 = static_cast<double>(basis.Singletons);
     const double f2 = static_cast<double>(basis.Doubletons);
     double a = 1.0; // A of the paper

@@ -126,9 +126,9 @@ private:
     double Extrapolated(unsigned order, double extra) const;
 
     Rarefaction curve_;
-    double logXLogX_ = 0.0; // sum f_X X ln X
-    double pairs_ = 0.0;    // sum f_X X (X - 1)
-    double squares_ = 0.0;  // sum f_X X^2
+    double logXLogX_ = 0.0;         // sum f_X X ln X
+    double pairs_ = 0.0;            // sum f_X X (X - 1)
+    double squares_ = 0.0;          // sum f_X X^2
     double entropyAsymptote_ = 0.0; // order 1's asymptote and its value at n - 1, for n > 1
     double entropyBeforeN_ = 0.0;
 };

@@ -197,7 +197,8 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
     for (const unsigned order : options.Orders) {
         std::vector<CurveRow> richness;
         if (order == 0)
-            richness = ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Confidence});
+            richness =
+                ExactCurve(counts, points, {options.Kind, options.BootstrapSamples, options.Seed, options.Confidence});
         for (std::size_t p = 0; p < points.size(); ++p) {
             ThrowIfStopRequested(); // a point of order 1 sums over every count of the list
             const auto m = static_cast<double>(points[p]);
@@ -281,7 +282,8 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
         estimate.Estimate = profile.Asymptotic(order);
         const std::optional<double>& se = sd[next++];
         if (estimate.Estimate)
-            SetBand(estimate, se, *estimate.Estimate, BandZ(options.Confidence), std::numeric_limits<double>::infinity());
+            SetBand(estimate, se, *estimate.Estimate, BandZ(options.Confidence),
+                    std::numeric_limits<double>::infinity());
         estimates.push_back(estimate);
     }
     return estimates;

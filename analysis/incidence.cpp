@@ -14,8 +14,8 @@ IncidenceData CountIncidence(std::span<const UnitTypes> units, std::size_t typeC
     for (const UnitTypes unit : units) {
         for (const std::uint32_t type : unit) {
             if (type >= typeCount)
-                throw AnalysisError("a unit names type " + std::to_string(type) + " of only " +
-                                    std::to_string(typeCount));
+                throw AnalysisError("a unit names type " + std::to_string(type) + " of only "
+                                    + std::to_string(typeCount));
             ++data.Frequencies[type];
         }
     }
@@ -45,8 +45,8 @@ IncidenceSummary SummarizeIncidence(const IncidenceData& data)
     std::vector<std::uint64_t> seen;
     for (const std::uint64_t y : data.Frequencies) {
         if (y > data.Units)
-            throw AnalysisError("a type is found in " + std::to_string(y) + " units of only " +
-                                std::to_string(data.Units));
+            throw AnalysisError("a type is found in " + std::to_string(y) + " units of only "
+                                + std::to_string(data.Units));
         if (y == 0)
             continue;
         if (y > MaxIsolates - summary.Incidences)

@@ -21,8 +21,8 @@ public:
         : summary_(summary), units_(units), classOf_(data.Frequencies.size(), NoClass)
     {
         if (units.size() != data.Units)
-            throw AnalysisError("the conditional variance needs the " + std::to_string(data.Units) +
-                                " units themselves, not only how often each type was found");
+            throw AnalysisError("the conditional variance needs the " + std::to_string(data.Units)
+                                + " units themselves, not only how often each type was found");
         for (std::size_t type = 0; type < data.Frequencies.size(); ++type) {
             const std::uint64_t y = data.Frequencies[type];
             // A type found in no unit or in every unit never varies.
@@ -110,10 +110,10 @@ std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const 
         if (point == 0)
             throw AnalysisError("units count from 1");
         if (point > t && point - t > t * MaxExtrapolationFactor)
-            throw AnalysisError("the point " + std::to_string(point) + " lies " + std::to_string(point - t) +
-                                " units past the data's " + std::to_string(t) + "; at most " +
-                                std::to_string(MaxExtrapolationFactor) + " times as many (" +
-                                std::to_string(t * MaxExtrapolationFactor) + ") can be extrapolated");
+            throw AnalysisError("the point " + std::to_string(point) + " lies " + std::to_string(point - t)
+                                + " units past the data's " + std::to_string(t) + "; at most "
+                                + std::to_string(MaxExtrapolationFactor) + " times as many ("
+                                + std::to_string(t * MaxExtrapolationFactor) + ") can be extrapolated");
         if (point > t)
             extras.push_back(point - t);
     }

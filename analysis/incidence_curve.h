@@ -27,8 +27,8 @@ struct IncidenceCurveOptions {
     //   units of z_u = sum of w_i over the types of unit u, w_i = sqrt(v_i / (p_i (1 - p_i))),
     //   p_i = Y_i / T, so it costs O(the units' types) per point and needs the units.
     Variance Kind = Variance::Unconditional;
-    std::uint32_t BootstrapSamples = 200; // for the extrapolated points; below 2: no band
-    std::uint64_t Seed = 0;               // of the bootstrap
+    std::uint32_t BootstrapSamples = 200;  // for the extrapolated points; below 2: no band
+    std::uint64_t Seed = 0;                // of the bootstrap
     double Confidence = DefaultConfidence; // of the bands (normal_band.h)
 };
 
@@ -45,8 +45,7 @@ struct IncidenceCurveOptions {
 // Raises AnalysisError for a point of 0, a point past T * MaxExtrapolationFactor,
 // the conditional variance without the units, or data SummarizeIncidence refuses.
 std::vector<CurveRow> IncidenceCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
-                                     const IncidenceCurveOptions& options = {},
-                                     std::span<const UnitTypes> units = {});
+                                     const IncidenceCurveOptions& options = {}, std::span<const UnitTypes> units = {});
 
 // The incidence coverage from what the classical curve of AsAbundance()'s
 // list leaves uncovered (RarefactionPoint::Missing): the same sum over U

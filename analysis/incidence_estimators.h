@@ -63,8 +63,7 @@ struct IncidenceEstimatorTable {
 // gives S_obs. Without duplicates (Q2 = 0) chao2 takes its bias-corrected
 // form. No type seen gives 0 everywhere. Raises AnalysisError for data
 // SummarizeIncidence refuses.
-IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data,
-                                                  double confidence = DefaultConfidence);
+IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceData& data, double confidence = DefaultConfidence);
 // The same from the data's summary (a bootstrap sample's, say).
 IncidenceEstimatorTable EstimateIncidenceRichness(const IncidenceSummary& summary,
                                                   double confidence = DefaultConfidence);

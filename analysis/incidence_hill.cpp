@@ -160,8 +160,8 @@ double IncidenceHillProfile::Interpolated(unsigned order, std::uint64_t units) c
 
 double IncidenceHillProfile::Shannon(std::uint64_t units) const
 {
-    const double expected = static_cast<double>(units) * static_cast<double>(summary_.Incidences) /
-                            static_cast<double>(summary_.Units); // U_t
+    const double expected = static_cast<double>(units) * static_cast<double>(summary_.Incidences)
+                            / static_cast<double>(summary_.Units); // U_t
     long double sum = 0.0L;
     for (const FrequencyClass& c : summary_.Classes)
         sum += static_cast<long double>(c.Types) * ExpectedCountLogCount(summary_.Units, c.Count, units);

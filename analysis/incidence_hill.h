@@ -74,8 +74,8 @@ public:
 
 private:
     double Interpolated(unsigned order, std::uint64_t units) const; // whole t up to T
-    double Shannon(std::uint64_t units) const;                       // order 1 below T
-    double Simpson(double units) const;                              // order 2 at any t
+    double Shannon(std::uint64_t units) const;                      // order 1 below T
+    double Simpson(double units) const;                             // order 2 at any t
 
     IncidenceSummary summary_;
     HillProfile list_;              // the list Y_i with T for n

@@ -43,8 +43,9 @@ IncidenceData ReadIncidenceFrequencies(std::istream& in, const std::string& file
             const std::optional<std::uint64_t> value = ParseCountText(field);
             if (!haveUnits) {
                 if (!value || *value == 0 || *value > MaxIsolates)
-                    Refuse(file, line, "the number of units '" + std::string(field) +
-                                           "' is not a whole number from 1 to " + std::to_string(MaxIsolates));
+                    Refuse(file, line,
+                           "the number of units '" + std::string(field) + "' is not a whole number from 1 to "
+                               + std::to_string(MaxIsolates));
                 data.Units = *value;
                 haveUnits = true;
                 continue;
@@ -52,8 +53,9 @@ IncidenceData ReadIncidenceFrequencies(std::istream& in, const std::string& file
             if (!value)
                 Refuse(file, line, "the frequency '" + std::string(field) + "' is not a whole number");
             if (*value > data.Units)
-                Refuse(file, line, "the frequency " + std::string(field) + " is above the " +
-                                       std::to_string(data.Units) + " units the list starts with");
+                Refuse(file, line,
+                       "the frequency " + std::string(field) + " is above the " + std::to_string(data.Units)
+                           + " units the list starts with");
             if (*value > MaxIsolates - incidences)
                 Refuse(file, line, "the frequencies add up to more than " + std::to_string(MaxIsolates));
             incidences += *value;

@@ -42,8 +42,8 @@ std::vector<std::uint64_t> ReadAbundanceList(std::span<const std::string_view> l
         const std::string_view countText = line.substr(comma + 1);
         const std::optional<std::uint64_t> count = ParseCountText(countText);
         if (!count || *count > MaxIsolates)
-            Refuse(i, "the isolates '" + std::string(countText) + "' are not a whole number from 0 to " +
-                          std::to_string(MaxIsolates));
+            Refuse(i, "the isolates '" + std::string(countText) + "' are not a whole number from 0 to "
+                          + std::to_string(MaxIsolates));
         if (*count > MaxIsolates - total)
             Refuse(i, "the isolates add up to more than " + std::to_string(MaxIsolates));
         total += *count;

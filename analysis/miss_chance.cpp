@@ -43,8 +43,7 @@ double StirlingRemainder(double x) noexcept
 
 } // namespace
 
-LogMissChances::LogMissChances(std::uint64_t isolates, std::uint64_t sampleSize) noexcept
-    : n_(isolates), m_(sampleSize)
+LogMissChances::LogMissChances(std::uint64_t isolates, std::uint64_t sampleSize) noexcept : n_(isolates), m_(sampleSize)
 {
     if (m_ == 0 || m_ > n_)
         return;
@@ -99,10 +98,10 @@ double LogMissChances::operator()(std::uint64_t count, const CountTerms& terms) 
     const double a = n + 1.0;
     const double remainders = terms.Remainder - StirlingRemainder(a - k - m) - remainderOfA_ + remainderOfAMinusM_;
     if (count <= m_)
-        return (a - k - 0.5) * terms.LogRatio - (a - m - k - 0.5) * LogOneMinusRatio(k, a - m) + k * logRatioOfM_ +
-               remainders;
-    return (a - m - 0.5) * logRatioOfM_ - (a - k - m - 0.5) * LogOneMinusRatio(m, a - k) + m * terms.LogRatio +
-           remainders;
+        return (a - k - 0.5) * terms.LogRatio - (a - m - k - 0.5) * LogOneMinusRatio(k, a - m) + k * logRatioOfM_
+               + remainders;
+    return (a - m - 0.5) * logRatioOfM_ - (a - k - m - 0.5) * LogOneMinusRatio(m, a - k) + m * terms.LogRatio
+           + remainders;
 }
 
 double LogMissChance(std::uint64_t isolates, std::uint64_t count, std::uint64_t sampleSize) noexcept

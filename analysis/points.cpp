@@ -14,8 +14,7 @@ namespace {
 
 std::string Expected(std::string_view text)
 {
-    return "expected all, step:K, log:N or a comma-separated list of draws from 1 up, not '" + std::string(text) +
-           "'";
+    return "expected all, step:K, log:N or a comma-separated list of draws from 1 up, not '" + std::string(text) + "'";
 }
 
 std::uint64_t PositiveNumber(std::string_view text, std::string_view whole)
@@ -29,8 +28,8 @@ std::uint64_t PositiveNumber(std::string_view text, std::string_view whole)
 void CheckCount(std::uint64_t points)
 {
     if (points > MaxPoints)
-        throw AnalysisError("that makes " + std::to_string(points) + " points; at most " + std::to_string(MaxPoints) +
-                            " are reported (step:K or log:N give fewer)");
+        throw AnalysisError("that makes " + std::to_string(points) + " points; at most " + std::to_string(MaxPoints)
+                            + " are reported (step:K or log:N give fewer)");
 }
 
 } // namespace
@@ -90,16 +89,16 @@ std::vector<std::uint64_t> ExpandPoints(const PointSpec& wanted, std::uint64_t i
             break;
         points.push_back(1);
         for (std::uint64_t i = 1; i + 1 < number; ++i) {
-            const double m = std::round(std::exp(static_cast<double>(i) / static_cast<double>(number - 1) *
-                                                 std::log(static_cast<double>(last))));
+            const double m = std::round(std::exp(static_cast<double>(i) / static_cast<double>(number - 1)
+                                                 * std::log(static_cast<double>(last))));
             points.push_back(std::clamp(static_cast<std::uint64_t>(m), std::uint64_t{1}, last));
         }
         break;
     case PointSpec::Kind::Listed:
         for (const std::uint64_t m : wanted.Listed) {
             if (m > last)
-                throw AnalysisError("the draw " + std::to_string(m) + " is past the " + std::to_string(last) +
-                                    (last == isolates ? " isolates of the list" : " draws of the curve"));
+                throw AnalysisError("the draw " + std::to_string(m) + " is past the " + std::to_string(last)
+                                    + (last == isolates ? " isolates of the list" : " draws of the curve"));
         }
         points = wanted.Listed;
         break;

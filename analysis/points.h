@@ -23,8 +23,8 @@ struct PointSpec {
         Listed,    // the draws given
     };
     Kind Type = Kind::Automatic;
-    std::uint64_t Number = 0;            // K or N
-    std::vector<std::uint64_t> Listed;   // Kind::Listed
+    std::uint64_t Number = 0;          // K or N
+    std::vector<std::uint64_t> Listed; // Kind::Listed
 
     friend bool operator==(const PointSpec&, const PointSpec&) = default;
 };

@@ -124,8 +124,7 @@ std::uint64_t Variates::Inversion(std::uint64_t trials, double chance) noexcept
     return k;
 }
 
-std::uint64_t Variates::Hypergeometric(std::uint64_t draws, std::uint64_t successes,
-                                       std::uint64_t population) noexcept
+std::uint64_t Variates::Hypergeometric(std::uint64_t draws, std::uint64_t successes, std::uint64_t population) noexcept
 {
     // The draws' successes are the successes less those left behind, and the
     // draws' failures are the draws less their successes: both mirrors bring

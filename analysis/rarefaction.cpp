@@ -244,8 +244,8 @@ long double Rarefaction::PairChances(std::uint64_t sampleSize, bool byMisses) co
             walk.To(classes[i].Count + classes[j].Count);
             if (byMisses && walk.miss == 0.0L)
                 break; // and so for every larger sum
-            sum += static_cast<long double>(PairsOf(classes[i], classes[j], i == j)) *
-                   (byMisses ? walk.miss : walk.find);
+            sum +=
+                static_cast<long double>(PairsOf(classes[i], classes[j], i == j)) * (byMisses ? walk.miss : walk.find);
         }
     }
     return sum;
@@ -261,7 +261,7 @@ double Rarefaction::ConditionalVariance(std::uint64_t sampleSize) const
 {
     long double missed = 0.0L; // A
     SumChanceWalk classes{summary_.Isolates, sampleSize};
-    long double found = 0.0L;  // E
+    long double found = 0.0L; // E
     for (const FrequencyClass& c : summary_.Classes) {
         classes.To(c.Count);
         missed += static_cast<long double>(c.Types) * classes.miss;
@@ -298,8 +298,8 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
 {
     const std::uint64_t n = summary_.Isolates;
     if (sampleSize > n)
-        throw AnalysisError("the sample size " + std::to_string(sampleSize) + " is past the list's " +
-                            std::to_string(n) + " isolates");
+        throw AnalysisError("the sample size " + std::to_string(sampleSize) + " is past the list's " + std::to_string(n)
+                            + " isolates");
     const LogMissChances logMiss(n, sampleSize);
 
     // Classes by ascending count, so the chance to miss one only falls; from
@@ -339,8 +339,7 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
     RarefactionPoint point;
     point.Types = std::clamp(found.Value(), fewest, most);
     if (variance == Variance::Unconditional) {
-        point.Variance =
-            estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
+        point.Variance = estimatedTypes_ > 0.0 ? foundSquares - point.Types * point.Types / estimatedTypes_ : 0.0;
     } else {
         // A count held within [fewest, most] varies at most by (mean - fewest)
         // (most - mean) (Bhatia and Davis 2000): 0 where the count is certain.
@@ -355,7 +354,8 @@ RarefactionPoint Rarefaction::At(std::uint64_t sampleSize, Variance variance) co
         // is: the incidence coverage scales it, and there it may pass 1.
         point.Coverage = std::clamp(1.0 - point.Missing, 0.0, 1.0);
     } else {
-        point.Missing = n == 0 ? 0.0 : static_cast<double>(basis.Singletons) / static_cast<double>(n) * UndetectedWeight(basis);
+        point.Missing =
+            n == 0 ? 0.0 : static_cast<double>(basis.Singletons) / static_cast<double>(n) * UndetectedWeight(basis);
         point.Coverage = ObservedCoverage(basis);
     }
     return point;

@@ -25,10 +25,7 @@ struct Found {
 // Records the types found whenever the draws reach the next point.
 class PointRecorder {
 public:
-    PointRecorder(std::span<const std::uint64_t> points, std::uint32_t* out) : points_(points), out_(out)
-    {
-        Advance();
-    }
+    PointRecorder(std::span<const std::uint64_t> points, std::uint32_t* out) : points_(points), out_(out) { Advance(); }
 
     void Draw(std::uint64_t draws, std::uint32_t types)
     {
@@ -51,8 +48,8 @@ void DrawTypes(std::span<const std::uint64_t> counts, std::uint64_t isolates, st
                engine::SeededGenerator& generator, Found& found, std::size_t repetitions)
 {
     if (counts.size() + 1 > 0xFFFFFFFFu)
-        throw AnalysisError("the list has " + std::to_string(counts.size()) + " types; a draw picks among at most " +
-                            std::to_string(0xFFFFFFFFu - 1) + " and the empty entry");
+        throw AnalysisError("the list has " + std::to_string(counts.size()) + " types; a draw picks among at most "
+                            + std::to_string(0xFFFFFFFFu - 1) + " and the empty entry");
     const auto range = static_cast<std::uint32_t>(counts.size() + 1);
     std::vector<std::uint64_t> remaining(counts.size() + 1);
     std::vector<std::uint8_t> seen(counts.size() + 1);
@@ -221,9 +218,8 @@ private:
 // Hypergeometric(rest, unfound - c_t, unfound - 1) of them fall on types
 // still unfound, and so on until none do. The work is a variate and a tree
 // search per type found and a variate per point, whatever n.
-void DrawIntervals(std::span<const std::uint64_t> counts, std::uint64_t isolates,
-                   std::span<const std::uint64_t> points, std::uint32_t seed, Found& found,
-                   std::size_t repetitions)
+void DrawIntervals(std::span<const std::uint64_t> counts, std::uint64_t isolates, std::span<const std::uint64_t> points,
+                   std::uint32_t seed, Found& found, std::size_t repetitions)
 {
     UnfoundTypes unfound(counts);
     Variates variates(seed);
@@ -357,13 +353,13 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
         throw AnalysisError("a simulation needs at least one repetition");
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (points[i] == 0 || points[i] > isolates || (i > 0 && points[i] <= points[i - 1]))
-            throw AnalysisError("the draws to report must rise from 1 to the list's " + std::to_string(isolates) +
-                                " isolates; " + std::to_string(points[i]) + " does not");
+            throw AnalysisError("the draws to report must rise from 1 to the list's " + std::to_string(isolates)
+                                + " isolates; " + std::to_string(points[i]) + " does not");
     }
     if (points.size() > MaxSimulationValues / options.Repetitions)
-        throw AnalysisError(std::to_string(points.size()) + " points times " + std::to_string(options.Repetitions) +
-                            " repetitions are more than the " + std::to_string(MaxSimulationValues) +
-                            " values a simulation keeps");
+        throw AnalysisError(std::to_string(points.size()) + " points times " + std::to_string(options.Repetitions)
+                            + " repetitions are more than the " + std::to_string(MaxSimulationValues)
+                            + " values a simulation keeps");
 
     Found found;
     found.Points = points.size();
@@ -380,9 +376,8 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
     return SummarizeRepetitions(found.Values, points, options.Repetitions, isolates);
 }
 
-std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values,
-                                           std::span<const std::uint64_t> points, std::uint32_t repetitions,
-                                           std::uint64_t last)
+std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values, std::span<const std::uint64_t> points,
+                                           std::uint32_t repetitions, std::uint64_t last)
 {
     // The values lie repetition by repetition: a point's are gathered from each.
     std::vector<std::uint32_t> gathered(repetitions);

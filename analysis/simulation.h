@@ -65,8 +65,7 @@ std::vector<CurveRow> SimulateCurve(std::span<const std::uint64_t> counts, std::
 // The rows of a simulation from what it found, values[r * points + p] being
 // the types at points[p] in repetition r, with the statistics SimulateCurve
 // gives; the point equal to `last` (the whole sample) is the observed row.
-std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values,
-                                           std::span<const std::uint64_t> points, std::uint32_t repetitions,
-                                           std::uint64_t last);
+std::vector<CurveRow> SummarizeRepetitions(std::span<const std::uint32_t> values, std::span<const std::uint64_t> points,
+                                           std::uint32_t repetitions, std::uint64_t last);
 
 } // namespace moskelt::analysis

@@ -14,8 +14,8 @@ namespace moskelt::api {
 
 namespace {
 
-Analysis analyse(const Request& request, const tables::CommunityTable& table, std::span<const std::size_t> chosen,
-                 bool plainList, const Progress& progress)
+Analysis AnalyseChosen(const Request& request, const tables::CommunityTable& table, std::span<const std::size_t> chosen,
+                       bool plainList, const Progress& progress)
 {
     const SamplePlan plan(request, table, chosen, plainList);
     Analysis result{plan.Settled(), {}, {}};
@@ -61,13 +61,13 @@ Analysis AnalyseCounts(const Request& request, std::span<const std::uint64_t> co
     tables::CommunityTable one;
     one.Samples.push_back(SampleOf({}, counts));
     const std::size_t only[] = {0};
-    return analyse(request, one, only, true, progress);
+    return AnalyseChosen(request, one, only, true, progress);
 }
 
 Analysis AnalyseSamples(const Request& request, const tables::CommunityTable& table,
                         std::span<const std::size_t> chosen, const Progress& progress)
 {
-    return analyse(request, table, chosen, false, progress);
+    return AnalyseChosen(request, table, chosen, false, progress);
 }
 
 Analysis AnalyseUnits(const Request& request, std::span<const Assemblage> assemblages, std::size_t typeCount,

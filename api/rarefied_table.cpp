@@ -30,7 +30,8 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
         deep.size(), threads == 0 ? AllCores() : threads,
         [&](std::size_t job) {
             const tables::Sample& sample = table.Samples[deep[job]];
-            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name), [] { analysis::ThrowIfStopRequested(); }).Next(depth);
+            return tables::SampleDraws(sample, SampleSeed(seed, sample.Name), [] { analysis::ThrowIfStopRequested(); })
+                .Next(depth);
         },
         [&](std::size_t, tables::Sample& sample) {
             if (drawn)

@@ -26,7 +26,7 @@ namespace {
 
 // The draws of one sample: the common ones it reaches, its own end (the
 // observed row) and, for a curve extrapolated to last, that end too.
-std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& common, std::uint64_t isolates,
+std::vector<std::uint64_t> PointsOfSample(const std::vector<std::uint64_t>& common, std::uint64_t isolates,
                                           std::uint64_t last, bool listed)
 {
     std::vector<std::uint64_t> points;
@@ -42,12 +42,12 @@ std::vector<std::uint64_t> pointsOfSample(const std::vector<std::uint64_t>& comm
     return points;
 }
 
-analysis::HillOptions hillOptions(const Request& request, std::uint32_t seed)
+analysis::HillOptions HillOptionsOf(const Request& request, std::uint32_t seed)
 {
     return {request.Orders, request.Variance, request.Bootstrap, seed, false, request.Confidence};
 }
 
-Rows subsampleEstimators(const tables::Sample& input, const Request& request, std::uint32_t seed)
+Rows SubsampleEstimatorRows(const tables::Sample& input, const Request& request, std::uint32_t seed)
 {
     Rows rows;
     if (input.Total < request.Depth) {
@@ -94,24 +94,24 @@ SamplePlan::SamplePlan(Request request, const tables::CommunityTable& table, std
     if (request_.What == Computation::HillAtSize)
         SettleSizes(table.Samples, plainList_, request_.Sizes);
     if (reportsDraws_) {
-        expandCommonPoints(table);
-        checkExtrapolation(table, chosen);
+        ExpandCommonPoints(table);
+        CheckExtrapolation(table, chosen);
     }
 }
 
-std::uint64_t SamplePlan::askedPast(std::uint64_t size) const
+std::uint64_t SamplePlan::AskedPast(std::uint64_t size) const
 {
     return Extrapolates(request_.What) ? ExtrapolatedPast(request_.Extrapolate, size) : 0;
 }
 
 // The draws every sample reports as far as it reaches, from the largest
 // sample of the whole table, so that they do not depend on the choice.
-void SamplePlan::expandCommonPoints(const tables::CommunityTable& table)
+void SamplePlan::ExpandCommonPoints(const tables::CommunityTable& table)
 {
     std::uint64_t largest = 0;
     for (const tables::Sample& sample : table.Samples)
         largest = std::max(largest, sample.Total);
-    const std::uint64_t extra = askedPast(largest);
+    const std::uint64_t extra = AskedPast(largest);
     if (extra > UINT64_MAX - largest)
         throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " isolates past the "
                                  + std::to_string(largest) + " of the table's largest sample pass 2^64");
@@ -136,11 +136,11 @@ void SamplePlan::expandCommonPoints(const tables::CommunityTable& table)
 
 // The limit of the extrapolation refuses a plain list only; the count of the
 // samples extrapolated past where it is reliable.
-void SamplePlan::checkExtrapolation(const tables::CommunityTable& table, std::span<const std::size_t> chosen)
+void SamplePlan::CheckExtrapolation(const tables::CommunityTable& table, std::span<const std::size_t> chosen)
 {
     for (const std::size_t index : chosen) {
         const tables::Sample& sample = table.Samples[index];
-        const std::uint64_t extra = askedPast(sample.Total);
+        const std::uint64_t extra = AskedPast(sample.Total);
         if (plainList_ && PastLimit(extra, sample.Total))
             throw std::runtime_error("--extrapolate: " + std::to_string(extra) + " is more than "
                                      + std::to_string(analysis::MaxExtrapolationFactor) + " times the list's "
@@ -170,13 +170,13 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
     std::string shortened;
     if (reportsDraws_) {
         // A table's sample that cannot go as far as asked ends at the limit.
-        const std::uint64_t asked = askedPast(sample.Total);
+        const std::uint64_t asked = AskedPast(sample.Total);
         const std::uint64_t extra = std::min(asked, MostPast(sample.Total));
         if (extra < asked)
             shortened = "--extrapolate " + std::to_string(asked) + " is more than "
                         + std::to_string(analysis::MaxExtrapolationFactor)
                         + " times its isolates: its curve ends there";
-        points = pointsOfSample(commonPoints_, sample.Total, sample.Total + extra,
+        points = PointsOfSample(commonPoints_, sample.Total, sample.Total + extra,
                                 request_.Points.Type == analysis::PointSpec::Kind::Listed);
     }
     Rows rows;
@@ -191,39 +191,38 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
     case Computation::Estimators: {
         const analysis::EstimatorOptions options{true, request_.Confidence};
         analysis::EstimatorTable estimates =
-            request_.SeOfEstimators == EstimatorSe::Bootstrap
-                ? analysis::EstimateRichnessWithBootstrap(sample.Counts, {request_.Bootstrap, seed}, BandZ(request_),
-                                                          options)
-                : analysis::EstimateRichness(sample.Counts, options);
+            request_.SeOfEstimators == EstimatorSe::Bootstrap ? analysis::EstimateRichnessWithBootstrap(
+                sample.Counts, {request_.Bootstrap, seed}, BandZ(request_), options)
+                                                              : analysis::EstimateRichness(sample.Counts, options);
         rows.Estimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         Request higher = request_;
         higher.Orders = {1, 2};
-        rows.HillEstimates = analysis::HillEstimates(sample.Counts, hillOptions(higher, seed));
+        rows.HillEstimates = analysis::HillEstimates(sample.Counts, HillOptionsOf(higher, seed));
         rows.Coverages = analysis::CoverageRows(analysis::SummarizeSample(analysis::Summarize(sample.Counts)));
         break;
     }
     case Computation::HillCurve:
-        rows.Hill = analysis::HillCurve(sample.Counts, points, hillOptions(request_, seed));
+        rows.Hill = analysis::HillCurve(sample.Counts, points, HillOptionsOf(request_, seed));
         break;
     case Computation::HillAtSize:
         if (sample.Total == 0)
             break;
         rows = RowsAtSizes(sample.Total, "isolates", request_, [&](std::span<const std::uint64_t> reached) {
-            return analysis::HillCurve(sample.Counts, reached, hillOptions(request_, seed));
+            return analysis::HillCurve(sample.Counts, reached, HillOptionsOf(request_, seed));
         });
         break;
     case Computation::HillAtCoverage: {
         if (sample.Total == 0)
             break;
-        rows.Hill = analysis::HillAtCoverage(sample.Counts, request_.Coverages, hillOptions(request_, seed));
+        rows.Hill = analysis::HillAtCoverage(sample.Counts, request_.Coverages, HillOptionsOf(request_, seed));
         const CoverageReach reach = AbundanceReach(sample.Counts);
         for (std::size_t level = 0; level < request_.Coverages.size(); ++level)
             if (!rows.Hill[level].Reachable)
                 rows.Notes.push_back(UnreachedCoverage(request_.Coverages[level], reach, sample.Total, "isolate"));
         break;
     }
-    case Computation::SubsampleEstimators: rows = subsampleEstimators(sample, request_, seed); break;
+    case Computation::SubsampleEstimators: rows = SubsampleEstimatorRows(sample, request_, seed); break;
     case Computation::Summary: rows.Summary = {analysis::SummarizeSample(analysis::Summarize(sample.Counts))}; break;
     case Computation::Profile:
         rows.Profile = analysis::DiversityProfileRows(sample.Counts, {request_.ProfileOrders, request_.Bootstrap, seed},

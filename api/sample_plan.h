@@ -49,9 +49,9 @@ private:
     std::vector<std::uint64_t> commonPoints_;
     std::size_t farSamples_ = 0;
 
-    void expandCommonPoints(const tables::CommunityTable& table);
-    void checkExtrapolation(const tables::CommunityTable& table, std::span<const std::size_t> chosen);
-    std::uint64_t askedPast(std::uint64_t size) const;
+    void ExpandCommonPoints(const tables::CommunityTable& table);
+    void CheckExtrapolation(const tables::CommunityTable& table, std::span<const std::size_t> chosen);
+    std::uint64_t AskedPast(std::uint64_t size) const;
 };
 
 // Whether a computation reports draws and runs them past the sample.

@@ -23,15 +23,15 @@ namespace moskelt::api {
 
 namespace {
 
-analysis::IncidenceHillOptions hillOptions(const Request& request)
+analysis::IncidenceHillOptions HillOptionsOf(const Request& request)
 {
     return {request.Orders, request.Variance, request.Bootstrap, request.Seed, false, request.Confidence};
 }
 
-Rows hillAtCoverages(const Assemblage& assemblage, const Request& request)
+Rows HillAtCoverageRows(const Assemblage& assemblage, const Request& request)
 {
     Rows rows;
-    rows.Hill = analysis::IncidenceHillAtCoverage(assemblage.Data, request.Coverages, hillOptions(request));
+    rows.Hill = analysis::IncidenceHillAtCoverage(assemblage.Data, request.Coverages, HillOptionsOf(request));
     const analysis::IncidenceSummary summary = analysis::SummarizeIncidence(assemblage.Data);
     if (summary.Incidences == 0) {
         if (!request.Coverages.empty())
@@ -116,9 +116,10 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     case Computation::Estimators: {
         analysis::IncidenceEstimatorTable estimates =
-            request_.SeOfEstimators == EstimatorSe::Bootstrap ? analysis::EstimateIncidenceRichnessWithBootstrap(
-                assemblage.Data, {request_.Bootstrap, request_.Seed}, BandZ(request_))
-                                                              : analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
+            request_.SeOfEstimators == EstimatorSe::Bootstrap
+                ? analysis::EstimateIncidenceRichnessWithBootstrap(assemblage.Data, {request_.Bootstrap, request_.Seed},
+                                                                   BandZ(request_))
+                : analysis::EstimateIncidenceRichness(assemblage.Data, request_.Confidence);
         rows.IncidenceEstimators = std::move(estimates.Rows);
         rows.Notes = std::move(estimates.Notes);
         rows.Coverages =
@@ -126,14 +127,14 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     }
     case Computation::HillCurve:
-        rows.Hill = analysis::IncidenceHillCurve(assemblage.Data, points, hillOptions(request_), assemblage.Units);
+        rows.Hill = analysis::IncidenceHillCurve(assemblage.Data, points, HillOptionsOf(request_), assemblage.Units);
         break;
     case Computation::HillAtSize:
         rows = RowsAtSizes(assemblage.Data.Units, "units", request_, [&](std::span<const std::uint64_t> reached) {
-            return analysis::IncidenceHillCurve(assemblage.Data, reached, hillOptions(request_), assemblage.Units);
+            return analysis::IncidenceHillCurve(assemblage.Data, reached, HillOptionsOf(request_), assemblage.Units);
         });
         break;
-    case Computation::HillAtCoverage: rows = hillAtCoverages(assemblage, request_); break;
+    case Computation::HillAtCoverage: rows = HillAtCoverageRows(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
     case Computation::Summary:
         rows.IncidenceSummary = {analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data))};

@@ -7,7 +7,6 @@
 #include "analysis/points.h"
 #include "bench/analysis_bench_support.h"
 
-
 #include <cstdio>
 #include <sstream>
 
@@ -35,8 +34,9 @@ void ReadsScale()
     std::printf("  expectation, unconditional SE and coverage: %.3f s (target < 1 s: %s)\n", seconds,
                 seconds < 1.0 ? "holds" : "MISSED");
     const std::vector<std::uint64_t> far{2'000'000'000};
-    const double bootstrap =
-        bench::FastestSeconds(1, [&] { ExactCurve(counts, far, {Variance::Unconditional, 20, 1}); });
+    const double bootstrap = bench::FastestSeconds(1, [&] {
+        ExactCurve(counts, far, {Variance::Unconditional, 20, 1});
+    });
     std::printf("  extrapolated to 2 x 10^9 with 20 bootstrap samples: %.3f s (%.3f s a sample)\n", bootstrap,
                 bootstrap / 20);
 }
@@ -53,11 +53,11 @@ void BesideVegan()
     const double heck = bench::FastestSeconds(1, [&] { ExactCurve(counts, points, {Variance::Conditional}); });
     std::printf("  ours with Heck's conditional SE instead: %.3f s\n", heck);
     // rarefy(se = FALSE), the fastest it computes the expectation; the fastest of three runs.
-    const std::optional<std::string> out = bench::RunWithVegan(
-        counts, "m <- floor(sum(x) * (1:1000) / 1000)\n"
-                "t <- min(sapply(1:3, function(i) { s <- system.time(r <<- rarefy(x, m)); "
-                "s[['user.self']] + s[['sys.self']] }))\n"
-                "cat(sprintf('%.17g', t), sprintf('%.17g', r), '\\n')\n");
+    const std::optional<std::string> out =
+        bench::RunWithVegan(counts, "m <- floor(sum(x) * (1:1000) / 1000)\n"
+                                    "t <- min(sapply(1:3, function(i) { s <- system.time(r <<- rarefy(x, m)); "
+                                    "s[['user.self']] + s[['sys.self']] }))\n"
+                                    "cat(sprintf('%.17g', t), sprintf('%.17g', r), '\\n')\n");
     if (!out)
         return;
     std::istringstream in(*out);

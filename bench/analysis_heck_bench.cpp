@@ -27,7 +27,9 @@ void Measure(const char* what, const std::vector<std::uint64_t>& counts, std::ui
         points.push_back(isolates * i / 1000);
     points.front() = 1;
     std::vector<CurveRow> rows;
-    const double seconds = bench::FastestSeconds(1, [&] { rows = ExactCurve(counts, points, {Variance::Conditional, 0, 0}); });
+    const double seconds = bench::FastestSeconds(1, [&] {
+        rows = ExactCurve(counts, points, {Variance::Conditional, 0, 0});
+    });
     std::printf("Heck's variance, %s (%zu distinct counts), 1000 points: %.3f s (target < 1 s: %s)\n", what,
                 bench::DistinctCounts(counts), seconds, seconds < 1.0 ? "holds" : "MISSED");
     if (out)
@@ -44,11 +46,14 @@ void MeasureManyDistinctCounts()
         isolates += counts.emplace_back(1000 * i + i * i);
     const std::vector<std::uint64_t> points{1000, isolates / 1000, isolates / 2};
     std::vector<CurveRow> rows;
-    const double seconds = bench::FastestSeconds(1, [&] { rows = ExactCurve(counts, points, {Variance::Conditional, 0, 0}); });
+    const double seconds = bench::FastestSeconds(1, [&] {
+        rows = ExactCurve(counts, points, {Variance::Conditional, 0, 0});
+    });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("Heck's variance, 20000 types of 20000 distinct counts, %zu points: %.1f s a point, peak memory %.0f MB\n",
-                points.size(), seconds / static_cast<double>(points.size()), static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf(
+        "Heck's variance, 20000 types of 20000 distinct counts, %zu points: %.1f s a point, peak memory %.0f MB\n",
+        points.size(), seconds / static_cast<double>(points.size()), static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 } // namespace

@@ -159,9 +159,8 @@ int main(int argc, char** argv)
                 "(--full-vegan: all; takes long) ...\n",
                 types);
     // The script reads its study from the command line, so it is run directly.
-    FILE* pipe = ::popen(("Rscript " MOSKELT_INCIDENCE_VEGAN_SCRIPT " " + study + " " + std::to_string(types) + " 2>&1")
-                             .c_str(),
-                         "r");
+    FILE* pipe = ::popen(
+        ("Rscript " MOSKELT_INCIDENCE_VEGAN_SCRIPT " " + study + " " + std::to_string(types) + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return 0;
     double veganCpu = 0, veganWall = 0;

@@ -56,8 +56,9 @@ void AgainstTheBareLoop()
         const double work = static_cast<double>(job.isolates) * job.repetitions / 1e6;
         const double bare =
             bench::FastestSeconds(3, [&] { benchmark::DoNotOptimize(BareLoop(job.isolates, job.repetitions)); });
-        const double simulation = bench::FastestSeconds(
-            3, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, job.repetitions, 0}); });
+        const double simulation = bench::FastestSeconds(3, [&] {
+            SimulateCurve(counts, points, {DrawModel::Isolates, job.repetitions, 0});
+        });
         std::printf("  %6llu types, %8llu isolates, %3u repetitions: bare loop %7.1f, simulation %7.1f, "
                     "ratio %.2f (target >= 0.5: %s)\n",
                     static_cast<unsigned long long>(job.types), static_cast<unsigned long long>(job.isolates),
@@ -75,19 +76,21 @@ void AgainstVegan(std::uint64_t types, std::uint64_t isolates, std::uint32_t per
     std::printf("\nClassical simulation beside vegan's specaccum(method = \"random\"), %llu isolates of %llu types, "
                 "%u permutations, every draw:\n",
                 static_cast<unsigned long long>(isolates), static_cast<unsigned long long>(types), permutations);
-    const double ours =
-        bench::FastestSeconds(9, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, permutations, 0}); });
+    const double ours = bench::FastestSeconds(9, [&] {
+        SimulateCurve(counts, points, {DrawModel::Isolates, permutations, 0});
+    });
     std::printf("  ours: %.5f s\n", ours);
     // The fastest of three runs, as for ours.
-    const std::optional<std::string> out = bench::RunWithVegan(
-        counts, "sites <- matrix(0, sum(x), length(x))\n"
-                "sites[cbind(seq_len(sum(x)), rep(seq_along(x), x))] <- 1\n"
-                "set.seed(1)\n"
-                "t <- min(sapply(1:3, function(i) {\n"
-                "    s <- system.time(specaccum(sites, method = 'random', permutations = " +
-                    std::to_string(permutations) + "))\n"
-                "    s[['user.self']] + s[['sys.self']] }))\n"
-                "cat(sprintf('%.17g', t), '\\n')\n");
+    const std::optional<std::string> out =
+        bench::RunWithVegan(counts, "sites <- matrix(0, sum(x), length(x))\n"
+                                    "sites[cbind(seq_len(sum(x)), rep(seq_along(x), x))] <- 1\n"
+                                    "set.seed(1)\n"
+                                    "t <- min(sapply(1:3, function(i) {\n"
+                                    "    s <- system.time(specaccum(sites, method = 'random', permutations = "
+                                        + std::to_string(permutations)
+                                        + "))\n"
+                                          "    s[['user.self']] + s[['sys.self']] }))\n"
+                                          "cat(sprintf('%.17g', t), '\\n')\n");
     if (!out)
         return;
     const double vegan = std::stod(*out);
@@ -119,8 +122,9 @@ void AtSequencingScale()
         // The generator's 32-bit ranges cover 2^32 isolates; one repetition, scaled, is the bare loop's time.
         const double bare =
             Repetitions * bench::FastestSeconds(1, [&] { benchmark::DoNotOptimize(BareLoop(job.isolates, 1)); });
-        const double simulation =
-            bench::FastestSeconds(1, [&] { SimulateCurve(counts, points, {DrawModel::Isolates, Repetitions, 0}); });
+        const double simulation = bench::FastestSeconds(1, [&] {
+            SimulateCurve(counts, points, {DrawModel::Isolates, Repetitions, 0});
+        });
         const double work = static_cast<double>(job.isolates) * Repetitions / 1e6;
         std::printf("  %7llu types, %10llu isolates: bare loop %7.1f s (%6.1f), simulation %6.3f s (%9.1f), "
                     "ratio %.2f\n",
@@ -145,8 +149,9 @@ void Crossover()
             // Every draw of the largest list would be more values than a simulation keeps.
             if (name == "every" && isolates * Repetitions > moskelt::analysis::MaxSimulationValues)
                 continue;
-            const std::vector<std::uint64_t> points =
-                name == "even" ? EvenPoints(isolates) : name == "log" ? LogPoints(isolates) : every;
+            const std::vector<std::uint64_t> points = name == "even"  ? EvenPoints(isolates)
+                                                      : name == "log" ? LogPoints(isolates)
+                                                                      : every;
             const auto run = [&](std::uint64_t shuffledUpTo) {
                 return bench::FastestSeconds(1, [&] {
                     SimulateCurve(counts, points, {DrawModel::Isolates, Repetitions, 0}, shuffledUpTo);

@@ -51,7 +51,7 @@ struct Times {
 
 double ownProcessorSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
@@ -65,14 +65,10 @@ double seconds(const timeval& time)
 std::optional<std::string> hiddenFeatures(DrawPath path)
 {
     switch (path) {
-    case DrawPath::Avx512:
-        return "";
-    case DrawPath::Avx2:
-        return "-AVX512F";
-    case DrawPath::Baseline:
-        return "-AVX512F,-AVX2";
-    case DrawPath::Simple:
-        break;
+    case DrawPath::Avx512: return "";
+    case DrawPath::Avx2: return "-AVX512F";
+    case DrawPath::Baseline: return "-AVX512F,-AVX2";
+    case DrawPath::Simple: break;
     }
     return std::nullopt;
 }
@@ -113,7 +109,7 @@ Exit runChild(std::vector<std::string> arguments, ChildEnvironment& environment)
     if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environment.get()) != 0)
         return {};
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
         return {};
     return {WEXITSTATUS(status), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
@@ -142,8 +138,7 @@ std::string fileText(const std::filesystem::path& path)
 void printTimes(const char* what, const Times& times, const Times& naive)
 {
     std::printf("  %-26s %8.1f ms processor, %8.1f ms wall; ratio %.3f by processor, %.3f by wall\n", what,
-                times.processor * 1000, times.wall * 1000, times.processor / naive.processor,
-                times.wall / naive.wall);
+                times.processor * 1000, times.wall * 1000, times.processor / naive.processor, times.wall / naive.wall);
 }
 
 // Measures one list; returns false when a run failed or the paths' outputs differ.
@@ -176,15 +171,14 @@ bool measureList(const bench::DrawList& list, const std::string& self)
         // Only a path the child really takes is measured.
         const Exit chosen = runChild({self, std::string(FastestPathQuery)}, environment);
         if (chosen.status != static_cast<int>(path)) {
-            std::printf("  %-26s not measured: this processor or C library cannot run it in a child\n",
-                        name.c_str());
+            std::printf("  %-26s not measured: this processor or C library cannot run it in a child\n", name.c_str());
             continue;
         }
         bool ran = true;
         const Times whole = fastest([&] {
-            const Exit exit = runChild({MOSKELT_CURVE_BINARY, "-r", std::to_string(list.Repetitions), "-o",
-                                        output.string(), input.string()},
-                                       environment);
+            const Exit exit = runChild(
+                {MOSKELT_CURVE_BINARY, "-r", std::to_string(list.Repetitions), "-o", output.string(), input.string()},
+                environment);
             ran = ran && exit.status == 0;
             return exit.processor;
         });

@@ -131,10 +131,10 @@ std::vector<bench::RatioTarget> RegisterDrawBenchmarks(const std::vector<bench::
                 ->Repetitions(5);
             // One generator step after another was held to 1.3 times the naive
             // loop; the blocks are to take it below 0.7.
-            ratios.push_back({CalcCurveName(list, path), naiveName,
-                              list.Description + ": CalcCurve keeping its lines, " + pathName
-                                  + " path, against the naive loop",
-                              path == DrawPath::Simple ? 1.3 : 0.7});
+            ratios.push_back(
+                {CalcCurveName(list, path), naiveName,
+                 list.Description + ": CalcCurve keeping its lines, " + pathName + " path, against the naive loop",
+                 path == DrawPath::Simple ? 1.3 : 0.7});
         }
     }
     return ratios;

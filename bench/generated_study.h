@@ -17,8 +17,8 @@ namespace bench {
 struct StudyShape {
     std::size_t Samples = 2000;
     std::size_t Types = 20000;
-    std::uint64_t Reads = 50000;  // about this many per sample
-    double Occupancy = 0.03;      // share of non-zero cells
+    std::uint64_t Reads = 50000; // about this many per sample
+    double Occupancy = 0.03;     // share of non-zero cells
     std::uint64_t Seed = 20240101;
 };
 

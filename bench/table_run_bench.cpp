@@ -100,7 +100,8 @@ void print(const char* what, const ProcessFigures& figures)
         std::printf("%-52s FAILED\n", what);
         return;
     }
-    std::printf("%-52s %7.2f s wall %7.2f s CPU %8.1f MB peak\n", what, figures.wall, figures.processor, figures.peakMb);
+    std::printf("%-52s %7.2f s wall %7.2f s CPU %8.1f MB peak\n", what, figures.wall, figures.processor,
+                figures.peakMb);
 }
 
 bool rWithVegan()
@@ -120,16 +121,18 @@ int main()
     std::printf("generating %zu samples x %zu types, about %llu reads each ...\n", shape.Samples, shape.Types,
                 static_cast<unsigned long long>(shape.Reads));
     const bench::StudyFigures figures = bench::WriteStudy(study, shape);
-    std::printf("  %llu non-zero cells (%.1f%% zeros), %.1f MB of text\n\n",
-                static_cast<unsigned long long>(figures.NonZeroCells),
-                100.0 - 100.0 * static_cast<double>(figures.NonZeroCells) / static_cast<double>(shape.Samples * shape.Types),
-                static_cast<double>(figures.Bytes) / 1e6);
+    std::printf(
+        "  %llu non-zero cells (%.1f%% zeros), %.1f MB of text\n\n",
+        static_cast<unsigned long long>(figures.NonZeroCells),
+        100.0 - 100.0 * static_cast<double>(figures.NonZeroCells) / static_cast<double>(shape.Samples * shape.Types),
+        static_cast<double>(figures.Bytes) / 1e6);
 
     const std::string curve = MOSKELT_CURVE_BINARY;
     std::printf("the whole study (fastest of 3 runs each):\n");
     ProcessFigures exact[2];
     for (int threads = 1; threads <= 2; ++threads) {
-        exact[threads - 1] = best({curve, "--exact", "--points", "log:100", "--threads", std::to_string(threads), "-o", out, study});
+        exact[threads - 1] =
+            best({curve, "--exact", "--points", "log:100", "--threads", std::to_string(threads), "-o", out, study});
         print(("exact curves, log:100, " + std::to_string(threads) + " thread(s)").c_str(), exact[threads - 1]);
     }
     const ProcessFigures estimate = best({curve, "--estimate", "--threads", "2", "-o", out, study});
@@ -141,10 +144,11 @@ int main()
     std::printf("\ntime against the number of samples (exact curves, log:100):\n");
     for (const std::size_t samples : {250u, 500u, 1000u, 2000u}) {
         for (int threads = 1; threads <= 2; ++threads) {
-            const ProcessFigures part = best({curve, "--exact", "--points", "log:100", "--samples",
-                                              "1-" + std::to_string(samples), "--threads", std::to_string(threads),
-                                              "-o", out, study});
-            print(("  " + std::to_string(samples) + " samples, " + std::to_string(threads) + " thread(s)").c_str(), part);
+            const ProcessFigures part =
+                best({curve, "--exact", "--points", "log:100", "--samples", "1-" + std::to_string(samples), "--threads",
+                      std::to_string(threads), "-o", out, study});
+            print(("  " + std::to_string(samples) + " samples, " + std::to_string(threads) + " thread(s)").c_str(),
+                  part);
         }
     }
 
@@ -184,8 +188,8 @@ int main()
                         "file %.2f s wall, %.2f s CPU\n",
                         points, rarefyWall, rarefyCpu, wholeWall, wholeCpu);
             for (int threads = 1; threads <= 2; ++threads) {
-                const ProcessFigures ours = best({curve, "--exact", "--points", "log:100", "--threads",
-                                                  std::to_string(threads), "-o", out, subset});
+                const ProcessFigures ours = best(
+                    {curve, "--exact", "--points", "log:100", "--threads", std::to_string(threads), "-o", out, subset});
                 print(("  moskelt-curve (with SE and coverage), " + std::to_string(threads) + " thread(s)").c_str(),
                       ours);
                 if (ours.ok)

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
         const ssize_t got = read(pipeEnds[0], answer, sizeof answer - 1);
         close(pipeEnds[0]);
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         wait4(child, &status, 0, &usage);
         double seconds = 0;
         std::size_t samples = 0;

@@ -94,11 +94,7 @@ BENCHMARK(CalcCurveSilentHost)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
-BENCHMARK(NaiveDrawLoop)
-    ->Name("WorstCase/Naive")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+BENCHMARK(NaiveDrawLoop)->Name("WorstCase/Naive")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

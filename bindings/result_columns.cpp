@@ -5,6 +5,8 @@
 #include "analysis/estimators.h"
 #include "analysis/hill_curve.h"
 #include "analysis/incidence_estimators.h"
+#include "analysis/profile_rows.h"
+#include "analysis/sample_summary.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -155,7 +157,64 @@ void EstimatorColumns(ResultColumns& out, const api::Analysis& analysis, std::st
             add(result.Name, std::string(name) + "_observed", row.Observed, {}, {}, {});
             add(result.Name, name, row.Estimate, row.Se, row.Lower, row.Upper);
         }
+        for (const analysis::NamedValue& row : result.Values.Coverages)
+            add(result.Name, row.Name, row.Value, {}, {}, {});
     }
+}
+
+// n,s_obs,coverage,goods_coverage,f1..f10, or t,u,s_obs,coverage,q1..q10.
+void SummaryColumns(ResultColumns& out, const api::Analysis& analysis, bool incidence, std::string_view nameColumn)
+{
+    static const char* const SeenTimes[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"};
+    static const char* const FoundIn[] = {"q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "q10"};
+    const auto frequencies = [](ColumnBuilder& columns, const auto& counts) {
+        for (const std::uint64_t count : counts)
+            columns.Number(static_cast<double>(count));
+    };
+    if (incidence) {
+        ColumnBuilder columns(out, nameColumn, {Whole("t"), Whole("u"), Whole("s_obs"), Number("coverage")});
+        for (const char* name : FoundIn)
+            out.Columns.push_back(Whole(name));
+        for (const api::NamedRows& result : analysis.Results)
+            for (const analysis::IncidenceSampleSummary& row : result.Values.IncidenceSummary) {
+                columns.Row(result.Name)
+                    .Number(static_cast<double>(row.Units))
+                    .Number(static_cast<double>(row.Incidences))
+                    .Number(static_cast<double>(row.TypesSeen))
+                    .Number(Cell(row.Coverage));
+                frequencies(columns, row.FoundInUnits);
+            }
+        return;
+    }
+    ColumnBuilder columns(out, nameColumn, {Whole("n"), Whole("s_obs"), Number("coverage"), Number("goods_coverage")});
+    for (const char* name : SeenTimes)
+        out.Columns.push_back(Whole(name));
+    for (const api::NamedRows& result : analysis.Results)
+        for (const analysis::SampleSummary& row : result.Values.Summary) {
+            columns.Row(result.Name)
+                .Number(static_cast<double>(row.Isolates))
+                .Number(static_cast<double>(row.TypesSeen))
+                .Number(Cell(row.Coverage))
+                .Number(Cell(row.GoodsCoverage));
+            frequencies(columns, row.SeenTimes);
+        }
+}
+
+// order,method,diversity,se,lower,upper.
+void ProfileColumns(ResultColumns& out, const api::Analysis& analysis, std::string_view nameColumn)
+{
+    ColumnBuilder columns(
+        out, nameColumn,
+        {Number("order"), Text("method"), Number("diversity"), Number("se"), Number("lower"), Number("upper")});
+    for (const api::NamedRows& result : analysis.Results)
+        for (const analysis::ProfileRow& row : result.Values.Profile)
+            columns.Row(result.Name)
+                .Number(row.Order)
+                .Text(analysis::ProfileMethodName(row.Method))
+                .Number(Cell(row.Diversity))
+                .Number(Cell(row.Se))
+                .Number(Cell(row.Lower))
+                .Number(Cell(row.Upper));
 }
 
 // estimator,depth,draws,mean,sd.
@@ -186,6 +245,8 @@ ResultColumns ColumnsOf(const api::Analysis& analysis, bool incidence, std::stri
     case api::Computation::HillAtCoverage: HillCoverageColumns(out, analysis, incidence, nameColumn); break;
     case api::Computation::Estimators: EstimatorColumns(out, analysis, nameColumn); break;
     case api::Computation::SubsampleEstimators: SubsampleEstimatorColumns(out, analysis, nameColumn); break;
+    case api::Computation::Summary: SummaryColumns(out, analysis, incidence, nameColumn); break;
+    case api::Computation::Profile: ProfileColumns(out, analysis, nameColumn); break;
     }
     return out;
 }

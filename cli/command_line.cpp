@@ -222,7 +222,8 @@ std::string wrapped(const std::string& names, std::size_t nameWidth, std::string
         std::string first = nextNames();
         first.resize(std::max(first.size(), nameWidth), ' ');
         text += "  " + first + " ";
-        text.append(description.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(*breakAt - lineStart)));
+        text.append(
+            description.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(*breakAt - lineStart)));
         text += '\n';
         x = 0;
         lastBreakable = -1;

@@ -12,7 +12,7 @@ namespace {
 void optional(std::string& out, const std::optional<double>& value)
 {
     if (value)
-        AppendCsvNumber(out, *value);
+        appendCsvNumber(out, *value);
 }
 
 void wholeNumber(std::string& out, std::uint64_t value)
@@ -52,12 +52,12 @@ void hillOrder(std::string& out, const HillRow& row)
 }
 void hillM(std::string& out, const HillRow& row)
 {
-    AppendCsvNumber(out, row.M);
+    appendCsvNumber(out, row.M);
 }
 void hillReachedM(std::string& out, const HillRow& row)
 {
     if (row.Reachable)
-        AppendCsvNumber(out, row.M);
+        appendCsvNumber(out, row.M);
 }
 void hillMethod(std::string& out, const HillRow& row)
 {
@@ -73,12 +73,12 @@ void hillValue(std::string& out, const HillRow& row)
 void hillCoverage(std::string& out, const HillRow& row)
 {
     if (row.Reachable)
-        AppendCsvNumber(out, row.Coverage);
+        appendCsvNumber(out, row.Coverage);
 }
 // A coverage-based row's level, written whether or not it was reached.
 void hillLevel(std::string& out, const HillRow& row)
 {
-    AppendCsvNumber(out, row.Coverage);
+    appendCsvNumber(out, row.Coverage);
 }
 
 #define MOSKELT_HILL_VALUES                                                                                            \
@@ -124,8 +124,8 @@ const Column<SubsampleRow> SubsampleEstimatorColumns[5] = {
     {"estimator", [](std::string& out, const SubsampleRow& row) { out += analysis::EstimatorName(row.Name); }},
     {"depth", [](std::string& out, const SubsampleRow& row) { wholeNumber(out, row.Depth); }},
     {"draws", [](std::string& out, const SubsampleRow& row) { wholeNumber(out, row.Draws); }},
-    {"mean", [](std::string& out, const SubsampleRow& row) { AppendCsvNumber(out, row.Mean); }},
-    {"sd", [](std::string& out, const SubsampleRow& row) { AppendCsvNumber(out, row.Sd); }},
+    {"mean", [](std::string& out, const SubsampleRow& row) { appendCsvNumber(out, row.Mean); }},
+    {"sd", [](std::string& out, const SubsampleRow& row) { appendCsvNumber(out, row.Sd); }},
 };
 
 using SampleSummary = analysis::SampleSummary;
@@ -184,7 +184,7 @@ void profileValue(std::string& out, const ProfileRow& row)
 }
 
 const Column<ProfileRow> ProfileColumns[6] = {
-    {"order", [](std::string& out, const ProfileRow& row) { AppendCsvNumber(out, row.Order); }},
+    {"order", [](std::string& out, const ProfileRow& row) { appendCsvNumber(out, row.Order); }},
     {"method", [](std::string& out, const ProfileRow& row) { out += analysis::ProfileMethodName(row.Method); }},
     {"diversity", profileValue<&ProfileRow::Diversity>},
     {"se", profileValue<&ProfileRow::Se>},
@@ -195,7 +195,7 @@ const Column<ProfileRow> ProfileColumns[6] = {
 #undef MOSKELT_CURVE_VALUES
 #undef MOSKELT_HILL_VALUES
 
-void AppendCsvField(std::string& out, std::string_view field)
+void appendCsvField(std::string& out, std::string_view field)
 {
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += field;
@@ -210,7 +210,7 @@ void AppendCsvField(std::string& out, std::string_view field)
     out += '"';
 }
 
-void AppendCsvNumber(std::string& out, double value)
+void appendCsvNumber(std::string& out, double value)
 {
     if (!std::isfinite(value))
         return;
@@ -224,33 +224,33 @@ void AppendCsvNumber(std::string& out, double value)
     out.append(buffer.data(), written.ptr);
 }
 
-void AppendCsvLeading(std::string& out, std::span<const std::string_view> leading)
+void appendCsvLeading(std::string& out, std::span<const std::string_view> leading)
 {
     for (const std::string_view field : leading) {
-        AppendCsvField(out, field);
+        appendCsvField(out, field);
         out += ',';
     }
 }
 
-EstimateLine EstimateLineOf(const analysis::EstimatorRow& row)
+EstimateLine estimateLineOf(const analysis::EstimatorRow& row)
 {
     return {analysis::EstimatorName(row.Name), row.Value, row.Se, row.Lower, row.Upper};
 }
 
-EstimateLine EstimateLineOf(const analysis::IncidenceEstimatorRow& row)
+EstimateLine estimateLineOf(const analysis::IncidenceEstimatorRow& row)
 {
     return {analysis::IncidenceEstimatorName(row.Name), row.Value, row.Se, row.Lower, row.Upper};
 }
 
-void AppendHillEstimateLines(std::string& out, std::span<const analysis::HillEstimate> estimates,
+void appendHillEstimateLines(std::string& out, std::span<const analysis::HillEstimate> estimates,
                              std::span<const std::string_view> leading)
 {
     for (const analysis::HillEstimate& estimate : estimates) {
         const bool shannon = estimate.Order == 1;
-        AppendCsvRow(out,
+        appendCsvRow(out,
                      EstimateLine{shannon ? "shannon_observed" : "simpson_observed", estimate.Observed, {}, {}, {}},
                      std::span(EstimatorColumns), leading);
-        AppendCsvRow(out,
+        appendCsvRow(out,
                      EstimateLine{shannon ? "shannon" : "simpson", estimate.Estimate, estimate.Se, estimate.Lower,
                                   estimate.Upper},
                      std::span(EstimatorColumns), leading);

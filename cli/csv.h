@@ -58,22 +58,22 @@ extern const Column<analysis::ProfileRow> ProfileColumns[6];
 
 // A field as written: in double quotes, with quotes doubled, when it holds a
 // comma, a quote or a line break; unchanged otherwise.
-void AppendCsvField(std::string& out, std::string_view field);
+void appendCsvField(std::string& out, std::string_view field);
 
 // A number as written: a whole number below 2^53 in plain digits ("12", never
 // "12.0" or "-0"), anything else with 17 significant digits ("0.33333333333333331",
 // "1.5e-20"); nothing for infinity or NaN.
-void AppendCsvNumber(std::string& out, double value);
+void appendCsvNumber(std::string& out, double value);
 
 // The leading fields, each followed by a comma.
-void AppendCsvLeading(std::string& out, std::span<const std::string_view> leading);
+void appendCsvLeading(std::string& out, std::span<const std::string_view> leading);
 
 // The header line after the leading columns, with its line end.
 template <typename Row, std::size_t N>
-std::string CsvHeader(std::span<const Column<Row>, N> columns, std::span<const std::string_view> leading = {})
+std::string csvHeader(std::span<const Column<Row>, N> columns, std::span<const std::string_view> leading = {})
 {
     std::string header;
-    AppendCsvLeading(header, leading);
+    appendCsvLeading(header, leading);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         header += i > 0 ? "," : "";
         header += columns[i].name;
@@ -84,10 +84,10 @@ std::string CsvHeader(std::span<const Column<Row>, N> columns, std::span<const s
 
 // One row after the leading fields, with its line end.
 template <typename Row, std::size_t N>
-void AppendCsvRow(std::string& out, const Row& row, std::span<const Column<Row>, N> columns,
+void appendCsvRow(std::string& out, const Row& row, std::span<const Column<Row>, N> columns,
                   std::span<const std::string_view> leading = {})
 {
-    AppendCsvLeading(out, leading);
+    appendCsvLeading(out, leading);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             out += ',';
@@ -98,21 +98,21 @@ void AppendCsvRow(std::string& out, const Row& row, std::span<const Column<Row>,
 
 // The header and the rows.
 template <typename Row, std::size_t N>
-std::string FormatCsv(std::span<const Column<Row>, N> columns, std::span<const Row> rows)
+std::string formatCsv(std::span<const Column<Row>, N> columns, std::span<const Row> rows)
 {
-    std::string text = CsvHeader(columns);
+    std::string text = csvHeader(columns);
     for (const Row& row : rows)
-        AppendCsvRow(text, row, columns);
+        appendCsvRow(text, row, columns);
     return text;
 }
 
 // The lines of the estimator table of each kind of estimator row.
-EstimateLine EstimateLineOf(const analysis::EstimatorRow& row);
-EstimateLine EstimateLineOf(const analysis::IncidenceEstimatorRow& row);
+EstimateLine estimateLineOf(const analysis::EstimatorRow& row);
+EstimateLine estimateLineOf(const analysis::IncidenceEstimatorRow& row);
 
 // The estimator table's lines of the Hill numbers of orders 1 and 2:
 // shannon_observed, shannon, simpson_observed, simpson.
-void AppendHillEstimateLines(std::string& out, std::span<const analysis::HillEstimate> estimates,
+void appendHillEstimateLines(std::string& out, std::span<const analysis::HillEstimate> estimates,
                              std::span<const std::string_view> leading);
 
 } // namespace moskelt::cli

@@ -54,7 +54,8 @@ const std::vector<OptionSpec>& allOptions()
 {
     static const std::vector<OptionSpec> all = [] {
         std::vector<OptionSpec> options(std::begin(CommonOptions), std::end(CommonOptions));
-        for (const std::span<const OptionSpec> part : {modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
+        for (const std::span<const OptionSpec> part :
+             {modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
             options.insert(options.end(), part.begin(), part.end());
         return options;
     }();
@@ -79,7 +80,8 @@ ParsedCommandLine shown(ParsedCommandLine::Action action, std::string text)
 
 bool namesAPicture(std::string_view path)
 {
-    return endsWithIgnoringCase(path, ".svg") || endsWithIgnoringCase(path, ".png") || endsWithIgnoringCase(path, ".pdf");
+    return endsWithIgnoringCase(path, ".svg") || endsWithIgnoringCase(path, ".png")
+           || endsWithIgnoringCase(path, ".pdf");
 }
 
 // The seed text is converted as the window converts its seed label.
@@ -112,7 +114,8 @@ std::optional<std::string> commonRefusal(const ParsedArguments& given)
 
 std::optional<std::string> readPictures(const ParsedArguments& given, CurveOptions& options)
 {
-    for (const auto& [name, path] : {std::pair{"plot", &options.plotPath}, {"plot-coverage", &options.coveragePlotPath}}) {
+    for (const auto& [name, path] :
+         {std::pair{"plot", &options.plotPath}, {"plot-coverage", &options.coveragePlotPath}}) {
         if (!given.isSet(name))
             continue;
         *path = given.value(name);
@@ -130,8 +133,8 @@ std::optional<std::string> inputRefusal(const ParsedArguments& given, const Curv
         if (!given.isSet("incidence") && !frequencies)
             return std::string("--groups goes with --incidence");
         if (frequencies) {
-            for (const std::string_view other : {"table", "groups", "sample", "samples", "samples-in", "delimiter",
-                                                 "threads"})
+            for (const std::string_view other :
+                 {"table", "groups", "sample", "samples", "samples-in", "delimiter", "threads"})
                 if (given.isSet(other))
                     return "--incidence-frequencies reads LIST as one frequency list and takes no --"
                            + std::string(other);
@@ -140,7 +143,8 @@ std::optional<std::string> inputRefusal(const ParsedArguments& given, const Curv
                    + ", or with --incidence-frequencies a frequency list";
         }
     }
-    const bool subsample = mode.run == RunKind::RarefiedTable || mode.computation == api::Computation::SubsampleEstimators;
+    const bool subsample =
+        mode.run == RunKind::RarefiedTable || mode.computation == api::Computation::SubsampleEstimators;
     if (subsample && !table)
         return "--subsample goes with a table " + goesWithATable();
     if (mode.run == RunKind::RarefiedTable && given.isSet("output"))
@@ -204,9 +208,9 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     const CurveMode& chosen = chooseMode(given);
     const bool table = readsATable(given, options.listPath);
     options.mode = table && !chosen.onTable.empty() ? &modeNamed(chosen.onTable) : &chosen;
-    const std::string asMode = options.mode == &chosen ? std::string(chosen.name)
-                                                       : "a table without a mode option gets "
-                                                             + std::string(options.mode->name) + ", which";
+    const std::string asMode =
+        options.mode == &chosen ? std::string(chosen.name)
+                                : "a table without a mode option gets " + std::string(options.mode->name) + ", which";
     if (std::optional<std::string> error = optionRefusal(given, *options.mode, asMode))
         return usageError(std::move(*error));
     if (std::optional<std::string> error = inputRefusal(given, *options.mode, table))

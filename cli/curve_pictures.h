@@ -65,8 +65,8 @@ struct UnitsCurveRows {
 // coverage is the exact curve's. The Hill numbers (picture: HillSizes or
 // HillCoverages, --plot only) are drawn as writeHillPictures draws a list's
 // or a table's samples, with units for isolates and groups for samples.
-void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
-                            bool grouped);
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
+                            std::span<const UnitsCurveRows> assemblages, bool grouped);
 
 // The Hill numbers' picture (--plot only): one panel per order, the diversity
 // against isolates or coverage (picture), of each sample or of the list

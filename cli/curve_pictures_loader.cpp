@@ -13,8 +13,8 @@ const PictureFunctions& functions()
 {
     static const PictureFunctions* const loaded = [] {
         using Entry = const PictureFunctions* (*)();
-        return reinterpret_cast<Entry>(loadModuleEntry(PictureModuleName, "moskelt_curve_picture_functions",
-                                                       "--plot and --plot-coverage"))();
+        return reinterpret_cast<Entry>(
+            loadModuleEntry(PictureModuleName, "moskelt_curve_picture_functions", "--plot and --plot-coverage"))();
     }();
     return *loaded;
 }
@@ -51,8 +51,8 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
         functions().writeTablePictures(paths, curves);
 }
 
-void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture, std::span<const UnitsCurveRows> assemblages,
-                            bool grouped)
+void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
+                            std::span<const UnitsCurveRows> assemblages, bool grouped)
 {
     if (paths.any())
         functions().writeIncidencePictures(paths, picture, assemblages, grouped);

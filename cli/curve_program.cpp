@@ -47,10 +47,8 @@ int runCurveProgram(std::span<const std::string> arguments, const ClosedStandard
     case ParsedCommandLine::Action::ShowVersion:
         std::fwrite(parsed.text.data(), 1, parsed.text.size(), stdout);
         return 0;
-    case ParsedCommandLine::Action::UsageError:
-        return usageError(parsed.text);
-    case ParsedCommandLine::Action::Run:
-        break;
+    case ParsedCommandLine::Action::UsageError: return usageError(parsed.text);
+    case ParsedCommandLine::Action::Run: break;
     }
 
     try {

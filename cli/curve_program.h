@@ -8,8 +8,8 @@
 
 namespace moskelt::cli {
 
-inline constexpr int ExitFailure = 1;     // the data, a file or the system refused
-inline constexpr int ExitUsage = 2;       // a wrong or conflicting option value
+inline constexpr int ExitFailure = 1; // the data, a file or the system refused
+inline constexpr int ExitUsage = 2;   // a wrong or conflicting option value
 inline constexpr int ExitInterrupted = 130;
 
 // Reads the arguments after the program's name, runs what they ask for and

@@ -109,8 +109,9 @@ std::string seedTextOf(const CurveOptions& options, engine::SeededGenerator& gen
     const bool draws = options.mode->run == RunKind::WindowCalculation || options.mode->run == RunKind::RarefiedTable
                        || api::DrawsRandomNumbers(requestOf(options, 0), incidence);
     if (!draws) {
-        note("note: --randomize: " + std::string(options.mode->name) + " draws no random numbers here; the seed is "
-             "unused");
+        note("note: --randomize: " + std::string(options.mode->name)
+             + " draws no random numbers here; the seed is "
+               "unused");
         return options.seedText;
     }
     const std::uint32_t seed = generator.Randomize(engine::CurrentUtcTimeOfDay());
@@ -181,8 +182,8 @@ void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     for (std::size_t i = empty > 1 ? empty : 0; i < choice.Notes.size(); ++i)
         notes.push_back(allNotes[i]);
     if (empty > 1)
-        notes.push_back("note: " + name + ": " + std::to_string(empty) + " samples have no isolates and are left out: "
-                        + firstNames(choice.WithoutIsolates));
+        notes.push_back("note: " + name + ": " + std::to_string(empty)
+                        + " samples have no isolates and are left out: " + firstNames(choice.WithoutIsolates));
     allNotes.insert(allNotes.begin(), notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(table.Notes.size()));
     // What was shown first stands in the notes file as every note it stood for.
     const auto everyNote = [&](std::vector<std::string> shown, std::size_t shownFirst) {
@@ -317,7 +318,8 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     const ModeRunOutput output = runMode(run, notes, warnings);
     std::vector<UnitsCurveRows> pictured;
     for (std::size_t job = 0; job < output.kept.size(); ++job)
-        pictured.push_back({assemblages[job].Group, assemblages[job].Data, output.kept[job].Curve, output.kept[job].Hill});
+        pictured.push_back(
+            {assemblages[job].Group, assemblages[job].Data, output.kept[job].Curve, output.kept[job].Hill});
     writeIncidencePictures(picturesOf(options), options.mode->picture, pictured, grouped);
     writeResult(options.outputPath, output.table, closed);
     writeNotes(options.table.notesPath, output.notes);
@@ -353,8 +355,8 @@ tables::CommunityTable readTable(const std::string& path, const tables::TableRea
         return tables::ReadTableFile(path, options, helper);
     }
     ListSource source(path, standardInputClosed);
-    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
-                                  path, options);
+    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, path,
+                                  options);
 }
 
 void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& closed)

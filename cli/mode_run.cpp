@@ -33,7 +33,7 @@ void appendAll(std::string& out, std::span<const Row> rows, std::span<const Colu
                std::span<const std::string_view> leading)
 {
     for (const Row& row : rows)
-        AppendCsvRow(out, row, columns, leading);
+        appendCsvRow(out, row, columns, leading);
 }
 
 // A job's rows under the mode's columns.
@@ -46,12 +46,12 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
         return appendAll(out, std::span(rows.Curve), std::span(IncidenceCurveColumns), leading);
     case Columns::Estimators:
         for (const analysis::EstimatorRow& row : rows.Estimators)
-            AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
+            appendCsvRow(out, estimateLineOf(row), std::span(EstimatorColumns), leading);
         for (const analysis::IncidenceEstimatorRow& row : rows.IncidenceEstimators)
-            AppendCsvRow(out, EstimateLineOf(row), std::span(EstimatorColumns), leading);
-        AppendHillEstimateLines(out, rows.HillEstimates, leading);
+            appendCsvRow(out, estimateLineOf(row), std::span(EstimatorColumns), leading);
+        appendHillEstimateLines(out, rows.HillEstimates, leading);
         for (const analysis::NamedValue& row : rows.Coverages)
-            AppendCsvRow(out, EstimateLine{row.Name, row.Value, {}, {}, {}}, std::span(EstimatorColumns), leading);
+            appendCsvRow(out, EstimateLine{row.Name, row.Value, {}, {}, {}}, std::span(EstimatorColumns), leading);
         return;
     case Columns::HillSizes: return appendAll(out, std::span(rows.Hill), std::span(HillSizeColumns), leading);
     case Columns::IncidenceHillSizes:
@@ -94,17 +94,17 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn)
         leadingColumn.empty() ? std::span<const std::string_view>() : std::span<const std::string_view>(column);
     switch (columns) {
     case Columns::None: return {};
-    case Columns::Curve: return CsvHeader(std::span(CurveColumns), leading);
-    case Columns::IncidenceCurve: return CsvHeader(std::span(IncidenceCurveColumns), leading);
-    case Columns::Estimators: return CsvHeader(std::span(EstimatorColumns), leading);
-    case Columns::HillSizes: return CsvHeader(std::span(HillSizeColumns), leading);
-    case Columns::IncidenceHillSizes: return CsvHeader(std::span(IncidenceHillSizeColumns), leading);
-    case Columns::HillCoverages: return CsvHeader(std::span(HillCoverageColumns), leading);
-    case Columns::IncidenceHillCoverages: return CsvHeader(std::span(IncidenceHillCoverageColumns), leading);
-    case Columns::SubsampleEstimators: return CsvHeader(std::span(SubsampleEstimatorColumns), leading);
-    case Columns::Summary: return CsvHeader(std::span(SummaryColumns), leading);
-    case Columns::IncidenceSummary: return CsvHeader(std::span(IncidenceSummaryColumns), leading);
-    case Columns::Profile: return CsvHeader(std::span(ProfileColumns), leading);
+    case Columns::Curve: return csvHeader(std::span(CurveColumns), leading);
+    case Columns::IncidenceCurve: return csvHeader(std::span(IncidenceCurveColumns), leading);
+    case Columns::Estimators: return csvHeader(std::span(EstimatorColumns), leading);
+    case Columns::HillSizes: return csvHeader(std::span(HillSizeColumns), leading);
+    case Columns::IncidenceHillSizes: return csvHeader(std::span(IncidenceHillSizeColumns), leading);
+    case Columns::HillCoverages: return csvHeader(std::span(HillCoverageColumns), leading);
+    case Columns::IncidenceHillCoverages: return csvHeader(std::span(IncidenceHillCoverageColumns), leading);
+    case Columns::SubsampleEstimators: return csvHeader(std::span(SubsampleEstimatorColumns), leading);
+    case Columns::Summary: return csvHeader(std::span(SummaryColumns), leading);
+    case Columns::IncidenceSummary: return csvHeader(std::span(IncidenceSummaryColumns), leading);
+    case Columns::Profile: return csvHeader(std::span(ProfileColumns), leading);
     }
     return {};
 }

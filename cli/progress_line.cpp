@@ -8,7 +8,11 @@ namespace moskelt::cli {
 
 ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, std::uint32_t repetitions, ClockFunction now,
                            const char* steps)
-    : terminal_(terminal), enabled_(enabled), repetitions_(repetitions), now_(std::move(now)), steps_(steps),
+    : terminal_(terminal),
+      enabled_(enabled),
+      repetitions_(repetitions),
+      now_(std::move(now)),
+      steps_(steps),
       start_(now_()),
       nextUpdate_(start_ + std::chrono::seconds(1))
 {

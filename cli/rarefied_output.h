@@ -20,7 +20,7 @@ struct RarefiedOutput {
     std::uint32_t seed = 0;
     unsigned threads = 1;
     tables::SamplesIn orientation = tables::SamplesIn::Columns; // of CSV and TSV, as the table was read
-    std::optional<std::string> path;                             // nothing: CSV to standard output
+    std::optional<std::string> path;                            // nothing: CSV to standard output
 };
 
 // What is wrong with the output's name for a rarefied table, as a usage error.

@@ -20,7 +20,8 @@ const std::string TableHelp =
 const OptionSpec Options[] = {
     {"", "table", "", TableHelp},
     {"", "sample", "NAME", "Run only the sample NAME; may be given more than once.", true},
-    {"", "samples", "FROM-TO", "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last)."},
+    {"", "samples", "FROM-TO",
+     "Run only the samples at positions FROM to TO (counting from 1; 'FROM-' runs to the last)."},
     {"", "samples-in", "columns|rows",
      "Where a delimited table has its samples: 'columns' (the default, as QIIME 2 exports) or 'rows' (as vegan "
      "wants them)."},

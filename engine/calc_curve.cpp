@@ -9,10 +9,7 @@
 
 namespace moskelt::engine {
 
-CalculationInProgress::CalculationInProgress()
-    : std::logic_error("A calculation is already running")
-{
-}
+CalculationInProgress::CalculationInProgress() : std::logic_error("A calculation is already running") {}
 
 namespace {
 
@@ -82,8 +79,8 @@ std::uint16_t RepetitionsOf(std::string_view repetitionsText)
     return static_cast<std::uint16_t>(ParseIntText(repetitionsText));
 }
 
-void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
-               SeededGenerator& generator, CurveTables& tables, DrawPath path)
+void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText, SeededGenerator& generator,
+               CurveTables& tables, DrawPath path)
 {
     DrawLoop drawLoop(path);
     const TablesInUse guard(tables);

@@ -113,7 +113,7 @@ std::uint16_t RepetitionsOf(std::string_view repetitionsText);
 // fit, CalculationInProgress when re-entered. Every draw path gives the same
 // result; UnsupportedDrawPath is raised, before anything has changed, for one
 // this processor cannot run.
-void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText,
-               SeededGenerator& generator, CurveTables& tables, DrawPath path = FastestDrawPath());
+void CalcCurve(CurveHost& host, std::string_view repetitionsText, std::string_view seedText, SeededGenerator& generator,
+               CurveTables& tables, DrawPath path = FastestDrawPath());
 
 } // namespace moskelt::engine

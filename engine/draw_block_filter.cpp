@@ -90,7 +90,7 @@ enum class LiveLookup { OneRegister, FourRegisters, Gather };
 // register, up to 1024 from four, beyond that gathered.
 template <LiveLookup Lookup>
 __attribute__((target("avx2"))) inline __m256i LiveWordsAvx2(const __m256i* words, const std::uint32_t* live,
-                                                              __m256i wordIndex) noexcept
+                                                             __m256i wordIndex) noexcept
 {
     if constexpr (Lookup == LiveLookup::OneRegister) {
         return _mm256_permutevar8x32_epi32(words[0], wordIndex);
@@ -99,12 +99,12 @@ __attribute__((target("avx2"))) inline __m256i LiveWordsAvx2(const __m256i* word
         // moved to the sign, choose among the four registers.
         const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(wordIndex, 28));
         const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(wordIndex, 27));
-        const __m256 low = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[0], wordIndex)),
-                                            _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[1], wordIndex)),
-                                            bit3);
-        const __m256 high = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[2], wordIndex)),
-                                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[3], wordIndex)),
-                                             bit3);
+        const __m256 low =
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[0], wordIndex)),
+                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[1], wordIndex)), bit3);
+        const __m256 high =
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[2], wordIndex)),
+                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words[3], wordIndex)), bit3);
         return _mm256_castps_si256(_mm256_blendv_ps(low, high, bit4));
     } else {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(live), wordIndex, 4);
@@ -112,9 +112,8 @@ __attribute__((target("avx2"))) inline __m256i LiveWordsAvx2(const __m256i* word
 }
 
 template <LiveLookup Lookup>
-__attribute__((target("avx2,popcnt"))) std::size_t FilterAvx2Lanes(std::uint32_t seed, std::uint32_t range,
-                                                                    const std::uint32_t* live,
-                                                                    std::uint32_t* kept) noexcept
+__attribute__((target("avx2,popcnt"))) std::size_t
+FilterAvx2Lanes(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live, std::uint32_t* kept) noexcept
 {
     const __m256i start = _mm256_set1_epi32(static_cast<int>(seed));
     const __m256i wide = _mm256_set1_epi64x(range);
@@ -137,8 +136,8 @@ __attribute__((target("avx2,popcnt"))) std::size_t FilterAvx2Lanes(std::uint32_t
         const __m256i entry = _mm256_blend_epi32(even, odd, 0xAA);
         const __m256i word = LiveWordsAvx2<Lookup>(words, live, _mm256_srli_epi32(entry, 5));
         const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(entry, bitOfWord)), one);
-        const auto keep = static_cast<std::uint32_t>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(bit, one))));
+        const auto keep =
+            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(bit, one))));
         const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(PackOrder[keep].data()));
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_or_si256(entry, steps), order);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + count), packed);
@@ -148,8 +147,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t FilterAvx2Lanes(std::uint32_t
     return count;
 }
 
-std::size_t FilterAvx2(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live,
-                       std::uint32_t* kept) noexcept
+std::size_t FilterAvx2(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live, std::uint32_t* kept) noexcept
 {
     if (range <= 256)
         return FilterAvx2Lanes<LiveLookup::OneRegister>(seed, range, live, kept);
@@ -161,9 +159,8 @@ std::size_t FilterAvx2(std::uint32_t seed, std::uint32_t range, const std::uint3
 // Up to 1024 entries the live bits fit two registers and are looked up with
 // a two-register permute; a larger table is gathered from memory.
 template <bool LiveInRegisters>
-__attribute__((target("avx512f,popcnt"))) std::size_t FilterAvx512Lanes(std::uint32_t seed, std::uint32_t range,
-                                                                         const std::uint32_t* live,
-                                                                         std::uint32_t* kept) noexcept
+__attribute__((target("avx512f,popcnt"))) std::size_t
+FilterAvx512Lanes(std::uint32_t seed, std::uint32_t range, const std::uint32_t* live, std::uint32_t* kept) noexcept
 {
     const __m512i start = _mm512_set1_epi32(static_cast<int>(seed));
     const __m512i wide = _mm512_set1_epi64(range);
@@ -219,19 +216,14 @@ std::size_t FilterAvx512(std::uint32_t seed, std::uint32_t range, const std::uin
 BlockFilter BlockFilterFor(DrawPath path) noexcept
 {
     switch (path) {
-    case DrawPath::Simple:
-        return nullptr;
-    case DrawPath::Baseline:
-        return FilterBaseline;
+    case DrawPath::Simple: return nullptr;
+    case DrawPath::Baseline: return FilterBaseline;
 #if MOSKELT_X86
-    case DrawPath::Avx2:
-        return FilterAvx2;
-    case DrawPath::Avx512:
-        return FilterAvx512;
+    case DrawPath::Avx2: return FilterAvx2;
+    case DrawPath::Avx512: return FilterAvx512;
 #else
     case DrawPath::Avx2:
-    case DrawPath::Avx512:
-        return nullptr;
+    case DrawPath::Avx512: return nullptr;
 #endif
     }
     return nullptr;

@@ -79,8 +79,8 @@ DrawLoop::DrawLoop(DrawPath path) : filter_(BlockFilterFor(path))
         throw UnsupportedDrawPath(path);
 }
 
-std::uint32_t DrawLoop::DrawRepetition(CurveHost& host, SeededGenerator& generator, TypeTable& types,
-                                       SumTable& sums, std::uint32_t total)
+std::uint32_t DrawLoop::DrawRepetition(CurveHost& host, SeededGenerator& generator, TypeTable& types, SumTable& sums,
+                                       std::uint32_t total)
 {
     // Nothing to draw is a single void step; a table too large for the
     // packed entry numbers (never one CalcCurve reads) goes the simple way.

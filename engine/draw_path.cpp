@@ -49,14 +49,10 @@ bool HasAvx512() noexcept
 std::string_view DrawPathName(DrawPath path) noexcept
 {
     switch (path) {
-    case DrawPath::Simple:
-        return "simple";
-    case DrawPath::Baseline:
-        return "baseline";
-    case DrawPath::Avx2:
-        return "AVX2";
-    case DrawPath::Avx512:
-        return "AVX-512";
+    case DrawPath::Simple: return "simple";
+    case DrawPath::Baseline: return "baseline";
+    case DrawPath::Avx2: return "AVX2";
+    case DrawPath::Avx512: return "AVX-512";
     }
     return "unknown";
 }
@@ -65,17 +61,13 @@ bool DrawPathSupported(DrawPath path) noexcept
 {
     switch (path) {
     case DrawPath::Simple:
-    case DrawPath::Baseline:
-        return true;
+    case DrawPath::Baseline: return true;
 #if MOSKELT_X86
-    case DrawPath::Avx2:
-        return HasAvx2();
-    case DrawPath::Avx512:
-        return HasAvx512();
+    case DrawPath::Avx2: return HasAvx2();
+    case DrawPath::Avx512: return HasAvx512();
 #else
     case DrawPath::Avx2:
-    case DrawPath::Avx512:
-        return false;
+    case DrawPath::Avx512: return false;
 #endif
     }
     return false;

@@ -18,7 +18,8 @@ struct TimeOfDay {
 constexpr std::uint32_t MillisecondsSinceMidnight(const TimeOfDay& time) noexcept
 {
     return ((static_cast<std::uint32_t>(time.Hour) * 60u + static_cast<std::uint32_t>(time.Minute)) * 60u
-            + static_cast<std::uint32_t>(time.Second)) * 1000u
+            + static_cast<std::uint32_t>(time.Second))
+               * 1000u
            + static_cast<std::uint32_t>(time.Millisecond);
 }
 

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LineHost blockHost;
             const std::uint32_t simpleDraws =
                 moskelt::engine::SimpleDrawRepetition(simpleHost, simpleGenerator, simpleTypes, simpleSums, total);
-            const std::uint32_t blockDraws = loop.DrawRepetition(blockHost, blockGenerator, blockTypes, blockSums, total);
+            const std::uint32_t blockDraws =
+                loop.DrawRepetition(blockHost, blockGenerator, blockTypes, blockSums, total);
             if (blockDraws != simpleDraws)
                 Fail(path, "the draws");
             if (blockGenerator.Seed != simpleGenerator.Seed)

@@ -40,7 +40,8 @@ void CheckEstimatorTable(const Table& table, double seen, Name observed, Name ja
             Check(AtMost(seen, *row.Value), "an estimate below the types seen");
         if (row.Name == observed)
             continue;
-        Check(row.Se && std::isfinite(*row.Se) && *row.Se >= 0.0, "a standard error is not a finite non-negative number");
+        Check(row.Se && std::isfinite(*row.Se) && *row.Se >= 0.0,
+              "a standard error is not a finite non-negative number");
         Check(AtMost(*row.Lower, *row.Value) && AtMost(*row.Value, *row.Upper), "an interval misses its estimate");
     }
 }

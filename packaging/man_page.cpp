@@ -159,8 +159,8 @@ std::optional<std::string> ManPageFromReadme(std::string_view readme, std::strin
     if (at == lines.size())
         return std::nullopt;
 
-    std::string page = ".TH " + Upper(name) + " " + std::to_string(section) + " \"\" \"Moskelt " +
-                       std::string(version) + "\" \"User Commands\"\n";
+    std::string page = ".TH " + Upper(name) + " " + std::to_string(section) + " \"\" \"Moskelt " + std::string(version)
+                       + "\" \"User Commands\"\n";
     std::vector<std::string_view> block;
     bool nameSection = false;
     const auto flush = [&] {

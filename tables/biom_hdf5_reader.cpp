@@ -143,14 +143,15 @@ private:
     {
         const Hdf5Space space(H5Dget_space(dataset.Get()));
         hsize_t length = 0;
-        if (H5Sget_simple_extent_ndims(space.Get()) != 1 || H5Sget_simple_extent_dims(space.Get(), &length, nullptr) < 0)
+        if (H5Sget_simple_extent_ndims(space.Get()) != 1
+            || H5Sget_simple_extent_dims(space.Get(), &length, nullptr) < 0)
             FailAtPath(file_, path, "is not a one-dimensional list");
         return length;
     }
 
     // Reads count elements from offset into buffer, converted to memoryType.
-    void ReadBlock(const Hdf5Dataset& dataset, const std::string& path, hid_t memoryType, hsize_t offset,
-                   hsize_t count, void* buffer) const
+    void ReadBlock(const Hdf5Dataset& dataset, const std::string& path, hid_t memoryType, hsize_t offset, hsize_t count,
+                   void* buffer) const
     {
         if (count == 0)
             return;
@@ -194,8 +195,7 @@ private:
     void ReadSampleIds(const Hdf5Dataset& dataset, hsize_t length, CommunityTable& table) const
     {
         NameRegister names;
-        ReadIds(dataset, SampleIds, length,
-                [&](std::string name) { AddSample(table, names, std::move(name)); });
+        ReadIds(dataset, SampleIds, length, [&](std::string name) { AddSample(table, names, std::move(name)); });
     }
 
     // The ids at path block by block, each handed to take before the next
@@ -330,8 +330,8 @@ private:
             char buffer[32];
             std::snprintf(buffer, sizeof buffer, "%.17g", value);
             text = buffer;
-            fault = std::isnan(value) ? CountFault::NotANumber
-                    : value < 0       ? CountFault::Negative
+            fault = std::isnan(value)                                      ? CountFault::NotANumber
+                    : value < 0                                            ? CountFault::Negative
                     : std::isinf(value) || value >= 18446744073709551616.0 ? CountFault::TooLarge
                                                                            : CountFault::NotWhole;
             return 0;
@@ -352,9 +352,10 @@ private:
         std::vector<std::uint64_t> starts(indptr.size());
         for (std::size_t s = 0; s <= samples; ++s) {
             const IndexValue start = indptr[s];
-            const bool fits = !start.Negative
-                              && (s == 0 ? start.Value == 0 : start.Value >= starts[s - 1] && start.Value <= matrix.Entries)
-                              && (s < samples || start.Value == matrix.Entries);
+            const bool fits =
+                !start.Negative
+                && (s == 0 ? start.Value == 0 : start.Value >= starts[s - 1] && start.Value <= matrix.Entries)
+                && (s < samples || start.Value == matrix.Entries);
             if (!fits)
                 FailAtPath(file_, Indexed(Indptr, s),
                            start.Text() + " does not start sample " + std::to_string(s) + " within the "

@@ -177,19 +177,15 @@ private:
             if (parent->Key == "data")
                 return StartData();
             return Role::Other;
-        case Role::Columns:
-            return array ? Role::Other : Role::Column;
-        case Role::Rows:
-            return array ? Role::Other : Role::Row;
+        case Role::Columns: return array ? Role::Other : Role::Column;
+        case Role::Rows: return array ? Role::Other : Role::Row;
         case Role::Data:
             if (!array)
                 Fail("\"data\" holds an object where an array of numbers belongs");
             return Role::Entry;
         case Role::Shape:
-        case Role::Entry:
-            Fail(std::string("an ") + (array ? "array" : "object") + " where a number belongs");
-        default:
-            return Role::Other;
+        case Role::Entry: Fail(std::string("an ") + (array ? "array" : "object") + " where a number belongs");
+        default: return Role::Other;
         }
     }
 
@@ -245,9 +241,7 @@ private:
         const Frame frame = std::move(stack_.back());
         stack_.pop_back();
         switch (frame.What) {
-        case Role::Root:
-            Finish();
-            break;
+        case Role::Root: Finish(); break;
         case Role::Shape:
             if (layout_.Shape.size() != 2)
                 Fail("\"shape\" must hold two numbers, types and samples");
@@ -258,17 +252,14 @@ private:
             if (table_.Samples.back().Name.empty())
                 Fail("column " + std::to_string(table_.Samples.size()) + " has no \"id\"");
             break;
-        case Role::Entry:
-            CloseEntry(frame.Values);
-            break;
+        case Role::Entry: CloseEntry(frame.Values); break;
         case Role::Data:
             dataDone_ = true;
             if (!*layout_.Sparse && dataRows_ != layout_.Shape[0])
                 Fail("\"data\" has " + std::to_string(dataRows_) + " rows, \"shape\" says "
                      + std::to_string(layout_.Shape[0]));
             break;
-        default:
-            break;
+        default: break;
         }
         return true;
     }
@@ -408,8 +399,7 @@ private:
 };
 
 // One pass over the document; false when "data" must be read in a second one.
-bool ParseOnce(std::istream& in, const std::string& file, CommunityTable& table, MatrixLayout& layout,
-               bool dataPass)
+bool ParseOnce(std::istream& in, const std::string& file, CommunityTable& table, MatrixLayout& layout, bool dataPass)
 {
     CountingStreamBuf counting(in);
     std::istream stream(&counting);
@@ -433,8 +423,9 @@ CommunityTable ReadBiomJson(std::istream& in, const std::string& file)
     if (!ParseOnce(in, file, table, layout, false)) {
         in.clear();
         if (start == std::istream::pos_type(-1) || !in.seekg(start))
-            throw TableError(file + ": \"data\" comes before the table's \"shape\", \"matrix_type\" and "
-                                    "\"columns\", and the input cannot be read twice");
+            throw TableError(file
+                             + ": \"data\" comes before the table's \"shape\", \"matrix_type\" and "
+                               "\"columns\", and the input cannot be read twice");
         ParseOnce(in, file, table, layout, true);
     }
     // The names are kept only when every row has one.

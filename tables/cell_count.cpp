@@ -12,7 +12,10 @@
 namespace moskelt::tables {
 namespace {
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string_view TrimSpaces(std::string_view text) noexcept
 {
@@ -33,7 +36,10 @@ std::string_view TakeDigits(std::string_view& text) noexcept
     return digits;
 }
 
-bool AllZeros(std::string_view digits) noexcept { return digits.find_first_not_of('0') == std::string_view::npos; }
+bool AllZeros(std::string_view digits) noexcept
+{
+    return digits.find_first_not_of('0') == std::string_view::npos;
+}
 
 } // namespace
 
@@ -72,8 +78,8 @@ CountReading ReadCellCount(std::string_view text) noexcept
         const std::string_view exponentDigits = TakeDigits(rest);
         if (exponentDigits.empty())
             return {0, CountFault::NotANumber};
-        const std::string_view significant = exponentDigits.substr(std::min(exponentDigits.find_first_not_of('0'),
-                                                                            exponentDigits.size()));
+        const std::string_view significant =
+            exponentDigits.substr(std::min(exponentDigits.find_first_not_of('0'), exponentDigits.size()));
         exponent = significant.size() > 6 ? 1000000 : 0;
         if (exponent == 0)
             std::from_chars(significant.data(), significant.data() + significant.size(), exponent);
@@ -94,8 +100,9 @@ CountReading ReadCellCount(std::string_view text) noexcept
 
     if (minus)
         return {0, CountFault::Negative};
-    if (point <= 0 || (point < static_cast<long>(significant.size())
-                       && !AllZeros(significant.substr(static_cast<std::size_t>(point)))))
+    if (point <= 0
+        || (point < static_cast<long>(significant.size())
+            && !AllZeros(significant.substr(static_cast<std::size_t>(point)))))
         return {0, CountFault::NotWhole};
     constexpr long MaxDigits = std::numeric_limits<std::uint64_t>::digits10 + 1; // 20
     if (point > MaxDigits)
@@ -115,18 +122,12 @@ std::string CountFaultText(std::string_view text, CountFault fault)
 {
     const std::string quoted = Quoted(text);
     switch (fault) {
-    case CountFault::None:
-        break;
-    case CountFault::Empty:
-        return "an empty cell is not a count";
-    case CountFault::NotANumber:
-        return quoted + " is not a count";
-    case CountFault::Negative:
-        return quoted + " is negative; counts start at 0";
-    case CountFault::NotWhole:
-        return quoted + " is not a whole number";
-    case CountFault::TooLarge:
-        return quoted + " is larger than the largest count, 18446744073709551615";
+    case CountFault::None: break;
+    case CountFault::Empty: return "an empty cell is not a count";
+    case CountFault::NotANumber: return quoted + " is not a count";
+    case CountFault::Negative: return quoted + " is negative; counts start at 0";
+    case CountFault::NotWhole: return quoted + " is not a whole number";
+    case CountFault::TooLarge: return quoted + " is larger than the largest count, 18446744073709551615";
     }
     return quoted;
 }

@@ -66,8 +66,7 @@ SampleChoice AllSamples(const CommunityTable& table)
     return choice;
 }
 
-SampleChoice SamplesNamed(const CommunityTable& table, const std::vector<std::string>& names,
-                          const std::string& file)
+SampleChoice SamplesNamed(const CommunityTable& table, const std::vector<std::string>& names, const std::string& file)
 {
     std::unordered_map<std::string_view, std::size_t> indexes;
     for (std::size_t index = 0; index < table.Samples.size(); ++index)

@@ -36,8 +36,7 @@ SampleChoice AllSamples(const CommunityTable& table);
 
 // The samples with these names, in the table's order however they are given.
 // A name the table lacks is refused; file names the table in that message.
-SampleChoice SamplesNamed(const CommunityTable& table, const std::vector<std::string>& names,
-                          const std::string& file);
+SampleChoice SamplesNamed(const CommunityTable& table, const std::vector<std::string>& names, const std::string& file);
 
 // The samples at these positions. A range that runs past the last sample
 // ends there, so that fixed-size shards need not know the table's size; one

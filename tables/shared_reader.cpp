@@ -27,7 +27,8 @@ bool SameWord(std::string_view a, std::string_view b) noexcept
 bool IsCountWord(std::string_view word) noexcept
 {
     return word.size() > 3 && SameWord(word.substr(0, 3), "num")
-           && std::all_of(word.begin() + 3, word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+           && std::all_of(word.begin() + 3, word.end(),
+                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 std::string_view NextTabCell(std::string_view& line) noexcept

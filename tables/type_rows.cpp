@@ -33,7 +33,8 @@ std::vector<std::size_t> InTypeOrder(const Sample& sample)
     std::vector<std::size_t> order(sample.Counts.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (sample.Types.size() == sample.Counts.size() && !std::is_sorted(sample.Types.begin(), sample.Types.end()))
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sample.Types[a] < sample.Types[b]; });
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return sample.Types[a] < sample.Types[b]; });
     return order;
 }
 

@@ -79,7 +79,9 @@ thread_local const std::string* currentPath = nullptr;
 
 class OpenFile {
 public:
-    OpenFile(const std::string& name, int flags) : descriptor_(::open(name.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666)) {}
+    OpenFile(const std::string& name, int flags) : descriptor_(::open(name.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666))
+    {
+    }
     ~OpenFile()
     {
         if (descriptor_ >= 0)
@@ -94,7 +96,8 @@ private:
 };
 
 // Writes to something that cannot be replaced, or to a new file behind a link.
-void writeDirectly(const std::string& path, int flags, std::string_view bytes, const WriteDescriptorFunction& writeBytes)
+void writeDirectly(const std::string& path, int flags, std::string_view bytes,
+                   const WriteDescriptorFunction& writeBytes)
 {
     const OpenFile file(path, flags);
     if (file.descriptor() < 0)
@@ -132,8 +135,8 @@ bool takeAttributes(int descriptor, const struct stat& old)
             return false;
     }
     // After the owner, since a change of owner clears the setuid and setgid bits.
-    return ::fchmod(descriptor, old.st_mode & 07777) == 0 && ::fstat(descriptor, &now) == 0
-           && now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+    return ::fchmod(descriptor, old.st_mode & 07777) == 0 && ::fstat(descriptor, &now) == 0 && now.st_uid == old.st_uid
+           && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
 // Writes the bytes to a temporary file that then replaces target. Returns

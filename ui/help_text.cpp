@@ -23,7 +23,8 @@ QStringList helpTextLines()
         QString(),
         QStringLiteral("- Enter on the right panel how many times to repeat the calculation for an averaged result."),
         QString(),
-        QStringLiteral("- After a click on CALCULATE the program selects and takes out all isolates in a random order."),
+        QStringLiteral(
+            "- After a click on CALCULATE the program selects and takes out all isolates in a random order."),
         QStringLiteral("Each time it tests whether the selected type has been met before,"),
         QStringLiteral("and it shows the number of tests and the number of different types found so far "
                        "in the right frame."),

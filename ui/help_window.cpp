@@ -20,8 +20,7 @@ constexpr QSize designedClientSize{537, 387};
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setUpWindow();
     createComponents();

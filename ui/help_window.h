@@ -8,8 +8,7 @@ class QPushButton;
 
 namespace moskelt::ui {
 
-class TForm2 : public QWidget
-{
+class TForm2 : public QWidget {
     Q_OBJECT
 
 public:

@@ -115,9 +115,7 @@ void TForm1::drawResultCurve(bool failed)
 
 void TForm1::BnRandClick()
 {
-    runCommand([this] {
-        showSeed(generator_.Randomize(services_.clock()));
-    });
+    runCommand([this] { showSeed(generator_.Randomize(services_.clock())); });
 }
 
 void TForm1::showSeed(std::uint32_t seed)

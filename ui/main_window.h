@@ -65,8 +65,8 @@ public:
     QFrame* Panel5 = nullptr;
     QFrame* Panel6 = nullptr;
     QFrame* Panel7 = nullptr;
-    QLineEdit* EdWDH = nullptr;      // the repetitions field
-    QLabel* Lbrandseed = nullptr;    // the seed the next calculation starts from
+    QLineEdit* EdWDH = nullptr;   // the repetitions field
+    QLabel* Lbrandseed = nullptr; // the seed the next calculation starts from
     QPushButton* BnCalculate = nullptr;
     QPushButton* BnRand = nullptr;
     QPushButton* BnSave = nullptr;

@@ -91,9 +91,22 @@ TEST(Estimators, ChooseAConventionWhereAFormulaFails)
         {"nothing unseen: the interval is the types seen", {5, 7}, Estimator::IChao1, 2.0, 0.0, 2.0, 2.0, 0},
         {"no rare types: ACE is the types seen", {11, 40}, Estimator::Ace, 2.0, 0.0, 2.0, 2.0, 0},
         {"every rare isolate a singleton: ACE undefined", {1, 1, 1, 25}, Estimator::Ace, {}, {}, {}, {}, 1},
-        {"no doubletons: Chao1 takes f1 (f1 - 1) / 2", {1, 1, 1, 3}, Estimator::Chao1, 4.0 + 5.0 / 6.0 * 3.0, {}, {}, {}, 0},
-        {"jack2 below the types seen: the normal interval", {2, 2, 2, 2, 2, 1}, Estimator::Jack2, 6.0 + 19.0 / 11.0 - 5.0 * 81.0 / 110.0,
-         {}, {}, {}, 0},
+        {"no doubletons: Chao1 takes f1 (f1 - 1) / 2",
+         {1, 1, 1, 3},
+         Estimator::Chao1,
+         4.0 + 5.0 / 6.0 * 3.0,
+         {},
+         {},
+         {},
+         0},
+        {"jack2 below the types seen: the normal interval",
+         {2, 2, 2, 2, 2, 1},
+         Estimator::Jack2,
+         6.0 + 19.0 / 11.0 - 5.0 * 81.0 / 110.0,
+         {},
+         {},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         const EstimatorTable table = EstimateRichness(c.counts);
@@ -133,10 +146,10 @@ TEST(Estimators, LeaveOutTheSmallSampleFactorOnlyInTheChaoForms)
     const std::vector<std::uint64_t> counts{1, 1, 2, 3};
     const EstimatorTable with = EstimateRichness(counts);
     const EstimatorTable without = EstimateRichness(counts, EstimatorOptions{false});
-    EXPECT_NEAR(*without.Rows[1].Value, 4.0 + 4.0 / 2.0, 1e-12);         // chao1: f1^2 / (2 f2)
-    EXPECT_NEAR(*without.Rows[2].Value, 4.0 + 2.0 / 4.0, 1e-12);         // chao1_bc: f1 (f1 - 1) / (2 (f2 + 1))
-    EXPECT_NEAR(*without.Rows[3].Value, 4.0 + 2.0 + 0.375, 1e-12);      // ichao1
-    EXPECT_EQ(*without.Rows[5].Value, *with.Rows[5].Value);              // jack1 keeps (n - 1) / n
+    EXPECT_NEAR(*without.Rows[1].Value, 4.0 + 4.0 / 2.0, 1e-12);   // chao1: f1^2 / (2 f2)
+    EXPECT_NEAR(*without.Rows[2].Value, 4.0 + 2.0 / 4.0, 1e-12);   // chao1_bc: f1 (f1 - 1) / (2 (f2 + 1))
+    EXPECT_NEAR(*without.Rows[3].Value, 4.0 + 2.0 + 0.375, 1e-12); // ichao1
+    EXPECT_EQ(*without.Rows[5].Value, *with.Rows[5].Value);        // jack1 keeps (n - 1) / n
 }
 
 } // namespace

@@ -52,7 +52,11 @@ TEST(Extrapolation, HandlesTheZeroCases)
     const Case cases[] = {
         {"no singletons: nothing undetected, B = 1", {2, 3}, 0.0, 1.0, 1.0, 2.0},
         {"one singleton, no doubletons: f0 = 0, B = 0", {1, 5}, 0.0, 0.0, 1.0, 2.0},
-        {"no doubletons: f0 = A f1 (f1 - 1) / 2", {1, 1, 1, 4}, 18.0 / 7, 6.0 / 7, 31.0 / 49,
+        {"no doubletons: f0 = A f1 (f1 - 1) / 2",
+         {1, 1, 1, 4},
+         18.0 / 7,
+         6.0 / 7,
+         31.0 / 49,
          4.0 + 18.0 / 7 * (1.0 - std::pow(6.0 / 7, 7))},
         {"one isolate: A = 0", {1}, 0.0, 0.0, 1.0, 1.0},
         {"an empty list", {}, 0.0, 1.0, 1.0, 0.0},
@@ -148,7 +152,8 @@ TEST(Bootstrap, StaysFastAndSoundOnReadsScaleLists)
     counts.push_back(1'000'000'000 - total);
     const AbundanceSummary summary = Summarize(counts);
     ASSERT_EQ(summary.Isolates, 1'000'000'000u);
-    const std::vector<double> sd = BootstrapExtrapolationSd(summary, std::vector<std::uint64_t>{1000, 1'000'000'000}, 20, 1);
+    const std::vector<double> sd =
+        BootstrapExtrapolationSd(summary, std::vector<std::uint64_t>{1000, 1'000'000'000}, 20, 1);
     for (const double s : sd) {
         EXPECT_TRUE(std::isfinite(s));
         EXPECT_GT(s, 0.0);

@@ -23,9 +23,9 @@ using Counts = std::vector<std::uint64_t>;
 const std::vector<Counts> Lists = {
     {3, 2, 1},
     {1, 1, 2},
-    {5, 1, 1, 1},                                      // no doubletons
-    {4, 4, 3},                                         // no singletons
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 7, 12, 15},   // many singletons, one doubleton
+    {5, 1, 1, 1},                                    // no doubletons
+    {4, 4, 3},                                       // no singletons
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 7, 12, 15}, // many singletons, one doubleton
     {40, 22, 13, 9, 9, 6, 4, 3, 3, 2, 2, 2, 1, 1, 1, 1, 1},
 };
 
@@ -40,14 +40,16 @@ double DirectShannon(const Counts& counts, std::uint64_t m)
     std::uint64_t n = 0;
     for (const std::uint64_t x : counts)
         n += x;
-    const auto logChoose = [](double a, double b) { return std::lgamma(a + 1) - std::lgamma(b + 1) - std::lgamma(a - b + 1); };
+    const auto logChoose = [](double a, double b) {
+        return std::lgamma(a + 1) - std::lgamma(b + 1) - std::lgamma(a - b + 1);
+    };
     long double entropy = 0.0L;
     for (std::uint64_t k = 1; k <= m; ++k) {
         long double expected = 0.0L;
         for (const std::uint64_t x : counts)
             if (k <= x && m - k <= n - x)
-                expected += std::exp(logChoose(double(x), double(k)) + logChoose(double(n - x), double(m - k)) -
-                                     logChoose(double(n), double(m)));
+                expected += std::exp(logChoose(double(x), double(k)) + logChoose(double(n - x), double(m - k))
+                                     - logChoose(double(n), double(m)));
         const double share = double(k) / double(m);
         entropy -= share * std::log(share) * expected;
     }
@@ -86,7 +88,8 @@ TEST(Hill, OrderTwoAndTheAsymptotesWorkedByHand)
     EXPECT_DOUBLE_EQ(*profile.At(2, 12), 180.0 / 59.0); // 1 / (1/12 + (11/12)(8/30))
     EXPECT_DOUBLE_EQ(*profile.Asymptotic(2), 30.0 / 8.0);
     EXPECT_DOUBLE_EQ(*profile.Asymptotic(0), 3.0 + 5.0 / 6.0 / 2.0); // Chao1: A f1^2 / (2 f2)
-    EXPECT_DOUBLE_EQ(profile.Observed(1), std::exp(-(0.5 * std::log(0.5) + std::log(1.0 / 3) / 3 + std::log(1.0 / 6) / 6)));
+    EXPECT_DOUBLE_EQ(profile.Observed(1),
+                     std::exp(-(0.5 * std::log(0.5) + std::log(1.0 / 3) / 3 + std::log(1.0 / 6) / 6)));
 
     // 1, 1, 2: n = 4, A = 2 / (3 * 2 + 2) = 1/4;
     // H = 4/3 + (1/2)(3/4)^-3 (ln 4 - 3/4 - (3/4)^2 / 2 - (3/4)^3 / 3).
@@ -134,8 +137,8 @@ TEST(Hill, ExpectedCountLogCountBesideTheMomentExpansion)
         const std::uint64_t k = 10'000;
         std::vector<long double> logs;
         for (std::uint64_t y = 0; y <= k; ++y)
-            logs.push_back(-std::lgamma((long double)y + 1) - std::lgamma((long double)(k - y) + 1) -
-                           std::lgamma((long double)(m - y) + 1) - std::lgamma((long double)(n - k - m + y) + 1));
+            logs.push_back(-std::lgamma((long double)y + 1) - std::lgamma((long double)(k - y) + 1)
+                           - std::lgamma((long double)(m - y) + 1) - std::lgamma((long double)(n - k - m + y) + 1));
         const long double top = *std::max_element(logs.begin(), logs.end());
         long double weights = 0.0L, sum = 0.0L;
         for (std::uint64_t y = 0; y <= k; ++y) {
@@ -229,8 +232,9 @@ TEST(Hill, CoverageBasedValues)
         ASSERT_TRUE(row.Reachable && row.Diversity);
         EXPECT_NEAR(profile.CoverageAt(row.M), row.Coverage, 1e-12);
         EXPECT_EQ(*row.Diversity, *profile.At(row.Order, row.M));
-        EXPECT_EQ(row.Method, row.M < n ? CurveMethod::Interpolated
-                                        : row.M == n ? CurveMethod::Observed : CurveMethod::Extrapolated);
+        EXPECT_EQ(row.Method, row.M < n    ? CurveMethod::Interpolated
+                              : row.M == n ? CurveMethod::Observed
+                                           : CurveMethod::Extrapolated);
         if (row.Coverage == observed) {
             EXPECT_EQ(row.M, n);
             EXPECT_EQ(*row.Diversity, profile.Observed(row.Order));
@@ -240,7 +244,8 @@ TEST(Hill, CoverageBasedValues)
     const double m = rows[1].M;
     ASSERT_LT(m, n);
     const double low = std::floor(m);
-    EXPECT_NEAR(*rows[1].Diversity, *profile.At(0, low) + (m - low) * (*profile.At(0, low + 1) - *profile.At(0, low)), 1e-12);
+    EXPECT_NEAR(*rows[1].Diversity, *profile.At(0, low) + (m - low) * (*profile.At(0, low + 1) - *profile.At(0, low)),
+                1e-12);
 }
 
 TEST(Hill, BootstrapBandsAreSeededAndOrderZeroTheExactCurves)
@@ -301,9 +306,15 @@ TEST(Hill, Refusals)
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {"an order past 2", [&] { HillCurve(counts, std::vector<std::uint64_t>{1}, {{1, 3}}); }, "the order 3 is not 0, 1 or 2"},
-        {"a coverage of 1", [&] { HillAtCoverage(counts, std::vector<double>{1.0}); }, "the coverage 1 is not between 0 and 1"},
-        {"a coverage of 0", [&] { HillAtCoverage(counts, std::vector<double>{0.0}); }, "the coverage 0 is not between 0 and 1"},
+        {"an order past 2",
+         [&] {
+             HillCurve(counts, std::vector<std::uint64_t>{1}, {{1, 3}});
+         },
+         "the order 3 is not 0, 1 or 2"},
+        {"a coverage of 1", [&] { HillAtCoverage(counts, std::vector<double>{1.0}); },
+         "the coverage 1 is not between 0 and 1"},
+        {"a coverage of 0", [&] { HillAtCoverage(counts, std::vector<double>{0.0}); },
+         "the coverage 0 is not between 0 and 1"},
         {"a point of 0", [&] { HillCurve(counts, std::vector<std::uint64_t>{0}, {{1}}); }, "draws count from 1"},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,7 @@ namespace {
 
 // T = 5; Y = 1, 1, 1, 2, 2, 3, 5 and a type found nowhere: U = 15, Q1 = 3, Q2 = 2, A = 1/4.
 const IncidenceData Worked{5, {1, 1, 1, 2, 0, 2, 3, 5}};
-const std::vector<std::vector<std::uint32_t>> WorkedUnitLists = {
-    {0, 3, 6, 7}, {1, 5, 7}, {2, 3, 6, 7}, {5, 6, 7}, {7}};
+const std::vector<std::vector<std::uint32_t>> WorkedUnitLists = {{0, 3, 6, 7}, {1, 5, 7}, {2, 3, 6, 7}, {5, 6, 7}, {7}};
 
 IncidenceHillProfile Profile(const IncidenceData& data)
 {
@@ -54,20 +53,31 @@ TEST(IncidenceHill, GivesTheWorkedValues)
         // sum Y (Y - 1) = 30, at t = 2 1 / (1/6 + (1/2)(5/4)(30/225)) = 4, at
         // t = 10 1 / (1/30 + (9/10)(5/4)(30/225)) = 60/11, asymptote (4/5) 225 / 30.
         // Observed order 2: 225 / sum Y^2 = 225 / 45; chao2 = 7 + (4/5) 9 / 4.
-        {"worked", 5, {1, 1, 1, 2, 0, 2, 3, 5},
+        {"worked",
+         5,
+         {1, 1, 1, 2, 0, 2, 3, 5},
          {7, 5.853320991802024, 5},
          {8.8, 7.436265131438005, 6},
-         {{1, 3}, {2, 3 * std::sqrt(2.0)}, {4, 5.501402976688063}, {5, 5.853320991802024},
-          {6, 6.141231196820719}, {10, 6.856111004556261}, {14, 7.176365524222396}},
+         {{1, 3},
+          {2, 3 * std::sqrt(2.0)},
+          {4, 5.501402976688063},
+          {5, 5.853320991802024},
+          {6, 6.141231196820719},
+          {10, 6.856111004556261},
+          {14, 7.176365524222396}},
          {{1, 3}, {2, 4}, {5, 5}, {10, 60.0 / 11.0}, {14, 5.599999999999999}}},
         // Q2 = 0: A = 2 / ((T - 1)(Q1 - 1) + 2) = 2/5; chao2 = 3 + (3/4) 2 (1) / 2.
-        {"no duplicates", 4, {1, 1, 3},
+        {"no duplicates",
+         4,
+         {1, 1, 3},
          {3, 2.586409289858933, 2.272727272727273},
          {3.75, 3.580612214845918, 3.125},
          {{2, 1.8946457081379975}, {3, 2.2813662820995217}, {6, 2.9984521937481197}, {11, 3.4278694208621325}},
          {{2, 1.7857142857142856}, {7, 2.573529411764706}}},
         // Q1 = 0: nothing unseen; order 1 takes the harmonic sums alone.
-        {"no uniques", 4, {2, 2, 3},
+        {"no uniques",
+         4,
+         {2, 2, 3},
          {3, 2.941713421083178, 2.8823529411764706},
          {3, 3.2500273346994866, 3.675},
          {{1, 1.75}, {3, 2.826913113071596}, {5, 3.0253658497612586}, {11, 3.216396191407539}},
@@ -75,30 +85,32 @@ TEST(IncidenceHill, GivesTheWorkedValues)
         // One unit: every Y_i = T = 1, so A = 1 and the Shannon estimate is
         // S_obs; no type was found twice, so Simpson has no asymptote and its
         // curve is U_t = t U; order 1 past T stays at its observed value.
-        {"one unit", 1, {1, 1, 1},
+        {"one unit",
+         1,
+         {1, 1, 1},
          {3, 3, 3},
          {3, std::optional<double>(3), std::nullopt},
          {{1, 3}, {4, 3}},
          {{1, 3}, {4, 12}}},
         // Every type in every unit: all three orders are S_obs everywhere.
-        {"every type in every unit", 4, {4, 4, 4},
+        {"every type in every unit",
+         4,
+         {4, 4, 4},
          {3, 3, 3},
          {3, 3, 3},
          {{1, 3}, {2, 3}, {3, 3}, {9, 3}},
          {{1, 3}, {2, 3}, {9, 3}}},
         // Every type found once: chao2 = 4 + (2/3) 4 (3) / 2; order 2 is U_t
         // at every t and has no asymptote.
-        {"only uniques", 3, {1, 1, 1, 1},
+        {"only uniques",
+         3,
+         {1, 1, 1, 1},
          {4, 4, 4},
          {8, 11.233181674087865, std::nullopt},
          {{2, 8.0 / 3.0}, {5, 6.076387947725262}},
          {{1, 4.0 / 3.0}, {6, 8}}},
         // Units where nothing was found: every value is 0.
-        {"nothing found", 3, {0, 0},
-         {0, 0, 0},
-         {0, 0, 0},
-         {{1, 0}, {5, 0}},
-         {{2, 0}}},
+        {"nothing found", 3, {0, 0}, {0, 0, 0}, {0, 0, 0}, {{1, 0}, {5, 0}}, {{2, 0}}},
     };
     for (const Case& c : cases) {
         const IncidenceHillProfile profile = Profile({c.units, c.frequencies});
@@ -205,7 +217,8 @@ TEST(IncidenceHillCurve, BandIsTheSpreadOfTheEstimatedAssemblage)
 {
     constexpr std::uint32_t Samples = 4000;
     const std::array<std::uint64_t, 2> points{5, 10};
-    const std::vector<HillRow> rows = IncidenceHillCurve(Worked, points, {{1, 2}, Variance::Unconditional, Samples, 11});
+    const std::vector<HillRow> rows =
+        IncidenceHillCurve(Worked, points, {{1, 2}, Variance::Unconditional, Samples, 11});
 
     const IncidenceSummary summary = SummarizeIncidence(Worked);
     Variates variates(99);

@@ -29,8 +29,7 @@ namespace {
 const IncidenceData Worked{5, {1, 1, 1, 2, 0, 2, 3, 5}};
 
 // Units that give Worked: type i in the first Y_i units, shuffled by hand.
-const std::vector<std::vector<std::uint32_t>> WorkedUnitLists = {
-    {0, 3, 6, 7}, {1, 5, 7}, {2, 3, 6, 7}, {5, 6, 7}, {7}};
+const std::vector<std::vector<std::uint32_t>> WorkedUnitLists = {{0, 3, 6, 7}, {1, 5, 7}, {2, 3, 6, 7}, {5, 6, 7}, {7}};
 
 std::vector<UnitTypes> Spans(const std::vector<std::vector<std::uint32_t>>& lists)
 {
@@ -61,8 +60,7 @@ TEST(Incidence, CountsEachTypesUnitsAndSummarizes)
 
     EXPECT_EQ(Refusal([&] { CountIncidence(units, 7); }), "a unit names type 7 of only 7");
     EXPECT_EQ(Refusal([] { SummarizeIncidence(IncidenceData{0, {}}); }), "there are no sampling units");
-    EXPECT_EQ(Refusal([] { SummarizeIncidence(IncidenceData{3, {1, 4}}); }),
-              "a type is found in 4 units of only 3");
+    EXPECT_EQ(Refusal([] { SummarizeIncidence(IncidenceData{3, {1, 4}}); }), "a type is found in 4 units of only 3");
 }
 
 TEST(IncidenceCurve, GivesTheWorkedValuesInsideAndPastTheUnits)
@@ -101,7 +99,9 @@ TEST(IncidenceCurve, ConditionalVarianceVanishesWithAllUnitsAndNeedsThem)
     // One unit: the spread of the unit's type count, 4, 3, 4, 3, 1 (population variance 1.2).
     EXPECT_NEAR(*rows[0].Se, std::sqrt(1.2), 1e-13);
     EXPECT_NEAR(*rows[1].Se, 0.0, 1e-13);
-    EXPECT_EQ(Refusal([&] { IncidenceCurve(Worked, points, {Variance::Conditional, 0, 0}); }),
+    EXPECT_EQ(Refusal([&] {
+                  IncidenceCurve(Worked, points, {Variance::Conditional, 0, 0});
+              }),
               "the conditional variance needs the 5 units themselves, not only how often each type was found");
 }
 
@@ -287,13 +287,17 @@ TEST(IncidenceSimulation, ReachesTheTypesSeenAndFollowsTheExactCurve)
     // The same seed, the same rows; the order does not hang on the points asked for.
     const std::array<std::uint64_t, 1> first{1};
     EXPECT_EQ(SimulateUnits(units, 8, first, {3, 11})[0].Types, SimulateUnits(units, 8, points, {3, 11})[0].Types);
-    EXPECT_EQ(Refusal([&] { SimulateUnits(units, 8, std::array<std::uint64_t, 1>{6}, {1, 0}); }),
+    EXPECT_EQ(Refusal([&] {
+                  SimulateUnits(units, 8, std::array<std::uint64_t, 1>{6}, {1, 0});
+              }),
               "the units to report must rise from 1 to the data's 5 units; 6 does not");
 }
 
 TEST(IncidenceFrequencies, ReadAsColumnOrRow)
 {
-    const char* texts[] = {"5\n1\n1\n1\n2\n0\n2\n3\n5\n", ("\xEF\xBB\xBF" "5, 1, 1, 1, 2, 0, 2, 3, 5\r\n"),
+    const char* texts[] = {"5\n1\n1\n1\n2\n0\n2\n3\n5\n",
+                           ("\xEF\xBB\xBF"
+                            "5, 1, 1, 1, 2, 0, 2, 3, 5\r\n"),
                            "5\t1 1 1\n\n2;0;2\n3 5"};
     for (const char* text : texts) {
         std::istringstream in(text);

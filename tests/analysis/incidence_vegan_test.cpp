@@ -129,8 +129,7 @@ TEST(IncidenceVegan, EstimatorsMatchSpecpool)
 {
     for (const char* set : Sets) {
         const Units units = ReadUnits(set);
-        const IncidenceEstimatorTable table =
-            EstimateIncidenceRichness(CountIncidence(units.Spans, units.TypeCount));
+        const IncidenceEstimatorTable table = EstimateIncidenceRichness(CountIncidence(units.Spans, units.TypeCount));
         const auto row = Rows("specpool.csv", set).at(0);
         const auto value = [&](IncidenceEstimator e) { return *table.Rows[static_cast<std::size_t>(e)].Value; };
         const auto se = [&](IncidenceEstimator e) { return *table.Rows[static_cast<std::size_t>(e)].Se; };

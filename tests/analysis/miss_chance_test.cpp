@@ -50,11 +50,12 @@ TEST(LogMissChance, AgreesWithTheProductOfItsFactors)
         const long double expected = Reference(c.n, c.k, c.m);
         const double got = LogMissChance(c.n, c.k, c.m);
         // A few units in the last place of the larger of |result| and min(k, m).
-        const double tolerance = 8.0 * std::numeric_limits<double>::epsilon() *
-                                 std::max({1.0, std::fabs(static_cast<double>(expected)),
-                                           static_cast<double>(std::min(c.k, c.m))});
+        const double tolerance =
+            8.0 * std::numeric_limits<double>::epsilon()
+            * std::max({1.0, std::fabs(static_cast<double>(expected)), static_cast<double>(std::min(c.k, c.m))});
         EXPECT_NEAR(got, static_cast<double>(expected), tolerance) << c.behaviour;
-        EXPECT_NEAR(LogMissChance(c.n, c.m, c.k), got, tolerance) << c.behaviour << ": C(n-k,m)/C(n,m) = C(n-m,k)/C(n,k)";
+        EXPECT_NEAR(LogMissChance(c.n, c.m, c.k), got, tolerance)
+            << c.behaviour << ": C(n-k,m)/C(n,m) = C(n-m,k)/C(n,k)";
     }
 }
 

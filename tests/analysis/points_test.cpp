@@ -28,9 +28,15 @@ TEST(Points, ExpandAsTheSpecSays)
         {"every 4th, then the sample and the end", "step:4", 10, 10, {4, 8, 10}},
         {"every 4th past the sample", "step:4", 10, 13, {4, 8, 10, 12, 13}},
         {"a step past the end", "step:50", 10, 10, {10}},
-        {"steps up to the 64-bit end", "step:6148914691236517205", UINT64_MAX, UINT64_MAX,
+        {"steps up to the 64-bit end",
+         "step:6148914691236517205",
+         UINT64_MAX,
+         UINT64_MAX,
          {6148914691236517205, 12297829382473034410u, UINT64_MAX}},
-        {"a step that would pass the 64-bit end", "step:9223372036854775808", UINT64_MAX - 1, UINT64_MAX,
+        {"a step that would pass the 64-bit end",
+         "step:9223372036854775808",
+         UINT64_MAX - 1,
+         UINT64_MAX,
          {9223372036854775808u, UINT64_MAX - 1, UINT64_MAX}},
         {"log-spaced, ends included", "log:3", 100, 100, {1, 10, 100}},
         {"log-spaced, repeats at the low end dropped", "log:5", 10, 10, {1, 2, 3, 6, 10}},
@@ -51,8 +57,8 @@ TEST(Points, ChooseAllForShortCurvesAndLogSpacingForLongOnes)
     const PointSpec automatic;
     EXPECT_EQ(ExpandPoints(automatic, AutomaticAllUpTo, AutomaticAllUpTo).size(), AutomaticAllUpTo);
     const Points long_ = ExpandPoints(automatic, 1'000'000'000, 1'000'000'000);
-    EXPECT_EQ(long_, ExpandPoints(ParsePointSpec("log:" + std::to_string(AutomaticLogPoints)), 1'000'000'000,
-                                  1'000'000'000));
+    EXPECT_EQ(long_,
+              ExpandPoints(ParsePointSpec("log:" + std::to_string(AutomaticLogPoints)), 1'000'000'000, 1'000'000'000));
     EXPECT_LE(long_.size(), AutomaticLogPoints);
     EXPECT_EQ(long_.front(), 1u);
     EXPECT_EQ(long_.back(), 1'000'000'000u);

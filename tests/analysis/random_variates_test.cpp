@@ -36,9 +36,14 @@ TEST(Variates, BinomialHasItsMeanAndVariance)
         double chance;
     };
     // Inversion, the splits, the mirror above 1/2, and trials at reads scale.
-    const Case cases[] = {{10, 0.3},         {1000, 0.001},          {3, 0.999},
-                          {1'000'000, 0.5},  {100'000, 0.0004},      {1'000'000'000'000, 1e-3},
-                          {1'000'000'000'000, 0.7}, {4'000'000'000'000'000, 2.5e-15}};
+    const Case cases[] = {{10, 0.3},
+                          {1000, 0.001},
+                          {3, 0.999},
+                          {1'000'000, 0.5},
+                          {100'000, 0.0004},
+                          {1'000'000'000'000, 1e-3},
+                          {1'000'000'000'000, 0.7},
+                          {4'000'000'000'000'000, 2.5e-15}};
     constexpr int Draws = 20000;
     Variates variates(99);
     for (const Case& c : cases) {
@@ -94,8 +99,7 @@ TEST(Variates, HypergeometricFollowsItsDistribution)
         for (std::uint64_t k = 0; k <= c.draws; ++k) {
             const double x = static_cast<double>(k);
             const bool possible = k <= c.successes && c.draws - k <= c.population - c.successes;
-            const double p =
-                possible ? std::exp(logChoose(k0, x) + logChoose(n - k0, d - x) - logChoose(n, d)) : 0.0;
+            const double p = possible ? std::exp(logChoose(k0, x) + logChoose(n - k0, d - x) - logChoose(n, d)) : 0.0;
             EXPECT_NEAR(seen[k], Draws * p, 5.0 * std::sqrt(Draws * p * (1.0 - p)) + 0.5)
                 << c.draws << " " << c.successes << " " << c.population << " at " << k;
         }

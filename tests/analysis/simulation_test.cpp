@@ -94,7 +94,8 @@ TEST(TypesModel, RoundsToTheWindowsResultLines)
                                             static_cast<std::uint32_t>(c.seed)});
         ASSERT_EQ(rows.size(), lines.size()) << c.behaviour;
         for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(std::floor(*rows[i].Types + 0.5), static_cast<double>(lines[i])) << c.behaviour << " draw " << i + 1;
+            EXPECT_EQ(std::floor(*rows[i].Types + 0.5), static_cast<double>(lines[i]))
+                << c.behaviour << " draw " << i + 1;
     }
 }
 
@@ -122,8 +123,9 @@ TEST(TypesModel, SummarisesTheWindowsRepetitions)
             // Repetition r's value is its sum less the one before.
             std::vector<double> values;
             for (int r = 1; r <= c.repetitions; ++r)
-                values.push_back(static_cast<double>(window.cleared[static_cast<std::size_t>(r)][i] -
-                                                     (r > 1 ? window.cleared[static_cast<std::size_t>(r - 1)][i] : 0)));
+                values.push_back(
+                    static_cast<double>(window.cleared[static_cast<std::size_t>(r)][i]
+                                        - (r > 1 ? window.cleared[static_cast<std::size_t>(r - 1)][i] : 0)));
             const double mean = std::accumulate(values.begin(), values.end(), 0.0) / c.repetitions;
             double squares = 0.0;
             for (const double v : values)
@@ -244,9 +246,8 @@ TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
     const std::uint32_t repetitions = 4000;
     for (const Case& c : cases) {
         for (const std::uint64_t shuffledUpTo : {std::uint64_t{0}, ShuffledIsolatesUpTo}) {
-            const std::vector<CurveRow> rows =
-                SimulateCurve(c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024},
-                              shuffledUpTo);
+            const std::vector<CurveRow> rows = SimulateCurve(
+                c.counts, c.points, SimulationOptions{DrawModel::Isolates, repetitions, 2024}, shuffledUpTo);
             const Rarefaction exact(Summarize(c.counts));
             for (std::size_t p = 0; p < c.points.size(); ++p) {
                 const RarefactionPoint expected = exact.At(c.points[p], Variance::Conditional);
@@ -268,8 +269,8 @@ TEST(IsolatesModel, AgreesWithTheExactCurveWithinItsError)
 TEST(Simulation, LeavesTheSpreadEmptyForOneRepetition)
 {
     for (const DrawModel model : {DrawModel::Types, DrawModel::Isolates}) {
-        const std::vector<CurveRow> rows = SimulateCurve(Counts{2, 1}, std::vector<std::uint64_t>{1, 2, 3},
-                                                         SimulationOptions{model, 1, 0});
+        const std::vector<CurveRow> rows =
+            SimulateCurve(Counts{2, 1}, std::vector<std::uint64_t>{1, 2, 3}, SimulationOptions{model, 1, 0});
         for (const CurveRow& row : rows) {
             EXPECT_FALSE(row.Se || row.Sd || row.Coverage);
             EXPECT_EQ(row.Min, row.Types);
@@ -292,15 +293,26 @@ TEST(Simulation, RefusesWhatItCannotDraw)
     };
     const Case cases[] = {
         {"no repetitions", {2}, {1}, {DrawModel::Types, 0, 0}, "a simulation needs at least one repetition"},
-        {"a point past the list", {2}, {1, 3}, {DrawModel::Types, 1, 0},
+        {"a point past the list",
+         {2},
+         {1, 3},
+         {DrawModel::Types, 1, 0},
          "the draws to report must rise from 1 to the list's 2 isolates; 3 does not"},
-        {"points out of order", {5}, {3, 2}, {DrawModel::Isolates, 1, 0},
+        {"points out of order",
+         {5},
+         {3, 2},
+         {DrawModel::Isolates, 1, 0},
          "the draws to report must rise from 1 to the list's 5 isolates; 2 does not"},
-        {"a point 0", {5}, {0}, {DrawModel::Isolates, 1, 0},
+        {"a point 0",
+         {5},
+         {0},
+         {DrawModel::Isolates, 1, 0},
          "the draws to report must rise from 1 to the list's 5 isolates; 0 does not"},
-        {"more values than it keeps", {5}, {1, 2}, {DrawModel::Types, 200'000'000, 0},
-         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"}
-    };
+        {"more values than it keeps",
+         {5},
+         {1, 2},
+         {DrawModel::Types, 200'000'000, 0},
+         "2 points times 200000000 repetitions are more than the 268435456 values a simulation keeps"}};
     for (const Case& c : cases) {
         try {
             SimulateCurve(c.counts, c.points, c.options);

@@ -79,13 +79,21 @@ TEST_F(StopRequest, EndsEveryLongComputation)
     };
     const Case cases[] = {
         {"the types model on 2^53 isolates", 3,
-         [&] { SimulateCurve(huge, std::vector<std::uint64_t>{MaxIsolates}, {DrawModel::Types, 1, 0}); }},
+         [&] {
+             SimulateCurve(huge, std::vector<std::uint64_t>{MaxIsolates}, {DrawModel::Types, 1, 0});
+         }},
         {"the classical model", 2,
-         [&] { SimulateCurve(many, std::vector<std::uint64_t>{manyIsolates}, {DrawModel::Isolates, 5, 0}); }},
+         [&] {
+             SimulateCurve(many, std::vector<std::uint64_t>{manyIsolates}, {DrawModel::Isolates, 5, 0});
+         }},
         {"the conditional variance at one point", 2,
-         [&] { ExactCurve(many, std::vector<std::uint64_t>{manyIsolates / 2}, {Variance::Conditional, 0, 0}); }},
+         [&] {
+             ExactCurve(many, std::vector<std::uint64_t>{manyIsolates / 2}, {Variance::Conditional, 0, 0});
+         }},
         {"the conditional variance taken pair by pair", 5,
-         [&] { ExactCurve(spread, std::vector<std::uint64_t>{1000}, {Variance::Conditional, 0, 0}); }},
+         [&] {
+             ExactCurve(spread, std::vector<std::uint64_t>{1000}, {Variance::Conditional, 0, 0});
+         }},
         {"the bootstrap of the extrapolation", 2,
          [&] {
              ExactCurve(rare, std::vector<std::uint64_t>{40000}, {Variance::Unconditional, 1000, 0});
@@ -129,14 +137,13 @@ TEST_F(StopRequest, EndsEveryLongComputation)
 TEST_F(StopRequest, LeavesAComputationAloneWhileNoneIsMade)
 {
     StopAtCall(1 << 30);
-    const std::vector<std::uint64_t> rows =
-        [] {
-            std::vector<std::uint64_t> ms;
-            for (const CurveRow& row : SimulateCurve(Ascending(300), std::vector<std::uint64_t>{45150},
-                                                     {DrawModel::Types, 3, 7}))
-                ms.push_back(row.M);
-            return ms;
-        }();
+    const std::vector<std::uint64_t> rows = [] {
+        std::vector<std::uint64_t> ms;
+        for (const CurveRow& row :
+             SimulateCurve(Ascending(300), std::vector<std::uint64_t>{45150}, {DrawModel::Types, 3, 7}))
+            ms.push_back(row.M);
+        return ms;
+    }();
     EXPECT_EQ(rows, std::vector<std::uint64_t>{45150});
     EXPECT_GT(callsSoFar.load(), 0);
 }

@@ -84,7 +84,10 @@ struct Agreement {
         largest = std::max(largest, std::fabs(ours - theirs) / std::max(1.0, std::fabs(theirs)));
         ++compared;
     }
-    ~Agreement() { std::printf("vegan: %-40s %3d values, largest relative difference %.3g\n", what, compared, largest); }
+    ~Agreement()
+    {
+        std::printf("vegan: %-40s %3d values, largest relative difference %.3g\n", what, compared, largest);
+    }
 };
 
 TEST(Vegan, RarefyGivesOurCurveAndConditionalStandardError)
@@ -108,9 +111,9 @@ TEST(Vegan, RarefyGivesOurCurveAndConditionalStandardError)
         const AbundanceSummary& summary = place->second.Summary();
         const double n = static_cast<double>(summary.Isolates);
         const double seen = static_cast<double>(summary.TypesSeen);
-        const double vegansRounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                                      (std::lgamma(n + 1) - std::lgamma(static_cast<double>(m) + 1) -
-                                       std::lgamma(n - static_cast<double>(m) + 1));
+        const double vegansRounding = 4.0 * std::numeric_limits<double>::epsilon()
+                                      * (std::lgamma(n + 1) - std::lgamma(static_cast<double>(m) + 1)
+                                         - std::lgamma(n - static_cast<double>(m) + 1));
         EXPECT_NEAR(point.Types, vegansTypes, 1e-12 * std::max(1.0, vegansTypes) + vegansRounding * seen)
             << list << " m=" << m;
         // vegan's variance also carries rounding of about 1e-12 where it should be 0.
@@ -150,8 +153,7 @@ TEST(Vegan, EstimateRGivesOurChao1AndAce)
             continue; // the undefined cases: see Estimators, ChooseAConventionWhereAFormulaFails
         EXPECT_NEAR(*estimate.Value, vegansAce, 1e-12 * vegansAce) << list;
         // The reference gradient is numerical (central differences), good to about 1e-8.
-        EXPECT_NEAR(*estimate.Se, Number(row.at("se.ACE.delta")), 1e-6 * Number(row.at("se.ACE.delta")) + 1e-7)
-            << list;
+        EXPECT_NEAR(*estimate.Se, Number(row.at("se.ACE.delta")), 1e-6 * Number(row.at("se.ACE.delta")) + 1e-7) << list;
         ace.See(*estimate.Value, vegansAce);
         aceSe.See(*estimate.Se, Number(row.at("se.ACE.delta")));
     }

@@ -41,7 +41,7 @@ TEST(Csv, WritesNumbersSoThatTheyReadBackExactly)
     };
     for (const Case& c : cases) {
         std::string out;
-        AppendCsvNumber(out, c.value);
+        appendCsvNumber(out, c.value);
         EXPECT_EQ(out, c.text) << c.value;
         if (!out.empty()) {
             EXPECT_EQ(std::stod(out), c.value) << c.text;
@@ -64,29 +64,31 @@ TEST(Csv, WritesTheCurveAndEstimatorTables)
     rows[1].Sd = 0.5;
     rows[1].Min = 2.0;
     rows[1].Max = 4.0;
-    EXPECT_EQ(FormatCsv(std::span(CurveColumns), std::span<const CurveRow>(rows)), "m,method,types,se,lower,upper,sd,min,max,coverage\n"
-                                    "3,interpolated,2.5,0.25,2,3,,,,0.75\n"
-                                    "4,observed,3,,,,0.5,2,4,\n");
+    EXPECT_EQ(formatCsv(std::span(CurveColumns), std::span<const CurveRow>(rows)),
+              "m,method,types,se,lower,upper,sd,min,max,coverage\n"
+              "3,interpolated,2.5,0.25,2,3,,,,0.75\n"
+              "4,observed,3,,,,0.5,2,4,\n");
     rows[0].Method = CurveMethod::Extrapolated;
     std::string line;
-    AppendCsvRow(line, rows[0], std::span(CurveColumns));
+    appendCsvRow(line, rows[0], std::span(CurveColumns));
     EXPECT_EQ(line, "3,extrapolated,2.5,0.25,2,3,,,,0.75\n");
 
-    const std::vector<EstimateLine> estimates{EstimateLineOf(EstimatorRow{Estimator::Observed, 4.0, {}, {}, {}}),
-                                              EstimateLineOf(EstimatorRow{Estimator::Ace, {}, {}, {}, {}}),
-                                              EstimateLineOf(EstimatorRow{Estimator::Jack2, 6.5, 1.25, 4.0, 9.0})};
-    EXPECT_EQ(FormatCsv(std::span(EstimatorColumns), std::span<const EstimateLine>(estimates)),
+    const std::vector<EstimateLine> estimates{estimateLineOf(EstimatorRow{Estimator::Observed, 4.0, {}, {}, {}}),
+                                              estimateLineOf(EstimatorRow{Estimator::Ace, {}, {}, {}, {}}),
+                                              estimateLineOf(EstimatorRow{Estimator::Jack2, 6.5, 1.25, 4.0, 9.0})};
+    EXPECT_EQ(formatCsv(std::span(EstimatorColumns), std::span<const EstimateLine>(estimates)),
               "estimator,value,se,lower,upper\n"
-                                             "observed,4,,,\n"
-                                             "ace,,,,\n"
-                                             "jack2,6.5,1.25,4,9\n");
+              "observed,4,,,\n"
+              "ace,,,,\n"
+              "jack2,6.5,1.25,4,9\n");
 }
 
 TEST(Csv, PutsCallersColumnsFirstAndQuotesWhatNeedsIt)
 {
     const std::vector<std::string_view> columns{"sample"};
-    EXPECT_EQ(CsvHeader(std::span(CurveColumns), columns), "sample,m,method,types,se,lower,upper,sd,min,max,coverage\n");
-    EXPECT_EQ(CsvHeader(std::span(EstimatorColumns), columns), "sample,estimator,value,se,lower,upper\n");
+    EXPECT_EQ(csvHeader(std::span(CurveColumns), columns),
+              "sample,m,method,types,se,lower,upper,sd,min,max,coverage\n");
+    EXPECT_EQ(csvHeader(std::span(EstimatorColumns), columns), "sample,estimator,value,se,lower,upper\n");
     struct Case {
         std::string_view field;
         std::string written;
@@ -101,7 +103,7 @@ TEST(Csv, PutsCallersColumnsFirstAndQuotesWhatNeedsIt)
     for (const Case& c : cases) {
         std::string out;
         const std::vector<std::string_view> fields{c.field};
-        AppendCsvRow(out, EstimateLineOf(EstimatorRow{Estimator::Chao1, 7.0, {}, {}, {}}), std::span(EstimatorColumns),
+        appendCsvRow(out, estimateLineOf(EstimatorRow{Estimator::Chao1, 7.0, {}, {}, {}}), std::span(EstimatorColumns),
                      fields);
         EXPECT_EQ(out, c.written + "chao1,7,,,\n") << c.field;
     }
@@ -110,13 +112,13 @@ TEST(Csv, PutsCallersColumnsFirstAndQuotesWhatNeedsIt)
 TEST(IncidenceCsv, NamesTheUnitsColumnAndTheEstimators)
 {
     const std::array<std::string_view, 1> group{"group"};
-    EXPECT_EQ(CsvHeader(std::span(IncidenceCurveColumns), group),
+    EXPECT_EQ(csvHeader(std::span(IncidenceCurveColumns), group),
               "group,t,method,types,se,lower,upper,sd,min,max,coverage\n");
     std::string out;
     const std::array<std::string_view, 1> field{"north"};
-    AppendCsvRow(out, EstimateLineOf(IncidenceEstimatorRow{IncidenceEstimator::Chao2BiasCorrected, 7.8, 0.5, 7.1, 9.0}),
+    appendCsvRow(out, estimateLineOf(IncidenceEstimatorRow{IncidenceEstimator::Chao2BiasCorrected, 7.8, 0.5, 7.1, 9.0}),
                  std::span(EstimatorColumns), field);
-    AppendCsvRow(out, EstimateLineOf(IncidenceEstimatorRow{IncidenceEstimator::Ice, {}, {}, {}, {}}),
+    appendCsvRow(out, estimateLineOf(IncidenceEstimatorRow{IncidenceEstimator::Ice, {}, {}, {}, {}}),
                  std::span(EstimatorColumns));
     EXPECT_EQ(out, "north,chao2_bc,7.7999999999999998,0.5,7.0999999999999996,9\nice,,,,\n");
 }
@@ -146,11 +148,12 @@ TEST(HillCsv, WritesReachedAndUnreachedRowsUnderTheirColumns)
         {"by size of units", std::span(IncidenceHillSizeColumns),
          "order,t,method,diversity,se,lower,upper,coverage\n1,2.5,interpolated,3,0.5,,,0.75\n2,40,,,,,,\n"},
         {"at a coverage", std::span(HillCoverageColumns),
-         "order,coverage,m,method,diversity,se,lower,upper\n1,0.75,2.5,interpolated,3,0.5,,\n2,0.98999999999999999,,,,,,\n"},
+         "order,coverage,m,method,diversity,se,lower,upper\n1,0.75,2.5,interpolated,3,0.5,,\n2,0.98999999999999999,,,,,"
+         ",\n"},
     };
     const analysis::HillRow rows[] = {reached, unreached};
     for (const Case& c : cases)
-        EXPECT_EQ(FormatCsv(c.columns, std::span<const analysis::HillRow>(rows)), c.written) << c.behaviour;
+        EXPECT_EQ(formatCsv(c.columns, std::span<const analysis::HillRow>(rows)), c.written) << c.behaviour;
 }
 
 } // namespace

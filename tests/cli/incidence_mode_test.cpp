@@ -101,7 +101,8 @@ TEST(IncidenceMode, EveryTableFormatGivesTheSameUnits)
         {"mothur .shared", fixtures + "/study.shared"},
     };
     for (const QStringList& mode : modes) {
-        const CurveOutcome text = runCurve(QStringList{"--incidence"} + mode + QStringList{fixtures + "/qiime-export.tsv"});
+        const CurveOutcome text =
+            runCurve(QStringList{"--incidence"} + mode + QStringList{fixtures + "/qiime-export.tsv"});
         ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
         for (const auto& table : tables) {
             const CurveOutcome outcome = runCurve(QStringList{"--incidence"} + mode + QStringList{table.path});
@@ -150,8 +151,8 @@ TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
     // At sizes: the rows of --orders at the same t.
     const CurveOutcome sizes =
         runCurve({"--incidence", "--at-size", "2,8", "--orders", "0,2", "-b", "30", "-s", "7", Study});
-    const CurveOutcome orders = runCurve(
-        {"--incidence", "--orders", "0,2", "-p", "2,8", "--extrapolate", "4", "-b", "30", "-s", "7", Study});
+    const CurveOutcome orders =
+        runCurve({"--incidence", "--orders", "0,2", "-p", "2,8", "--extrapolate", "4", "-b", "30", "-s", "7", Study});
     ASSERT_EQ(sizes.exitCode, 0) << sizes.err.toStdString();
     EXPECT_EQ(sizes.out, orders.out);
 
@@ -172,7 +173,8 @@ TEST(IncidenceMode, AtSizesAndCoveragesTakeTheUnitsOfTheLevel)
     const CurveOutcome grouped = runCurve({"--incidence", "--at-coverage", "0.8", "--groups", Groups, Study});
     ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
     EXPECT_EQ(RowsOf(grouped.out, "south"), "0,0.80000000000000004,,,,,,\n");
-    EXPECT_TRUE(grouped.err.contains("group 'south': --at-coverage: nothing was found in its units")) << grouped.err.toStdString();
+    EXPECT_TRUE(grouped.err.contains("group 'south': --at-coverage: nothing was found in its units"))
+        << grouped.err.toStdString();
     // A level that nothing reaches is refused, with the limit.
     const CurveOutcome high = runCurve({"--incidence", "--at-size", "45", Study});
     EXPECT_EQ(high.exitCode, 1);
@@ -198,15 +200,30 @@ TEST(IncidenceMode, SharesTheLimitsWarningsAndNotesOfTheTableRuns)
         QByteArray inNotes; // empty: no --notes
     };
     const Case cases[] = {
-        {"ten times T past the survey", {"--incidence", "--extrapolate", "40", Study}, 0, "44,extrapolated,",
-         "warning: extrapolating more than twice the survey's units", ""},
-        {"past ten times T", {"--incidence", "--extrapolate", "41", Study}, 1, "",
-         "--extrapolate 41: " + Study.toUtf8() + " has 4 units; the curve is extrapolated at most 40 past them", ""},
-        {"a group cut at its limit", {"--incidence", "--groups", Groups, "--extrapolate", "15", Study}, 0,
-         "south,11,extrapolated,", "group 'south': --extrapolate 15 is more than 10 times its units: its curve ends there",
+        {"ten times T past the survey",
+         {"--incidence", "--extrapolate", "40", Study},
+         0,
+         "44,extrapolated,",
+         "warning: extrapolating more than twice the survey's units",
          ""},
-        {"the notes of the groups in --notes", {"--incidence", "--groups", Groups, "--notes", notes, Study}, 0,
-         "south,1,observed,", "'D'", "'D'"},
+        {"past ten times T",
+         {"--incidence", "--extrapolate", "41", Study},
+         1,
+         "",
+         "--extrapolate 41: " + Study.toUtf8() + " has 4 units; the curve is extrapolated at most 40 past them",
+         ""},
+        {"a group cut at its limit",
+         {"--incidence", "--groups", Groups, "--extrapolate", "15", Study},
+         0,
+         "south,11,extrapolated,",
+         "group 'south': --extrapolate 15 is more than 10 times its units: its curve ends there",
+         ""},
+        {"the notes of the groups in --notes",
+         {"--incidence", "--groups", Groups, "--notes", notes, Study},
+         0,
+         "south,1,observed,",
+         "'D'",
+         "'D'"},
     };
     for (const Case& c : cases) {
         QFile::remove(notes);
@@ -259,7 +276,8 @@ TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)
         {{"--incidence-frequencies", "--at-coverage", "auto", loneUnique},
          "--at-coverage auto: the survey's estimated coverage is 1 at twice its units (no type found in one unit "
          "only, or one without a type found in two: no unseen type is estimated); give levels below 1."},
-        {{"--incidence-frequencies", "-p", "9", Frequencies}, "--points: 9 is past the 4 units of " + Frequencies.toUtf8()},
+        {{"--incidence-frequencies", "-p", "9", Frequencies},
+         "--points: 9 is past the 4 units of " + Frequencies.toUtf8()},
         {{"--incidence-frequencies", "-p", "5", oneUnit}, "--points: 5 is past the 1 unit of " + oneUnit.toUtf8()},
         {{"--incidence", "-p", "5", Study}, "--points: 5 is past the 4 units of " + Study.toUtf8()},
     };

@@ -48,11 +48,20 @@ TEST(ListLineReader, SplitsLinesTheSameWhateverPiecesTheInputComesIn)
         {"CR LF ends a line too", "1,3\r\n 2,2\r\n\r\n", {"1,3", " 2,2", ""}},
         {"an empty line alone", "\n", {""}},
         {"a CR alone ends no line", "1,2\r3,4\r", {"1,2\r3,4\r"}},
-        {"a byte-order mark is skipped at the start only", "\xEF\xBB\xBF" "1,3\n\xEF\xBB\xBF",
+        {"a byte-order mark is skipped at the start only",
+         "\xEF\xBB\xBF"
+         "1,3\n\xEF\xBB\xBF",
          {"1,3", "\xEF\xBB\xBF"}},
         {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
-        {"a NUL is a character like others", std::string("1,\0" "2\n", 5), {std::string("1,\0" "2", 4)}},
-        {"the longest line kept whole, its CR LF taken off", std::string(MaxLineBytes - 1, 'x') + "\r\n",
+        {"a NUL is a character like others",
+         std::string("1,\0"
+                     "2\n",
+                     5),
+         {std::string("1,\0"
+                      "2",
+                      4)}},
+        {"the longest line kept whole, its CR LF taken off",
+         std::string(MaxLineBytes - 1, 'x') + "\r\n",
          {std::string(MaxLineBytes - 1, 'x')}},
         {"a longer line is cut, its rest skipped", kept + "yyyy\r\n2,2\n", {kept, "2,2"}},
         {"cut where its CR would be", kept + "\r\n2,2", {kept, "2,2"}},

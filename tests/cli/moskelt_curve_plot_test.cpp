@@ -41,7 +41,9 @@ QString pictureProblem(const QString& path, const QStringList& texts)
     return pdfProblem(bytes, QSize());
 }
 
-const QStringList WindowCurveTexts{"Isolates drawn", "Types found", "type chosen first (this program's draw)",
+const QStringList WindowCurveTexts{"Isolates drawn",
+                                   "Types found",
+                                   "type chosen first (this program's draw)",
                                    "observed total: 55 isolates, 4 types",
                                    "isolate chosen first (classical rarefaction)",
                                    "95% band (classical rarefaction)"};
@@ -127,7 +129,8 @@ TEST(MoskeltCurvePlot, DrawsATablesSamplesOverlaidBesideTheSameTable)
     const QString curve = folder.filePath(QStringLiteral("curve.svg"));
     const QString cover = folder.filePath(QStringLiteral("coverage.svg"));
     const Outcome table = runCurve({"--exact", "--extrapolate", "10", study});
-    const Outcome outcome = runCurve({"--exact", "--extrapolate", "10", "--plot", curve, "--plot-coverage", cover, study});
+    const Outcome outcome =
+        runCurve({"--exact", "--extrapolate", "10", "--plot", curve, "--plot-coverage", cover, study});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.out, table.out);
     EXPECT_EQ(pictureProblem(curve, {"Isolates drawn", "Types found"}), QString());
@@ -156,10 +159,14 @@ TEST(MoskeltCurvePlot, DrawsIncidenceCurvesAgainstUnitsSurveyed)
          {"--incidence-frequencies", QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt")},
          {"Units surveyed", "sample-based rarefaction", "observed total: 4 units, 6 types"},
          coverage},
-        {"groups, one curve each", {"--incidence", "--groups", groups, study}, {"Units surveyed", "north", "south"},
+        {"groups, one curve each",
+         {"--incidence", "--groups", groups, study},
+         {"Units surveyed", "north", "south"},
          {"Units surveyed", "north", "south"}},
-        {"groups simulated, one curve each", {"--incidence", "-m", "units", "-r", "10", "--groups", groups, study},
-         {"Units surveyed", "north", "south"}, {"Units surveyed", "north", "south"}},
+        {"groups simulated, one curve each",
+         {"--incidence", "-m", "units", "-r", "10", "--groups", groups, study},
+         {"Units surveyed", "north", "south"},
+         {"Units surveyed", "north", "south"}},
     };
     for (const PicturesCase& row : cases)
         EXPECT_FALSE(expectPicturesBesideTheTable(row).contains("Isolates drawn")) << row.behaviour;
@@ -189,26 +196,34 @@ TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
         {"three orders of a list, extrapolated, in their bands",
          {"--orders", "0,1,2", "--extrapolate", "55", "-b", "20", list},
          3,
-         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity",
-          "95% band (bootstrap)", "observed: 55 isolates, diversity 4.00", "Isolates drawn", "Diversity"}},
-        {"a table's samples, each named once", {"--orders", "2,1", "-b", "0", study}, 2,
+         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity", "95% band (bootstrap)",
+          "observed: 55 isolates, diversity 4.00", "Isolates drawn", "Diversity"}},
+        {"a table's samples, each named once",
+         {"--orders", "2,1", "-b", "0", study},
+         2,
          {"A", "D", "B", "q = 2: Simpson diversity", "q = 1: Shannon diversity"}},
-        {"at coverages", {"--at-coverage", "0.5,0.9,0.99", "--orders", "1", "-b", "10", list}, 1,
+        {"at coverages",
+         {"--at-coverage", "0.5,0.9,0.99", "--orders", "1", "-b", "10", list},
+         1,
          {"Sample coverage", "q = 1: Shannon diversity", "95% band (bootstrap)"}},
         {"three orders of the units, extrapolated, in their bands",
          {"--incidence", "--orders", "0,1,2", "--extrapolate", "2n", "-b", "20", study},
          3,
-         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity",
-          "95% band (bootstrap)", "observed: 4 units, diversity 6.00", "Units surveyed", "Diversity"}},
+         {"q = 0: richness", "q = 1: Shannon diversity", "q = 2: Simpson diversity", "95% band (bootstrap)",
+          "observed: 4 units, diversity 6.00", "Units surveyed", "Diversity"}},
         {"the units of a frequency list",
          {"--incidence-frequencies", "--orders", "1", "--extrapolate", "4", "-b", "20",
           QStringLiteral(MOSKELT_CURVE_LISTS "/study-incidence.txt")},
          1,
          {"Units surveyed", "95% band (bootstrap)", "observed: 4 units, diversity 5.59"}},
-        {"groups of units, each named once", {"--incidence", "--groups", groups, "--orders", "0,2", "-b", "0", study},
-         2, {"Units surveyed", "north", "south", "q = 0: richness", "q = 2: Simpson diversity"}},
-        {"the units at coverages", {"--incidence", "--at-coverage", "0.5,0.8,0.9", "--orders", "0,1", "-b", "10", study},
-         2, {"Sample coverage", "q = 0: richness", "q = 1: Shannon diversity", "95% band (bootstrap)"}},
+        {"groups of units, each named once",
+         {"--incidence", "--groups", groups, "--orders", "0,2", "-b", "0", study},
+         2,
+         {"Units surveyed", "north", "south", "q = 0: richness", "q = 2: Simpson diversity"}},
+        {"the units at coverages",
+         {"--incidence", "--at-coverage", "0.5,0.8,0.9", "--orders", "0,1", "-b", "10", study},
+         2,
+         {"Sample coverage", "q = 0: richness", "q = 1: Shannon diversity", "95% band (bootstrap)"}},
     };
     for (const Case& row : cases) {
         QTemporaryDir folder;
@@ -283,41 +298,54 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
         const char* behaviour;
         QStringList arguments;
         int exitCode;
-        std::string message; // the first line on standard error
+        std::string message;   // the first line on standard error
         QStringList left = {}; // files left in the folder
     };
     const Case cases[] = {
         {"a name that names no picture format",
-         {"--plot", folder.filePath("curve.txt"), "-o", table, listPath("two-types.txt")}, 2,
-         "moskelt-curve: --plot: '" + folder.filePath("curve.txt").toStdString() +
-             "' does not end in .svg, .png or .pdf"},
-        {"no name", {"-o", table, listPath("two-types.txt"), "--plot"}, 2, "moskelt-curve: Missing value after '--plot'."},
+         {"--plot", folder.filePath("curve.txt"), "-o", table, listPath("two-types.txt")},
+         2,
+         "moskelt-curve: --plot: '" + folder.filePath("curve.txt").toStdString()
+             + "' does not end in .svg, .png or .pdf"},
+        {"no name",
+         {"-o", table, listPath("two-types.txt"), "--plot"},
+         2,
+         "moskelt-curve: Missing value after '--plot'."},
         {"a picture in a missing folder",
-         {"--plot", folder.filePath("none/curve.svg"), "-o", table, listPath("two-types.txt")}, 1,
+         {"--plot", folder.filePath("none/curve.svg"), "-o", table, listPath("two-types.txt")},
+         1,
          "moskelt-curve: Datei " + folder.filePath("none/curve.svg").toStdString() + " kann nicht erstellt werden."},
-        {"a bad list", {"--plot", folder.filePath("curve.svg"), "-o", table, listPath("trailing-space.txt")}, 1,
+        {"a bad list",
+         {"--plot", folder.filePath("curve.svg"), "-o", table, listPath("trailing-space.txt")},
+         1,
          "moskelt-curve: '2 ' ist kein g\xc3\xbcltiger Integerwert."},
         {"a coverage picture named as no format",
-         {"--plot-coverage", folder.filePath("coverage.csv"), "-o", table, listPath("two-types.txt")}, 2,
-         "moskelt-curve: --plot-coverage: '" + folder.filePath("coverage.csv").toStdString() +
-             "' does not end in .svg, .png or .pdf"},
+         {"--plot-coverage", folder.filePath("coverage.csv"), "-o", table, listPath("two-types.txt")},
+         2,
+         "moskelt-curve: --plot-coverage: '" + folder.filePath("coverage.csv").toStdString()
+             + "' does not end in .svg, .png or .pdf"},
         {"the estimator table, which has no curve",
-         {"--estimate", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         {"--estimate", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")},
+         2,
          "moskelt-curve: --estimate takes no --plot"},
         {"the incidence estimators, which have no curve",
          {"--incidence", "--estimate", "--plot", folder.filePath("curve.svg"), "-o", table,
           QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
-         2, "moskelt-curve: --incidence --estimate takes no --plot"},
+         2,
+         "moskelt-curve: --incidence --estimate takes no --plot"},
         {"the Hill numbers at sizes, which have no curve",
-         {"--at-size", "10,20", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         {"--at-size", "10,20", "--plot", folder.filePath("curve.svg"), "-o", table, listPath("two-types.txt")},
+         2,
          "moskelt-curve: --at-size takes no --plot"},
         {"the Hill numbers' coverage, which is the exact curve's",
-         {"--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table, listPath("two-types.txt")}, 2,
+         {"--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table, listPath("two-types.txt")},
+         2,
          "moskelt-curve: --orders takes no --plot-coverage"},
         {"the incidence Hill numbers at sizes, which have no curve",
          {"--incidence", "--at-size", "auto", "--plot", folder.filePath("curve.svg"), "-o", table,
           QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
-         2, "moskelt-curve: --incidence --at-size takes no --plot"},
+         2,
+         "moskelt-curve: --incidence --at-size takes no --plot"},
         {"the incidence Hill numbers' coverage, which is the exact curve's",
          {"--incidence", "--orders", "1", "--plot-coverage", folder.filePath("c.svg"), "-o", table,
           QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
@@ -326,7 +354,8 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
         {"a coverage picture in a missing folder, after a good curve picture",
          {"--exact", "--plot", folder.filePath("curve.svg"), "--plot-coverage", folder.filePath("none/c.svg"), "-o",
           table, listPath("two-types.txt")},
-         1, "moskelt-curve: Datei " + folder.filePath("none/c.svg").toStdString() + " kann nicht erstellt werden.",
+         1,
+         "moskelt-curve: Datei " + folder.filePath("none/c.svg").toStdString() + " kann nicht erstellt werden.",
          {"curve.svg"}},
     };
     for (const Case& row : cases) {

@@ -19,8 +19,8 @@ namespace {
 // redirections, closed descriptors, a file shared by several writers.
 Outcome runShell(const QString& script, const QStringList& arguments = {})
 {
-    return moskelt::test::RunCurveProcess(
-        QStringLiteral("sh"), QStringList{"-c", script, QStringLiteral(MOSKELT_CURVE_BINARY)} + arguments);
+    return moskelt::test::RunCurveProcess(QStringLiteral("sh"),
+                                          QStringList{"-c", script, QStringLiteral(MOSKELT_CURVE_BINARY)} + arguments);
 }
 
 // The result file of a worked row: every line followed by CR LF.
@@ -51,23 +51,26 @@ TEST(MoskeltCurve, ReadsTheListFromAFileOrStandardInput)
 {
     struct Case {
         const char* behaviour;
-        QStringList list; // the list's argument, if any
-        QByteArray input; // for standard input
+        QStringList list;   // the list's argument, if any
+        QByteArray input;   // for standard input
         const char* worked; // the worked row whose list this is
     };
     const Case cases[] = {
         {"a list file", {listPath("two-types.txt")}, {}, "TwoSingles"},
         {"a list file of three types", {listPath("three-types.txt")}, {}, "ThreeTypesTwice"},
         {"a last line without its end", {listPath("four-types-no-final-end.txt")}, {}, "FourTypesSeed9998"},
-        {"CR LF lines, a leading space, the list ends at the blank line", {listPath("spaced-crlf.txt")}, {},
+        {"CR LF lines, a leading space, the list ends at the blank line",
+         {listPath("spaced-crlf.txt")},
+         {},
          "SpacedLinesAndEmptyType"},
         {"a list file of 55 isolates", {listPath("fifty-five-isolates.txt")}, {}, "FiftyFiveIsolatesTenTimes"},
         {"standard input when no list is named, CR LF lines", {}, "1,3\r\n2,2\r\n3,1\r\n", "ThreeTypesTwice"},
     };
     for (const Case& row : cases) {
         const moskelt::test::WorkedRow worked = moskelt::test::WorkedRowNamed(row.worked);
-        const QStringList arguments = QStringList{"-r", QString::fromStdString(worked.Repetitions), "-s",
-                                                  QString::fromStdString(worked.Seed)} + row.list;
+        const QStringList arguments =
+            QStringList{"-r", QString::fromStdString(worked.Repetitions), "-s", QString::fromStdString(worked.Seed)}
+            + row.list;
         const Outcome outcome = runCurve(arguments, row.input);
         EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, resultFileOf(worked)) << row.behaviour;
@@ -129,7 +132,8 @@ TEST(MoskeltCurve, RandomizeWhereNothingIsDrawnSaysTheSeedIsUnused)
     const QString list = listPath("fifty-five-isolates.txt");
     const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
     const Case cases[] = {
-        {{"--exact", list}, "moskelt-curve: note: --randomize: --exact draws no random numbers here; the seed is unused\n"},
+        {{"--exact", list},
+         "moskelt-curve: note: --randomize: --exact draws no random numbers here; the seed is unused\n"},
         {{"--incidence", "-e", study},
          "moskelt-curve: note: --randomize: --incidence --estimate draws no random numbers here; the seed is unused\n"},
         {{"--at-size", "9", "-b", "0", list},
@@ -142,7 +146,8 @@ TEST(MoskeltCurve, RandomizeWhereNothingIsDrawnSaysTheSeedIsUnused)
     }
     for (const QStringList& drawing : {QStringList{"--extrapolate", "9", list}, QStringList{"-m", "types", list},
                                        QStringList{"--orders", "1", list}})
-        EXPECT_TRUE(runCurve(QStringList{"--randomize"} + drawing).err.startsWith("seed: ")) << drawing.join(' ').toStdString();
+        EXPECT_TRUE(runCurve(QStringList{"--randomize"} + drawing).err.startsWith("seed: "))
+            << drawing.join(' ').toStdString();
 }
 
 TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
@@ -159,25 +164,41 @@ TEST(MoskeltCurve, FailsWithTheErrorBoxMessageAndLeavesTheOutputAlone)
         std::string message;
     };
     const Case cases[] = {
-        {"a line with a trailing space", {listPath("trailing-space.txt")}, {},
+        {"a line with a trailing space",
+         {listPath("trailing-space.txt")},
+         {},
          "'2 ' ist kein g\xc3\xbcltiger Integerwert."},
-        {"a line without a comma, over an existing file", {"-o", existing, "-"}, "1,3\n7\n",
+        {"a line without a comma, over an existing file",
+         {"-o", existing, "-"},
+         "1,3\n7\n",
          "'' ist kein g\xc3\xbcltiger Integerwert."},
         {"a bad line, to a new file", {"-o", fresh, "-"}, "x,3\n", "'x' ist kein g\xc3\xbcltiger Integerwert."},
-        {"a list beyond the limits", {"-o", fresh, "-"}, "1,65535\n2,1\n",
+        {"a list beyond the limits",
+         {"-o", fresh, "-"},
+         "1,65535\n2,1\n",
          "Line 2: the isolates add up to more than 65535."},
-        {"an output in a missing folder", {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")}, {},
+        {"an output in a missing folder",
+         {"-o", folder.filePath("none/out.csv"), listPath("two-types.txt")},
+         {},
          "Datei " + folder.filePath("none/out.csv").toStdString() + " kann nicht erstellt werden."},
         // A write that fails names the file and the cause (the window keeps its designed message).
-        {"a full device", {"-o", "/dev/full", listPath("two-types.txt")}, {},
+        {"a full device",
+         {"-o", "/dev/full", listPath("two-types.txt")},
+         {},
          "cannot write '/dev/full': No space left on device."},
         // Control characters are shown as escapes, and a NUL does not end the message.
         {"CR-only line ends", {"-o", fresh, "-"}, "1,2\r3,4\r", "'2\\r3,4' ist kein g\xc3\xbcltiger Integerwert."},
-        {"a NUL in a line", {"-o", fresh, "-"}, QByteArray("1,2\0x\n", 6),
+        {"a NUL in a line",
+         {"-o", fresh, "-"},
+         QByteArray("1,2\0x\n", 6),
          "'2\\0x' ist kein g\xc3\xbcltiger Integerwert."},
-        {"an escape sequence in a line", {"-o", fresh, "-"}, "1,\x1b[2J\n",
+        {"an escape sequence in a line",
+         {"-o", fresh, "-"},
+         "1,\x1b[2J\n",
          "'\\x1B[2J' ist kein g\xc3\xbcltiger Integerwert."},
-        {"an output file name with a CR", {"-o", folder.filePath("none/a\rb"), listPath("two-types.txt")}, {},
+        {"an output file name with a CR",
+         {"-o", folder.filePath("none/a\rb"), listPath("two-types.txt")},
+         {},
          "Datei " + folder.filePath("none/a\\rb").toStdString() + " kann nicht erstellt werden."},
     };
     for (const Case& row : cases) {
@@ -206,9 +227,9 @@ TEST(MoskeltCurve, SaysWhichListCannotBeReadAndWhy)
 {
     const Outcome missing = runCurve({listPath("no-such-list.txt")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err.toStdString(), "moskelt-curve: cannot read the list '" +
-                                             listPath("no-such-list.txt").toStdString() +
-                                             "': No such file or directory\n");
+    EXPECT_EQ(missing.err.toStdString(), "moskelt-curve: cannot read the list '"
+                                             + listPath("no-such-list.txt").toStdString()
+                                             + "': No such file or directory\n");
     const Outcome folder = runCurve({QStringLiteral(MOSKELT_CURVE_LISTS)});
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_TRUE(folder.err.startsWith("moskelt-curve: cannot read the list '" MOSKELT_CURVE_LISTS "': "))
@@ -377,8 +398,7 @@ TEST(MoskeltCurve, ReadsTheListOnlyUpToItsEnd)
     const Case cases[] = {
         {"the list ends at an empty line", "1,1\n2,1\n\n", 0, "1;1\r\n2;2\r\n", ""},
         {"an empty first line is an empty list", "\n", 0, "", ""},
-        {"the first refused line", "1,1\nx,2\n", 1, "",
-         "moskelt-curve: 'x' ist kein g\xc3\xbcltiger Integerwert.\n"},
+        {"the first refused line", "1,1\nx,2\n", 1, "", "moskelt-curve: 'x' ist kein g\xc3\xbcltiger Integerwert.\n"},
         {"a line far longer than is read, without an end", "1" + QByteArray(100000, '0'), 1, "",
          "moskelt-curve: '' ist kein g\xc3\xbcltiger Integerwert.\n"},
     };
@@ -441,8 +461,7 @@ TEST(MoskeltCurve, ChecksTheStandardDescriptorsFirst)
         {R"("$0" <&-)", 1, "", "moskelt-curve: cannot read the list standard input: it is closed\n", "<missing>"},
         {R"("$0" - <&-)", 1, "", "moskelt-curve: cannot read the list standard input: it is closed\n", "<missing>"},
         {R"("$0" "$1" <&-)", 0, "1;1\r\n2;2\r\n", "", "<missing>"},
-        {R"("$0" "$1" >&-)", 1, "", "moskelt-curve: cannot write the result: standard output is closed\n",
-         "<missing>"},
+        {R"("$0" "$1" >&-)", 1, "", "moskelt-curve: cannot write the result: standard output is closed\n", "<missing>"},
         {R"("$0" -o "$2" "$1" >&-)", 0, "", "", "1;1\r\n2;2\r\n"},
         {R"("$0" -o /dev/stdout "$1" >&-)", 1, "", "moskelt-curve: Datei /dev/stdout kann nicht erstellt werden.\n",
          "<missing>"},

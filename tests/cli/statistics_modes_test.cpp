@@ -31,15 +31,15 @@ namespace {
 
 std::string curveCsv(const std::vector<analysis::CurveRow>& rows)
 {
-    return cli::FormatCsv(std::span(cli::CurveColumns), std::span<const analysis::CurveRow>(rows));
+    return cli::formatCsv(std::span(cli::CurveColumns), std::span<const analysis::CurveRow>(rows));
 }
 
 std::string estimatorCsv(const std::vector<analysis::EstimatorRow>& rows)
 {
     std::vector<cli::EstimateLine> lines;
     for (const analysis::EstimatorRow& row : rows)
-        lines.push_back(cli::EstimateLineOf(row));
-    return cli::FormatCsv(std::span(cli::EstimatorColumns), std::span<const cli::EstimateLine>(lines));
+        lines.push_back(cli::estimateLineOf(row));
+    return cli::formatCsv(std::span(cli::EstimatorColumns), std::span<const cli::EstimateLine>(lines));
 }
 
 using analysis::DrawModel;
@@ -109,12 +109,12 @@ TEST(StatisticsModes, WriteTheLibrarysTables)
         {"the sample's summary",
          {"--summary"},
          Pond,
-         cli::FormatCsv(std::span(cli::SummaryColumns), std::span<const analysis::SampleSummary>(std::vector{
+         cli::formatCsv(std::span(cli::SummaryColumns), std::span<const analysis::SampleSummary>(std::vector{
                                                             analysis::SummarizeSample(analysis::Summarize(pond))}))},
         {"the diversity profile with its band at the seed",
          {"--profile", "0:2:0.5", "-b", "30", "-s", "5"},
          Soil,
-         cli::FormatCsv(std::span(cli::ProfileColumns),
+         cli::formatCsv(std::span(cli::ProfileColumns),
                         std::span<const analysis::ProfileRow>(analysis::DiversityProfileRows(
                             soil, {{0.0, 0.5, 1.0, 1.5, 2.0}, 30, 5}, api::BandZ(api::Request{}))))},
     };
@@ -354,7 +354,7 @@ TEST(StatisticsModes, ATableSampleThatCannotReachALevelGetsEmptyCellsAndANote)
     const std::vector<std::vector<std::uint64_t>> samples{{1, 1, 1, 1, 2}, {10, 10, 10}};
     QByteArray level;
     std::string text;
-    cli::AppendCsvNumber(text, analysis::StandardCoverage(samples));
+    cli::appendCsvNumber(text, analysis::StandardCoverage(samples));
     level = QByteArray::fromStdString(text);
     const CurveOutcome standard = runCurve({"--at-coverage", "auto", "-b", "0", table});
     ASSERT_EQ(standard.exitCode, 0) << standard.err.toStdString();

@@ -201,19 +201,33 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
         QByteArray a, b, d; // "m,method" of samples A (20 isolates), B (7) and D (35)
     };
     const Case cases[] = {
-        {"listed points", {"--exact", "--points", "5,10,30"}, "5,interpolated 10,interpolated 20,observed",
-         "5,interpolated 7,observed", "5,interpolated 10,interpolated 30,interpolated 35,observed"},
-        {"every 10th, taken from the largest sample", {"--exact", "--points", "step:10"},
-         "10,interpolated 20,observed", "7,observed", "10,interpolated 20,interpolated 30,interpolated 35,observed"},
-        {"extrapolated, each as far as its own end", {"--extrapolate", "5", "--points", "10,24,30,40"},
-         "10,interpolated 20,observed 24,extrapolated", "7,observed 10,extrapolated",
+        {"listed points",
+         {"--exact", "--points", "5,10,30"},
+         "5,interpolated 10,interpolated 20,observed",
+         "5,interpolated 7,observed",
+         "5,interpolated 10,interpolated 30,interpolated 35,observed"},
+        {"every 10th, taken from the largest sample",
+         {"--exact", "--points", "step:10"},
+         "10,interpolated 20,observed",
+         "7,observed",
+         "10,interpolated 20,interpolated 30,interpolated 35,observed"},
+        {"extrapolated, each as far as its own end",
+         {"--extrapolate", "5", "--points", "10,24,30,40"},
+         "10,interpolated 20,observed 24,extrapolated",
+         "7,observed 10,extrapolated",
          "10,interpolated 24,interpolated 30,interpolated 35,observed 40,extrapolated"},
-        {"simulated", {"--model", "isolates", "--points", "8,21"}, "8,interpolated 20,observed", "7,observed",
+        {"simulated",
+         {"--model", "isolates", "--points", "8,21"},
+         "8,interpolated 20,observed",
+         "7,observed",
          "8,interpolated 21,interpolated 35,observed"},
-        {"each to twice its own isolates", {"--extrapolate", "2n", "--points", "step:20"},
-         "20,observed 35,extrapolated 40,extrapolated", "7,observed 14,extrapolated",
+        {"each to twice its own isolates",
+         {"--extrapolate", "2n", "--points", "step:20"},
+         "20,observed 35,extrapolated 40,extrapolated",
+         "7,observed 14,extrapolated",
          "20,interpolated 35,observed 40,extrapolated 60,extrapolated 70,extrapolated"},
-        {"B cannot go 75 past its 7 isolates: it ends at ten times them", {"--extrapolate", "75", "--points", "step:40"},
+        {"B cannot go 75 past its 7 isolates: it ends at ten times them",
+         {"--extrapolate", "75", "--points", "step:40"},
          "20,observed 35,extrapolated 40,extrapolated 80,extrapolated 95,extrapolated",
          "7,observed 35,extrapolated 40,extrapolated 77,extrapolated",
          "35,observed 40,extrapolated 80,extrapolated 110,extrapolated"},
@@ -236,9 +250,9 @@ TEST(TableMode, EachSampleStopsAtItsOwnEndAndSaysWhere)
 
 TEST(TableMode, ShardsConcatenateToTheOneRun)
 {
-    for (const QStringList& mode : {QStringList{"--exact", "--points", "log:12"},
-                                    QStringList{"--model", "isolates", "-r", "20", "-s", "3"},
-                                    QStringList{"--estimate"}}) {
+    for (const QStringList& mode :
+         {QStringList{"--exact", "--points", "log:12"}, QStringList{"--model", "isolates", "-r", "20", "-s", "3"},
+          QStringList{"--estimate"}}) {
         const CurveOutcome whole = runCurve(mode + QStringList{Study});
         ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
         const CurveOutcome first = runCurve(mode + QStringList{"--samples", "1-2", Study});
@@ -395,7 +409,8 @@ TEST(TableMode, SubsampleEstimateAveragesTheDraws)
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
     EXPECT_TRUE(one.out.startsWith("sample,estimator,depth,draws,mean,sd\n")) << one.out.toStdString();
     const int typesOfA = static_cast<int>(columnOf(table.out, "A").count('='));
-    EXPECT_TRUE(one.out.contains("\nA,observed,10,1," + QByteArray::number(typesOfA) + ",0\n")) << one.out.toStdString();
+    EXPECT_TRUE(one.out.contains("\nA,observed,10,1," + QByteArray::number(typesOfA) + ",0\n"))
+        << one.out.toStdString();
     EXPECT_TRUE(RowsOf(one.out, "B").isEmpty());
     EXPECT_TRUE(one.err.contains("sample 'B': it has fewer than 10 isolates and is left out")) << one.err.toStdString();
 
@@ -418,16 +433,19 @@ TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
     QTemporaryDir folder;
     const QString notes = folder.filePath("notes.txt");
     // The orientation is given, since eight samples of two types would get a note on it.
-    const CurveOutcome outcome = runCurve({"--table", "--samples-in", "columns", "--estimate", "--notes", notes}, table);
+    const CurveOutcome outcome =
+        runCurve({"--table", "--samples-in", "columns", "--estimate", "--notes", notes}, table);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     const QByteArray kind = "the list has doubletons but no singletons";
     EXPECT_EQ(outcome.err.count(kind), 1) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("moskelt-curve: note: 7 samples ('S1', 'S2', 'S3', 'S4', 'S5' and 2 more): " + kind))
+    EXPECT_TRUE(
+        outcome.err.contains("moskelt-curve: note: 7 samples ('S1', 'S2', 'S3', 'S4', 'S5' and 2 more): " + kind))
         << outcome.err.toStdString();
     const QList<QByteArray> lines = contentsOf(notes).split('\n');
     ASSERT_EQ(lines.size(), 9) << contentsOf(notes).toStdString(); // eight notes and the end of the last line
     for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE(lines[i].startsWith("note: sample 'S" + QByteArray::number(i + 1) + "': " + kind)) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith("note: sample 'S" + QByteArray::number(i + 1) + "': " + kind))
+            << lines[i].toStdString();
     EXPECT_TRUE(lines[7].startsWith("note: sample 'S8': ace is undefined")) << lines[7].toStdString();
     EXPECT_TRUE(lines[8].isEmpty());
 
@@ -436,10 +454,12 @@ TEST(TableMode, NotesComeOncePerKindAndWholeInTheNotesFile)
     const CurveOutcome empty =
         runCurve({"--table", "--estimate", "--notes", emptyNotes}, "OTU,A,B,C,D\nt1,0,3,0,0\nt2,0,1,0,0\n");
     ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
-    EXPECT_TRUE(empty.err.contains("moskelt-curve: note: -: 3 samples have no isolates and are left out: 'A', 'C', 'D'\n"))
+    EXPECT_TRUE(
+        empty.err.contains("moskelt-curve: note: -: 3 samples have no isolates and are left out: 'A', 'C', 'D'\n"))
         << empty.err.toStdString();
     EXPECT_FALSE(empty.err.contains("(position")) << empty.err.toStdString();
-    EXPECT_EQ(contentsOf(emptyNotes).count("has no isolates and is left out\n"), 3) << contentsOf(emptyNotes).toStdString();
+    EXPECT_EQ(contentsOf(emptyNotes).count("has no isolates and is left out\n"), 3)
+        << contentsOf(emptyNotes).toStdString();
 
     // A single sample keeps the line it always had.
     const CurveOutcome one = runCurve({"--table", "--estimate", "--sample", "S3"}, table);
@@ -452,7 +472,8 @@ TEST(TableMode, NotesShowControlCharactersOfNamesVisibly)
     const QByteArray table = "OTU,\"E\x1B]0;x\x07\",\"D\x1B[2J\"\nt1,0,2\nt2,0,2\n";
     const CurveOutcome outcome = runCurve({"--table", "--estimate"}, table);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("sample 'E\\x1B]0;x\\x07' (position 1) has no isolates")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("sample 'E\\x1B]0;x\\x07' (position 1) has no isolates"))
+        << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains("note: sample 'D\\x1B[2J': ")) << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains('\x1B'));
 }
@@ -479,7 +500,8 @@ TEST(TableMode, WarnsOnceOfSamplesExtrapolatedFar)
 // Steps over a largest sample near 2^64 end there, instead of wrapping.
 TEST(TableMode, StepsEndAtALargestSampleNearTheEndOf64Bits)
 {
-    const CurveOutcome outcome = runCurve({"--exact", "--sample", "B", "--points", "step:9223372036854775808", NearTheEnd});
+    const CurveOutcome outcome =
+        runCurve({"--exact", "--sample", "B", "--points", "step:9223372036854775808", NearTheEnd});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(pointsOf(outcome.out, "B"), "3,observed");
 }
@@ -497,13 +519,20 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
         QByteArray message;
     };
     const Case cases[] = {
-        {"a cell that is no count", {badCount},
+        {"a cell that is no count",
+         {badCount},
          QFile::encodeName(badCount) + ": line 3, column 3: 'x' is not a count (sample 'B')"},
-        {"a file that is not there", {missing}, QFile::encodeName(missing) + ": cannot be read: No such file or directory."},
-        {"an unknown sample", {"--sample", "E", Study}, QFile::encodeName(Study) + ": the table has no sample named 'E'"},
-        {"a point past the largest sample", {"--exact", "--points", "5,36", Study},
+        {"a file that is not there",
+         {missing},
+         QFile::encodeName(missing) + ": cannot be read: No such file or directory."},
+        {"an unknown sample",
+         {"--sample", "E", Study},
+         QFile::encodeName(Study) + ": the table has no sample named 'E'"},
+        {"a point past the largest sample",
+         {"--exact", "--points", "5,36", Study},
          "--points: the draw 36 is past the 35 isolates of the table's largest sample."},
-        {"extrapolating past the 64-bit end of the largest sample", {"--extrapolate", "20", "--sample", "B", NearTheEnd},
+        {"extrapolating past the 64-bit end of the largest sample",
+         {"--extrapolate", "20", "--sample", "B", NearTheEnd},
          "--extrapolate: 20 isolates past the 18446744073709551600 of the table's largest sample pass 2^64."},
     };
     for (const Case& c : cases) {

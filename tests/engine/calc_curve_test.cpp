@@ -131,7 +131,7 @@ TEST(CalcCurve, ZeroRepetitionsLeaveTheResultListUntouched)
     calculation.Run(host, "0", "321");
     EXPECT_EQ(host.Results, std::vector<std::string>{"7;7"});
     EXPECT_EQ(host.Calls, "");
-    EXPECT_EQ(calculation.Generator.Seed, 321u); // the seed is still set
+    EXPECT_EQ(calculation.Generator.Seed, 321u);             // the seed is still set
     EXPECT_EQ(calculation.Tables.Sums, (SumTable{0, 0, 0})); // and the sums zeroed
 }
 

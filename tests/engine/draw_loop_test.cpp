@@ -21,8 +21,8 @@ namespace {
 using test::TestHost;
 
 // Leaves the test when the processor lacks the path, saying so.
-#define SKIP_UNLESS_SUPPORTED(path)                                                                                 \
-    if (!DrawPathSupported(path))                                                                                  \
+#define SKIP_UNLESS_SUPPORTED(path)                                                                                    \
+    if (!DrawPathSupported(path))                                                                                      \
     GTEST_SKIP() << "this processor cannot run the " << DrawPathName(path) << " path; not tested here"
 
 // Keeps the lines as numbers: the large lists make millions.
@@ -163,23 +163,21 @@ TEST_P(BlockLoop, EqualsTheSimpleLoop)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, BlockLoop,
-    testing::Combine(
-        testing::Values(ListCase{"ThreeTypesEndInTheFirstBlock", {3, 2, 1}, 3},
-                        ListCase{"ThousandSingles", Singles(1000), 3},
-                        // up to 256 and 1024 entries the wide paths keep the
-                        // live bits in registers; types beyond must still be drawn
-                        ListCase{"SinglesPast256Entries", Singles(300), 2},
-                        ListCase{"SinglesPast1024Entries", Singles(1100), 2},
-                        ListCase{"Geometric", Geometric(100, 20000), 2},
-                        ListCase{"OneHugeType", {65535}, 2},
-                        ListCase{"OneHugeAmongSingles", OneHugeAmongSingles(), 1},
-                        ListCase{"EmptyEntriesBetween", {0, 3, 0, 0, 5, 0, 1, 0}, 4},
-                        ListCase{"OnlyEmptyEntries", {0, 0, 0}, 3},
-                        ListCase{"NoTypes", {}, 3},
-                        // 65536 entries with the empty one: the most a packed step holds
-                        ListCase{"MostTypes", Singles(65535), 1}),
-        testing::Values(0u, 4711u, 0x80000000u, 0xFFFFFFFFu),
-        testing::Values(DrawPath::Baseline, DrawPath::Avx2, DrawPath::Avx512)),
+    testing::Combine(testing::Values(ListCase{"ThreeTypesEndInTheFirstBlock", {3, 2, 1}, 3},
+                                     ListCase{"ThousandSingles", Singles(1000), 3},
+                                     // up to 256 and 1024 entries the wide paths keep the
+                                     // live bits in registers; types beyond must still be drawn
+                                     ListCase{"SinglesPast256Entries", Singles(300), 2},
+                                     ListCase{"SinglesPast1024Entries", Singles(1100), 2},
+                                     ListCase{"Geometric", Geometric(100, 20000), 2},
+                                     ListCase{"OneHugeType", {65535}, 2},
+                                     ListCase{"OneHugeAmongSingles", OneHugeAmongSingles(), 1},
+                                     ListCase{"EmptyEntriesBetween", {0, 3, 0, 0, 5, 0, 1, 0}, 4},
+                                     ListCase{"OnlyEmptyEntries", {0, 0, 0}, 3}, ListCase{"NoTypes", {}, 3},
+                                     // 65536 entries with the empty one: the most a packed step holds
+                                     ListCase{"MostTypes", Singles(65535), 1}),
+                     testing::Values(0u, 4711u, 0x80000000u, 0xFFFFFFFFu),
+                     testing::Values(DrawPath::Baseline, DrawPath::Avx2, DrawPath::Avx512)),
     [](const auto& info) {
         std::string path(DrawPathName(std::get<2>(info.param)));
         std::erase(path, '-');
@@ -220,8 +218,7 @@ TEST_P(CalculationPath, EqualsTheSimplePathWithChangesBetweenRepetitions)
     EXPECT_EQ(block.Host.Results.size(), 701u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CalculationPath,
-                         testing::Values(DrawPath::Baseline, DrawPath::Avx2, DrawPath::Avx512),
+INSTANTIATE_TEST_SUITE_P(Paths, CalculationPath, testing::Values(DrawPath::Baseline, DrawPath::Avx2, DrawPath::Avx512),
                          [](const auto& info) {
                              std::string path(DrawPathName(info.param));
                              std::erase(path, '-');

@@ -45,18 +45,20 @@ TEST_P(ListEnd, EndsAtTheFirstLineNotAboveASpace)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ListEnd,
-    testing::Values(ListEndCase{"EmptyFirstLine", {"", "1,1"}, 0},
-                    ListEndCase{"PastTheLastLine", {"1,1", "2,1"}, 2},
-                    ListEndCase{"EmptyLine", {"1,1", "", "2,1"}, 1},
-                    ListEndCase{"SingleSpace", {"1,1", " ", "2,1"}, 1},
-                    ListEndCase{"TabFirst", {"1,1", "\t2,1"}, 1},
-                    ListEndCase{"ControlCharacterFirst", {"1,1", "\x1F" "2,1"}, 1},
-                    ListEndCase{"SpaceThenTextContinues", {"1,1", " 2,1", "3,1"}, 3},
-                    ListEndCase{"TwoSpacesContinue", {"1,1", "  2,1"}, 2},
-                    ListEndCase{"LinesAfterTheEndAreIgnored", {"1,1", "", "no number"}, 1}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Lines, ListEnd,
+                         testing::Values(ListEndCase{"EmptyFirstLine", {"", "1,1"}, 0},
+                                         ListEndCase{"PastTheLastLine", {"1,1", "2,1"}, 2},
+                                         ListEndCase{"EmptyLine", {"1,1", "", "2,1"}, 1},
+                                         ListEndCase{"SingleSpace", {"1,1", " ", "2,1"}, 1},
+                                         ListEndCase{"TabFirst", {"1,1", "\t2,1"}, 1},
+                                         ListEndCase{"ControlCharacterFirst",
+                                                     {"1,1", "\x1F"
+                                                             "2,1"},
+                                                     1},
+                                         ListEndCase{"SpaceThenTextContinues", {"1,1", " 2,1", "3,1"}, 3},
+                                         ListEndCase{"TwoSpacesContinue", {"1,1", "  2,1"}, 2},
+                                         ListEndCase{"LinesAfterTheEndAreIgnored", {"1,1", "", "no number"}, 1}),
+                         [](const auto& info) { return info.param.Name; });
 
 // A line whose first byte is 128 or above (any non-ASCII character) continues
 // the list, and a DEL too: the read then fails on it, which shows it was read.
@@ -92,17 +94,14 @@ TEST_P(AcceptedLine, GivesTheIsolates)
     EXPECT_EQ(host.Results.size(), GetParam().Isolates + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, AcceptedLine,
-    testing::Values(LineCase{"Plain", "3,12", 12},
-                    LineCase{"SpaceAfterComma", "3, 12", 12},
-                    LineCase{"SpaceBeforeType", " 3,12", 12},
-                    LineCase{"HexFrequency", "3,$1A", 26},
-                    LineCase{"NegativeTypeNumber", "-3,2", 2},
-                    LineCase{"ZeroFrequency", "3,0", 0},
-                    LineCase{"OnlyFiveCharactersAfterTheComma", "3,123456", 12345},
-                    LineCase{"LeadingZerosUseUpTheFive", "3,0000007", 0}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Lines, AcceptedLine,
+                         testing::Values(LineCase{"Plain", "3,12", 12}, LineCase{"SpaceAfterComma", "3, 12", 12},
+                                         LineCase{"SpaceBeforeType", " 3,12", 12},
+                                         LineCase{"HexFrequency", "3,$1A", 26},
+                                         LineCase{"NegativeTypeNumber", "-3,2", 2}, LineCase{"ZeroFrequency", "3,0", 0},
+                                         LineCase{"OnlyFiveCharactersAfterTheComma", "3,123456", 12345},
+                                         LineCase{"LeadingZerosUseUpTheFive", "3,0000007", 0}),
+                         [](const auto& info) { return info.param.Name; });
 
 struct RejectedLineCase {
     std::string Name;
@@ -128,20 +127,21 @@ TEST_P(RejectedLine, QuotesTheTextAsTyped)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RejectedLine,
-    testing::Values(RejectedLineCase{"NoComma", "312", ""},
-                    RejectedLineCase{"NothingAfterTheComma", "3,", ""},
+    testing::Values(RejectedLineCase{"NoComma", "312", ""}, RejectedLineCase{"NothingAfterTheComma", "3,", ""},
                     RejectedLineCase{"TrailingSpace", "3,12 ", "12 "},
                     RejectedLineCase{"SpaceBeforeComma", "3 ,12", "3 "},
-                    RejectedLineCase{"SecondComma", "3,12,5", "12,5"},
-                    RejectedLineCase{"NoTypeNumber", ",12", ""},
+                    RejectedLineCase{"SecondComma", "3,12,5", "12,5"}, RejectedLineCase{"NoTypeNumber", ",12", ""},
                     RejectedLineCase{"WordAsType", "Typ" + Umlaut + ",12", "Typ" + Umlaut},
                     RejectedLineCase{"TabInsideTheLine", "3,\t12", "\t12"},
                     // the fifth character is a whole two-byte character, never half of one
                     RejectedLineCase{"FiveCharactersEndInAnUmlaut", "3,1234" + Umlaut + "5", "1234" + Umlaut},
                     RejectedLineCase{"FiveUmlauts", "3," + Umlaut + Umlaut + Umlaut + Umlaut + Umlaut + Umlaut,
                                      Umlaut + Umlaut + Umlaut + Umlaut + Umlaut},
-                    RejectedLineCase{"ThreeByteCharacters", "3,\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "1x",
-                                     "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "1"}),
+                    RejectedLineCase{"ThreeByteCharacters",
+                                     "3,\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+                                     "1x",
+                                     "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+                                     "1"}),
     [](const auto& info) { return info.param.Name; });
 
 // The initial contents of the input box, "1," to "10,", fail at the first line.

@@ -45,15 +45,15 @@ TEST_P(NextBelowSequence, GivesTheFixedDraws)
     EXPECT_EQ(draws, c.Draws);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Worked, NextBelowSequence,
-    testing::Values(DrawCase{"TenBelow10FromZero", 0, 10, {0, 0, 8, 2, 2, 6, 3, 1, 3, 4}},
-                    DrawCase{"SixBelow9999FromZero", 0, 9999, {0, 313, 8609, 2025, 2728, 6715}},
-                    DrawCase{"SixBelow9999From12345", 12345, 9999, {3853, 2893, 797, 5535, 6336, 3415}},
-                    // the first repetition of the three-type list in the calculation
-                    DrawCase{"SevenBelow4FromZero", 0, 4, {0, 0, 3, 0, 1, 2, 1}},
-                    DrawCase{"MinusOneBelow100", -1, 100, {96}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Worked, NextBelowSequence,
+                         testing::Values(DrawCase{"TenBelow10FromZero", 0, 10, {0, 0, 8, 2, 2, 6, 3, 1, 3, 4}},
+                                         DrawCase{"SixBelow9999FromZero", 0, 9999, {0, 313, 8609, 2025, 2728, 6715}},
+                                         DrawCase{
+                                             "SixBelow9999From12345", 12345, 9999, {3853, 2893, 797, 5535, 6336, 3415}},
+                                         // the first repetition of the three-type list in the calculation
+                                         DrawCase{"SevenBelow4FromZero", 0, 4, {0, 0, 3, 0, 1, 2, 1}},
+                                         DrawCase{"MinusOneBelow100", -1, 100, {96}}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(SeededGenerator, MinusOneKeepsItsBits)
 {

@@ -13,7 +13,8 @@ const std::string Title = ".TH TOOL 1 \"\" \"Moskelt 2.3.4\" \"User Commands\"\n
 
 std::string PageOf(const std::string& section)
 {
-    const std::string readme = "# Tool\n\nIntro text.\n\n### tool(1): the tool\n\n" + section + "\n## Developers\n\nMap.\n";
+    const std::string readme =
+        "# Tool\n\nIntro text.\n\n### tool(1): the tool\n\n" + section + "\n## Developers\n\nMap.\n";
     return ManPageFromReadme(readme, "tool", 1, "2.3.4").value_or("<no section>");
 }
 

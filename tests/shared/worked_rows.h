@@ -48,7 +48,10 @@ inline std::vector<WorkedRow> WorkedRows()
         {"FourTypesSeed9998", {"1,4", "2,3", "3,2", "4,1"}, "1", "9998", {1, 2, 3, 3, 3, 3, 3, 4, 4, 4}},
         {"SpacedLinesAndEmptyType", {"5,2", " 7, 3", "9,0"}, "4", "123", {1, 2, 2, 2, 2}},
         {"FiftyFiveIsolatesTenTimes", {"1,12", "2,15", "3,2", "4,26"}, "10", "0", ThenFours({1, 2, 2, 3, 3, 3, 3})},
-        {"FiftyFiveIsolatesThreeTimes", {"1,12", "2,15", "3,2", "4,26"}, "3", "4711",
+        {"FiftyFiveIsolatesThreeTimes",
+         {"1,12", "2,15", "3,2", "4,26"},
+         "3",
+         "4711",
          ThenFours({1, 1, 2, 2, 3, 3, 3, 3, 3})},
     };
 }

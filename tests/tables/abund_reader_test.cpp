@@ -35,12 +35,9 @@ TEST(AbundRead, BothFormsByContentAndByLabel)
         const char* Label;
         const char* Expected;
     } cases[] = {
-        {"cutoffs.rabund", "", "unique: 3 2 1 1"},
-        {"cutoffs.rabund", "0.03", "0.03: 6 1"},
-        {"cutoffs.sabund", "", "unique: 1 1 2 3"},
-        {"cutoffs.sabund", "0.01", "0.01: 1 3 3"},
-        {"cutoffs.sabund", "0.03", "0.03: 1 6"},
-        {"reads.rabund", "0.02", "0.02: 6 2 2 2"},
+        {"cutoffs.rabund", "", "unique: 3 2 1 1"},   {"cutoffs.rabund", "0.03", "0.03: 6 1"},
+        {"cutoffs.sabund", "", "unique: 1 1 2 3"},   {"cutoffs.sabund", "0.01", "0.01: 1 3 3"},
+        {"cutoffs.sabund", "0.03", "0.03: 1 6"},     {"reads.rabund", "0.02", "0.02: 6 2 2 2"},
         {"reads.sabund", "", "unique: 1 1 1 2 2 5"},
     };
     for (const auto& c : cases) {
@@ -81,10 +78,12 @@ TEST(AbundRead, Refusals)
     } cases[] = {
         {"unique\t3\t2\t1\n", "", "t.rabund: line 1, column 2: the line gives 3 as its length but holds 2 counts"},
         {"unique\t2\t2\tx\n", "", "t.rabund: line 1, column 4: 'x' is not a count"},
-        {"unique\t1\t2\n0.03\t1\t2\n", "0.05", "t.rabund: line 2: label '0.05' is not in the file; it holds "
-                                                 "'unique', '0.03'"},
-        {"unique\t1\t2\nunique\t1\t2\n", "", "t.rabund: line 2, column 1: label 'unique' is given twice (first in "
-                                             "line 1)"},
+        {"unique\t1\t2\n0.03\t1\t2\n", "0.05",
+         "t.rabund: line 2: label '0.05' is not in the file; it holds "
+         "'unique', '0.03'"},
+        {"unique\t1\t2\nunique\t1\t2\n", "",
+         "t.rabund: line 2, column 1: label 'unique' is given twice (first in "
+         "line 1)"},
         {"x\t2\t0\t18446744073709551615\n", "", "t.rabund: line 1: the line stands for more than 100000000 OTUs"},
         {"", "", "t.rabund: line 1: the file is empty: it holds no label lines"},
     };

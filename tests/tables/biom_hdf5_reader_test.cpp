@@ -82,43 +82,40 @@ TEST_P(BiomHdf5Refusal, NamesTheFileAndTheHdf5Path)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BiomHdf5Refusal,
-    testing::Values(
-        RefusalCase{"NegativeCount", [](Biom2Arrays& a) { a.Data[3] = -3; },
-                    "t.biom: /sample/matrix/data[3]: '-3' is negative; counts start at 0 (sample 'B')"},
-        RefusalCase{"NegativeWholeNumber",
-                    [](Biom2Arrays& a) {
-                        a.SignedIntegerData = true;
-                        a.Data[0] = -1;
-                    },
-                    "t.biom: /sample/matrix/data[0]: '-1' is negative; counts start at 0 (sample 'A')"},
-        RefusalCase{"FractionalCount", [](Biom2Arrays& a) { a.Data[1] = 2.5; },
-                    "t.biom: /sample/matrix/data[1]: '2.5' is not a whole number (sample 'A')"},
-        RefusalCase{"RowPastTheTypes", [](Biom2Arrays& a) { a.Indices[4] = 5; },
-                    "t.biom: /sample/matrix/indices[4]: row 5 is not one of the 5 types (sample 'B')"},
-        RefusalCase{"RowTwiceInASample", [](Biom2Arrays& a) { a.Indices[1] = 0; },
-                    "t.biom: /sample/matrix/indices: row 0 is given twice for sample 'A'"},
-        RefusalCase{"IndptrPastTheCounts", [](Biom2Arrays& a) { a.Indptr[2] = 9; },
-                    "t.biom: /sample/matrix/indptr[2]: 9 does not start sample 2 within the 6 counts"},
-        RefusalCase{"IndptrShort", [](Biom2Arrays& a) { a.Indptr.pop_back(); },
-                    "t.biom: /sample/matrix/indptr: has 3 elements, not one more than the 3 samples"},
-        RefusalCase{"SampleNamedTwice", [](Biom2Arrays& a) { a.SampleIds[2] = a.SampleIds[0]; },
-                    "t.biom: /sample/ids[2]: sample name 'A' is given twice (first at [0])"},
-        RefusalCase{"ShapeDisagrees", [](Biom2Arrays& a) { a.Shape[1] = 4; },
-                    "t.biom: /: the shape attribute says 4 samples, /sample/ids lists 3"},
-        RefusalCase{"NoShape", [](Biom2Arrays& a) { a.Shape.clear(); },
-                    "t.biom: /: the shape attribute is missing: this is no BIOM 2.1 table"},
-        RefusalCase{"NoTypes",
-                    [](Biom2Arrays& a) {
-                        a = test::FromDense({}, {"A"}, {});
-                    },
-                    "t.biom: /: the table is empty: the shape attribute gives no types"}),
+    testing::Values(RefusalCase{"NegativeCount", [](Biom2Arrays& a) { a.Data[3] = -3; },
+                                "t.biom: /sample/matrix/data[3]: '-3' is negative; counts start at 0 (sample 'B')"},
+                    RefusalCase{"NegativeWholeNumber",
+                                [](Biom2Arrays& a) {
+                                    a.SignedIntegerData = true;
+                                    a.Data[0] = -1;
+                                },
+                                "t.biom: /sample/matrix/data[0]: '-1' is negative; counts start at 0 (sample 'A')"},
+                    RefusalCase{"FractionalCount", [](Biom2Arrays& a) { a.Data[1] = 2.5; },
+                                "t.biom: /sample/matrix/data[1]: '2.5' is not a whole number (sample 'A')"},
+                    RefusalCase{"RowPastTheTypes", [](Biom2Arrays& a) { a.Indices[4] = 5; },
+                                "t.biom: /sample/matrix/indices[4]: row 5 is not one of the 5 types (sample 'B')"},
+                    RefusalCase{"RowTwiceInASample", [](Biom2Arrays& a) { a.Indices[1] = 0; },
+                                "t.biom: /sample/matrix/indices: row 0 is given twice for sample 'A'"},
+                    RefusalCase{"IndptrPastTheCounts", [](Biom2Arrays& a) { a.Indptr[2] = 9; },
+                                "t.biom: /sample/matrix/indptr[2]: 9 does not start sample 2 within the 6 counts"},
+                    RefusalCase{"IndptrShort", [](Biom2Arrays& a) { a.Indptr.pop_back(); },
+                                "t.biom: /sample/matrix/indptr: has 3 elements, not one more than the 3 samples"},
+                    RefusalCase{"SampleNamedTwice", [](Biom2Arrays& a) { a.SampleIds[2] = a.SampleIds[0]; },
+                                "t.biom: /sample/ids[2]: sample name 'A' is given twice (first at [0])"},
+                    RefusalCase{"ShapeDisagrees", [](Biom2Arrays& a) { a.Shape[1] = 4; },
+                                "t.biom: /: the shape attribute says 4 samples, /sample/ids lists 3"},
+                    RefusalCase{"NoShape", [](Biom2Arrays& a) { a.Shape.clear(); },
+                                "t.biom: /: the shape attribute is missing: this is no BIOM 2.1 table"},
+                    RefusalCase{"NoTypes", [](Biom2Arrays& a) { a = test::FromDense({}, {"A"}, {}); },
+                                "t.biom: /: the table is empty: the shape attribute gives no types"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The fuzzer reads files made in memory; they read as the same file on disk.
 TEST(BiomHdf5Read, AFileInMemoryReadsAsOnDisk)
 {
     EXPECT_EQ(Summary(ReadBiomHdf5Image(test::Biom2Image(Community()), "t.biom")), "A: 5 2 12 | B: 3 1 7 | C:");
-    EXPECT_EQ(Refusal([] { ReadBiomHdf5Image("OTU,A\nt1,1\n", "t.biom"); }), "t.biom: /: the file cannot be opened as HDF5");
+    EXPECT_EQ(Refusal([] { ReadBiomHdf5Image("OTU,A\nt1,1\n", "t.biom"); }),
+              "t.biom: /: the file cannot be opened as HDF5");
 }
 
 TEST(BiomHdf5Refusal, SaysWhatIsMissingOrNotHdf5)
@@ -154,7 +151,8 @@ void Redeclare(const std::string& path, const char* name, hid_t fileType, hid_t 
     const Hdf5PropertyList layout(H5Pcreate(H5P_DATASET_CREATE));
     const hsize_t chunk = std::min<hsize_t>(declared, 1024);
     ASSERT_GE(H5Pset_chunk(layout.Get(), 1, &chunk), 0);
-    const Hdf5Dataset dataset(H5Dcreate2(file.Get(), name, fileType, space.Get(), H5P_DEFAULT, layout.Get(), H5P_DEFAULT));
+    const Hdf5Dataset dataset(
+        H5Dcreate2(file.Get(), name, fileType, space.Get(), H5P_DEFAULT, layout.Get(), H5P_DEFAULT));
     ASSERT_TRUE(dataset.Valid()) << name;
     if (values.empty())
         return;

@@ -73,8 +73,9 @@ void WriteIntegerAttribute(hid_t object, const char* name, const std::vector<std
 }
 
 // One axis: its ids and its matrix (data, indices, indptr).
-void WriteAxis(hid_t file, const char* name, const std::vector<std::string>& ids, const std::vector<std::int64_t>& indptr,
-               const std::vector<std::int64_t>& indices, const std::vector<double>& data, const Biom2Arrays& arrays)
+void WriteAxis(hid_t file, const char* name, const std::vector<std::string>& ids,
+               const std::vector<std::int64_t>& indptr, const std::vector<std::int64_t>& indices,
+               const std::vector<double>& data, const Biom2Arrays& arrays)
 {
     const Hdf5Group axis(H5Gcreate2(file, name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     WriteStrings(axis.Get(), "ids", ids, arrays.FixedLengthIds);

@@ -99,7 +99,10 @@ TEST(BiomJsonRead, NamesMayUseEscapes)
 // Standard input through a pipe cannot seek: the data must then come last.
 class OneWayBuffer : public std::streambuf {
 public:
-    explicit OneWayBuffer(std::string text) : Text(std::move(text)) { setg(Text.data(), Text.data(), Text.data() + Text.size()); }
+    explicit OneWayBuffer(std::string text) : Text(std::move(text))
+    {
+        setg(Text.data(), Text.data(), Text.data() + Text.size());
+    }
 
 private:
     std::string Text;
@@ -171,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoData", With(&Document::Data, ""), "t.biom: line 6, column 39: the table has no \"data\""},
         RefusalCase{"UnknownMatrixType", With(&Document::MatrixType, "\"csr\""),
                     "t.biom: line 2, column 21: \"matrix_type\" is 'csr', not \"sparse\" or \"dense\""},
-        RefusalCase{"TextMatrix", With(&Document::ElementType, "\"unicode\""),
-                    "t.biom: line 3, column 33: the table holds text, not counts (\"matrix_element_type\" is \"unicode\")"},
+        RefusalCase{
+            "TextMatrix", With(&Document::ElementType, "\"unicode\""),
+            "t.biom: line 3, column 33: the table holds text, not counts (\"matrix_element_type\" is \"unicode\")"},
         RefusalCase{"SampleNamedTwice", With(&Document::Columns, R"([{"id": "A"}, {"id": "A"}])"),
                     "t.biom: line 6, column 36: sample name 'A' is given twice (first in column 1)"},
         RefusalCase{"ColumnWithoutId", With(&Document::Columns, R"([{"id": "A"}, {"name": "B"}])"),
@@ -183,15 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.biom: line 7, column 22: the table is empty: it has no samples"},
         RefusalCase{"SparseEntryOfTwo", Sparse("[[0, 0, 1], [1, 1]]"),
                     "t.biom: line 7, column 27: a sparse entry holds 2 numbers, not 3 (row, column, count)"},
-        RefusalCase{"SparseRowPastTheShape", Sparse("[[3, 0, 1]]"),
-                    "t.biom: line 7, column 12: row index 3 is past the 3 rows that \"shape\" gives (indexes count from 0)"},
+        RefusalCase{
+            "SparseRowPastTheShape", Sparse("[[3, 0, 1]]"),
+            "t.biom: line 7, column 12: row index 3 is past the 3 rows that \"shape\" gives (indexes count from 0)"},
         RefusalCase{"SparseColumnPastTheColumns", Sparse("[[0, 2, 1]]"),
                     "t.biom: line 7, column 15: column index 2 is past the 2 columns (indexes count from 0)"},
         RefusalCase{"SparseCellTwice", Sparse("[[0, 0, 1], [1, 1, 1], [0, 0, 2]]"),
                     "t.biom: \"data\": row 1, column 1 (sample 'A') is given twice"},
         RefusalCase{"DataTwice", With(&Document::Shape, "[3, 2], \"data\": [[0, 0], [0, 0], [0, 0]]"),
                     "t.biom: line 7, column 7: the key \"data\" is given twice (first in line 4)"},
-        RefusalCase{"ColumnsTwice", With(&Document::Rows, R"([{"id": "t1"}, {"id": "t2"}, {"id": "t3"}], "columns": [])"),
+        RefusalCase{"ColumnsTwice",
+                    With(&Document::Rows, R"([{"id": "t1"}, {"id": "t2"}, {"id": "t3"}], "columns": [])"),
                     "t.biom: line 6, column 10: the key \"columns\" is given twice (first in line 5)"},
         RefusalCase{"IdTwiceInAColumn", With(&Document::Columns, R"([{"id": "A", "id": "X"}, {"id": "B"}])"),
                     "t.biom: line 6, column 29: the key \"id\" is given twice (first in line 6)"},
@@ -223,8 +229,8 @@ TEST(BiomJsonRefusal, DeepNestingAndLongNumbersStaySmall)
 {
     constexpr std::size_t Levels = 2'000'000;
     Document deep;
-    deep.Columns = R"([{"id": "A", "metadata": )" + std::string(Levels, '[') + std::string(Levels, ']')
-                   + R"(}, {"id": "B"}])";
+    deep.Columns =
+        R"([{"id": "A", "metadata": )" + std::string(Levels, '[') + std::string(Levels, ']') + R"(}, {"id": "B"}])";
     EXPECT_EQ(Summary(Read(deep)), "A: 1 5 | B: 2");
 
     const std::string digits(1'000'000, '7');

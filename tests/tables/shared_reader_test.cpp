@@ -54,11 +54,23 @@ TEST(SharedRead, MothursFilesByLabel)
         std::vector<std::uint32_t> TypesOfLast; // of the last sample's counts
         const char* Note;
     } cases[] = {
-        {"cutoffs.shared", "", "A: 1 1 1 | B: 1 1 | C: 1 1", {"Otu1", "Otu2", "Otu3", "Otu4"}, {2, 3},
+        {"cutoffs.shared",
+         "",
+         "A: 1 1 1 | B: 1 1 | C: 1 1",
+         {"Otu1", "Otu2", "Otu3", "Otu4"},
+         {2, 3},
          "only label 'unique' is read; 6 rows of label '0.01', '0.03' are left out"},
-        {"cutoffs.shared", "0.03", "A: 3 | B: 2 | C: 1 1", {"Otu1", "Otu2"}, {0, 1},
+        {"cutoffs.shared",
+         "0.03",
+         "A: 3 | B: 2 | C: 1 1",
+         {"Otu1", "Otu2"},
+         {0, 1},
          "only label '0.03' is read; 6 rows of label 'unique', '0.01' are left out"},
-        {"cutoffs.shared", "0.01", "A: 2 1 | B: 1 1 | C: 1 1", {"Otu1", "Otu2", "Otu3"}, {1, 2},
+        {"cutoffs.shared",
+         "0.01",
+         "A: 2 1 | B: 1 1 | C: 1 1",
+         {"Otu1", "Otu2", "Otu3"},
+         {1, 2},
          "only label '0.01' is read; 6 rows of label 'unique', '0.03' are left out"},
         {"asv.shared", "", "A: 1 2 1 | B: 1 1 2 | C: 2", {"ASV1", "ASV2", "ASV3", "ASV4"}, {0}, nullptr},
         {"asv.shared", "ASV", "A: 1 2 1 | B: 1 1 2 | C: 2", {"ASV1", "ASV2", "ASV3", "ASV4"}, {0}, nullptr},
@@ -81,8 +93,9 @@ TEST(SharedRead, ALabelTheFileLacksIsRefused)
     TableReadOptions options;
     options.Label = "0.05";
     EXPECT_EQ(Refusal([&] { ReadTableFile(MothurFixture("cutoffs.shared"), options); }),
-              MothurFixture("cutoffs.shared") + ": line 1: label '0.05' is not in the file; it holds 'unique', "
-                                                "'0.01', '0.03'");
+              MothurFixture("cutoffs.shared")
+                  + ": line 1: label '0.05' is not in the file; it holds 'unique', "
+                    "'0.01', '0.03'");
     // Only mothur's files have labels.
     const std::string biom = MOSKELT_TABLE_FIXTURES "/dense.biom";
     EXPECT_EQ(Refusal([&] { ReadTableFile(biom, options); }),
@@ -123,8 +136,9 @@ TEST_P(SharedRefusal, NamesTheFileLineAndColumn)
 INSTANTIATE_TEST_SUITE_P(
     Files, SharedRefusal,
     testing::Values(
-        RefusalCase{"NotASharedHeader", "label\tgroup\tOtu1\n", "t.shared: line 1: the header row does not start with "
-                                                               "label, Group and numOtus"},
+        RefusalCase{"NotASharedHeader", "label\tgroup\tOtu1\n",
+                    "t.shared: line 1: the header row does not start with "
+                    "label, Group and numOtus"},
         RefusalCase{"NoOtus", "label\tGroup\tnumOtus\n0.03\tA\t0\n", "t.shared: line 1: the header row names no OTUs"},
         RefusalCase{"NoRows", Header, "t.shared: line 1: the table is empty: no group rows follow the header row"},
         RefusalCase{"NumOtusDisagrees", Header + "0.03\tA\t4\t1\t2\t3\n",

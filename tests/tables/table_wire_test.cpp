@@ -56,9 +56,9 @@ TEST(TableWire, BrokenBytesAreRefused)
     const std::size_t namesAt = whole.find("OTU_1") - 16; // the names' count, before the first name's length
     namesNotOnePerType[namesAt] = 3;
     const std::string broken = "t.biom: the BIOM 2.1 reader handed back something that is no table";
-    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "x", hugeCount, zeroCount,
-                                     typePastTable, namesNotOnePerType,
-                                     std::string("moskelt refusal 1\n\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 26)})
+    for (const std::string& bytes :
+         {whole.substr(0, whole.size() - 1), whole + "x", hugeCount, zeroCount, typePastTable, namesNotOnePerType,
+          std::string("moskelt refusal 1\n\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 26)})
         EXPECT_EQ(Refusal([&] { TableFromWire(bytes, "t.biom"); }), broken);
 }
 

@@ -66,8 +66,8 @@ TEST(TableWriter, EveryFormatReadsBackTheSame)
         const char* Name;
         SamplesIn Orientation;
     } cases[] = {
-        {"rows.csv", SamplesIn::Rows},   {"columns.csv", SamplesIn::Columns}, {"rows.tsv", SamplesIn::Rows},
-        {"columns.tsv", SamplesIn::Columns}, {"table.json", SamplesIn::Columns}, {"table.biom", SamplesIn::Columns},
+        {"rows.csv", SamplesIn::Rows},       {"columns.csv", SamplesIn::Columns}, {"rows.tsv", SamplesIn::Rows},
+        {"columns.tsv", SamplesIn::Columns}, {"table.json", SamplesIn::Columns},  {"table.biom", SamplesIn::Columns},
     };
     for (const auto& c : cases) {
         const std::string path = TempPath(c.Name);
@@ -88,10 +88,10 @@ TEST(TableWriter, FormatFromTheName)
         const char* Path;
         std::optional<TableFormat> Format;
     } cases[] = {
-        {"out.csv", TableFormat::Csv},         {"OUT.CSV", TableFormat::Csv},       {"a.tsv", TableFormat::Tsv},
-        {"a.txt", TableFormat::Tsv},           {"a.json", TableFormat::BiomJson},   {"a.biom", TableFormat::BiomHdf5},
-        {"a.h5", TableFormat::BiomHdf5},       {"a.hdf5", TableFormat::BiomHdf5},   {"a.svg", std::nullopt},
-        {"dir.csv/table", std::nullopt},       {"noextension", std::nullopt},
+        {"out.csv", TableFormat::Csv},   {"OUT.CSV", TableFormat::Csv},     {"a.tsv", TableFormat::Tsv},
+        {"a.txt", TableFormat::Tsv},     {"a.json", TableFormat::BiomJson}, {"a.biom", TableFormat::BiomHdf5},
+        {"a.h5", TableFormat::BiomHdf5}, {"a.hdf5", TableFormat::BiomHdf5}, {"a.svg", std::nullopt},
+        {"dir.csv/table", std::nullopt}, {"noextension", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TableFormatOfName(c.Path), c.Format) << c.Path;

@@ -26,10 +26,14 @@ TEST(TypePlaces, AreKeptByEveryReader)
     };
     const Case cases[] = {
         {"delimited, samples in columns",
-         [](std::istream& in) { return ReadDelimitedTable(in, "t.tsv", {SamplesIn::Columns, '\t', {}}); },
+         [](std::istream& in) {
+             return ReadDelimitedTable(in, "t.tsv", {SamplesIn::Columns, '\t', {}});
+         },
          "id\tA\tB\tC\nt0\t0\t4\t0\nt1\t2\t0\t0\nt2\t0\t1\t0\nt3\t7\t0\t0\n"},
         {"delimited, samples in rows",
-         [](std::istream& in) { return ReadDelimitedTable(in, "t.csv", {SamplesIn::Rows, ',', {}}); },
+         [](std::istream& in) {
+             return ReadDelimitedTable(in, "t.csv", {SamplesIn::Rows, ',', {}});
+         },
          "id,t0,t1,t2,t3\nA,0,2,0,7\nB,4,0,1,0\nC,0,0,0,0\n"},
         {"mothur .shared", [](std::istream& in) { return ReadSharedTable(in, "t.shared"); },
          "label\tGroup\tnumOtus\tt0\tt1\tt2\tt3\n0.03\tA\t4\t0\t2\t0\t7\n0.03\tB\t4\t4\t0\t1\t0\n"

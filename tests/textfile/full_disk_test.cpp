@@ -52,8 +52,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mountPoint.isValid());
-        if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0,
-                                        "size=64k,mode=0777") != 0)
+        if (::geteuid() != 0
+            || ::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k,mode=0777")
+                   != 0)
             GTEST_SKIP() << "a tmpfs cannot be mounted here (it takes root)";
         mounted = true;
         ASSERT_TRUE(QDir(mountPoint.path()).mkdir("results"));
@@ -73,8 +74,8 @@ protected:
     // Takes every byte left, so that no write can grow any file.
     void fillTheDisk() const
     {
-        const int filler = ::open(QFile::encodeName(mountPoint.path() + "/filler").constData(),
-                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const int filler =
+            ::open(QFile::encodeName(mountPoint.path() + "/filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(filler, 0);
         const std::string block(512, 'x');
         while (::write(filler, block.data(), block.size()) > 0) {

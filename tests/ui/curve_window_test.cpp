@@ -85,7 +85,8 @@ QList<QPointF> resultBoxPoints(const MainWindowFixture& window)
 {
     QList<QPointF> points;
     for (const QString& line : window.resultLines())
-        points << QPointF(line.section(QLatin1Char(';'), 0, 0).toDouble(), line.section(QLatin1Char(';'), 1).toDouble());
+        points << QPointF(line.section(QLatin1Char(';'), 0, 0).toDouble(),
+                          line.section(QLatin1Char(';'), 1).toDouble());
     return points;
 }
 
@@ -236,8 +237,8 @@ void CurveWindowTest::followsEveryCalculate_data()
         << sixIsolates << QString();
     QTest::newRow("a bad line empties the box and the chart, and says the calculation failed")
         << QStringList{"1,1", "2,x"} << "1" << QList<QPointF>{} << QList<QPointF>{} << calculationFailed;
-    QTest::newRow("an empty list empties them") << QStringList{""} << "1" << QList<QPointF>{} << QList<QPointF>{}
-                                                << nothingToDraw;
+    QTest::newRow("an empty list empties them")
+        << QStringList{""} << "1" << QList<QPointF>{} << QList<QPointF>{} << nothingToDraw;
     QTest::newRow("bad repetitions leave the box and the curves")
         << QStringList{"1,3"} << "x" << first << first << QString();
     QTest::newRow("no repetitions leave them") << QStringList{"1,3"} << "0" << first << first << QString();
@@ -282,9 +283,8 @@ void CurveWindowTest::followsEveryCalculate()
     QCOMPARE(chart.axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Isolates drawn"));
     QCOMPARE(chart.axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Types found"));
     if (!curve.isEmpty())
-        QCOMPARE(legendEntries(shown).at(1), QStringLiteral("observed total: %1 isolates, %2 types")
-                                                 .arg(curve.last().x())
-                                                 .arg(curve.last().y()));
+        QCOMPARE(legendEntries(shown).at(1),
+                 QStringLiteral("observed total: %1 isolates, %2 types").arg(curve.last().x()).arg(curve.last().y()));
     shown.hide();
 }
 
@@ -330,7 +330,8 @@ void CurveWindowTest::closingHidesWithoutEndingTheProgram_data()
     QTest::addColumn<std::function<void(CurveWindow&)>>("close");
     QTest::newRow("close box, as the window system asks")
         << std::function<void(CurveWindow&)>([](CurveWindow& w) { w.windowHandle()->close(); });
-    QTest::newRow("close request to the widget") << std::function<void(CurveWindow&)>([](CurveWindow& w) { w.close(); });
+    QTest::newRow("close request to the widget")
+        << std::function<void(CurveWindow&)>([](CurveWindow& w) { w.close(); });
 }
 
 void CurveWindowTest::closingHidesWithoutEndingTheProgram()
@@ -374,12 +375,21 @@ void CurveWindowTest::savesThePicture_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("format");
 
-    QTest::newRow("SVG") << "curve.svg" << "" << "svg";
-    QTest::newRow("PNG") << "curve.png" << "" << "png";
-    QTest::newRow("PDF in capitals") << "CURVE.PDF" << "" << "pdf";
-    QTest::newRow("the extension wins over the filter") << "curve.svg" << "PNG picture (*.png)" << "svg";
-    QTest::newRow("no extension: the filter's format, the name as typed")
-        << "curve" << "PDF document (*.pdf)" << "pdf";
+    QTest::newRow("SVG") << "curve.svg"
+                         << ""
+                         << "svg";
+    QTest::newRow("PNG") << "curve.png"
+                         << ""
+                         << "png";
+    QTest::newRow("PDF in capitals") << "CURVE.PDF"
+                                     << ""
+                                     << "pdf";
+    QTest::newRow("the extension wins over the filter") << "curve.svg"
+                                                        << "PNG picture (*.png)"
+                                                        << "svg";
+    QTest::newRow("no extension: the filter's format, the name as typed") << "curve"
+                                                                          << "PDF document (*.pdf)"
+                                                                          << "pdf";
 }
 
 void CurveWindowTest::savesThePicture()
@@ -417,7 +427,8 @@ void CurveWindowTest::savesThePicture()
         if (std::abs(svgWidthMillimetres(bytes) - millimetres.width()) > 0.01)
             problem = QStringLiteral("%1 mm wide").arg(svgWidthMillimetres(bytes));
     } else if (format == QLatin1String("png")) {
-        problem = pngProblem(bytes, moskelt::plot::figurePixels(std::span(&chart, 1)), moskelt::plot::seriesColor(0), 50);
+        problem =
+            pngProblem(bytes, moskelt::plot::figurePixels(std::span(&chart, 1)), moskelt::plot::seriesColor(0), 50);
     } else {
         problem = pdfProblem(bytes, (millimetres / 25.4 * 96).toSize());
     }

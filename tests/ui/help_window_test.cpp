@@ -25,10 +25,13 @@ using HideAction = std::function<void(TForm2&)>;
 // right after. Something asking the program to end then is seen by the spies.
 void runEventLoopWith(const std::function<void()>& action)
 {
-    QMetaObject::invokeMethod(qApp, [&action] {
-        action();
-        QCoreApplication::exit();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [&action] {
+            action();
+            QCoreApplication::exit();
+        },
+        Qt::QueuedConnection);
     QApplication::exec();
 }
 
@@ -53,8 +56,7 @@ QStringList memoLines(const TForm2& form)
 
 Q_DECLARE_METATYPE(HideAction)
 
-class HelpWindowTest : public QObject
-{
+class HelpWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -155,12 +157,10 @@ void HelpWindowTest::showHelpBringsItToTheFrontWithoutBlockingOthers()
 void HelpWindowTest::hidingKeepsTheProgramRunning_data()
 {
     QTest::addColumn<HideAction>("hideAction");
-    QTest::newRow("Close Window button") << HideAction([](TForm2& form) {
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-    });
-    QTest::newRow("close box, as the window system asks") << HideAction([](TForm2& form) {
-        form.windowHandle()->close();
-    });
+    QTest::newRow("Close Window button") << HideAction(
+        [](TForm2& form) { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    QTest::newRow("close box, as the window system asks")
+        << HideAction([](TForm2& form) { form.windowHandle()->close(); });
     QTest::newRow("close request to the widget") << HideAction([](TForm2& form) { form.close(); });
     QTest::newRow("Return on the focused Close Window button") << HideAction([](TForm2& form) {
         form.Button1->setFocus();
@@ -259,8 +259,8 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
 
     // The six paragraphs, each after an empty line, found by what they explain.
     const QStringList paragraphKeys{QStringLiteral("left frame"), QStringLiteral("repeat"),
-                                    QStringLiteral("CALCULATE"), QStringLiteral("RANDOMIZE"),
-                                    QStringLiteral("SAVE"), QStringLiteral("- SHOW CURVE: ")};
+                                    QStringLiteral("CALCULATE"),  QStringLiteral("RANDOMIZE"),
+                                    QStringLiteral("SAVE"),       QStringLiteral("- SHOW CURVE: ")};
     QList<qsizetype> paragraphStarts;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines.at(i).startsWith(QStringLiteral("- ")))
@@ -277,10 +277,11 @@ void HelpWindowTest::textHasTitleAndParagraphsInOrder()
     const qsizetype example = lines.indexOf(QStringLiteral("For Example:"));
     QVERIFY(example > paragraphStarts.at(0) && example < paragraphStarts.at(1));
     QCOMPARE(lines.mid(example + 1, 6),
-             (QStringList{QStringLiteral("1,12"), QStringLiteral("2,15"), QStringLiteral("3,2"),
-                          QStringLiteral("4,26"), QStringLiteral("..."), QString()}));
+             (QStringList{QStringLiteral("1,12"), QStringLiteral("2,15"), QStringLiteral("3,2"), QStringLiteral("4,26"),
+                          QStringLiteral("..."), QString()}));
 
-    const QString seedParagraph = lines.mid(paragraphStarts.at(3), paragraphStarts.at(4) - paragraphStarts.at(3)).join(' ');
+    const QString seedParagraph =
+        lines.mid(paragraphStarts.at(3), paragraphStarts.at(4) - paragraphStarts.at(3)).join(' ');
     QVERIFY(seedParagraph.contains(QStringLiteral("seed")));
     QVERIFY(seedParagraph.contains(QStringLiteral(" 0 ")));
 }
@@ -290,8 +291,8 @@ void HelpWindowTest::saveParagraphAdvisesTheSemicolon()
     // The saved lines read "draw;value": importing with any other separator gives one column.
     const QStringList lines = goldenText();
     qsizetype start = 0;
-    while (start < lines.size() && !(lines.at(start).startsWith(QStringLiteral("- ")) &&
-                                     lines.at(start).contains(QStringLiteral("SAVE"))))
+    while (start < lines.size()
+           && !(lines.at(start).startsWith(QStringLiteral("- ")) && lines.at(start).contains(QStringLiteral("SAVE"))))
         ++start;
     const qsizetype end = lines.indexOf(QString(), start);
     const QString saveParagraph = lines.mid(start, end - start).join(QLatin1Char(' '));

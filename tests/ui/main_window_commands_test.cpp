@@ -63,7 +63,8 @@ void MainWindowCommandsTest::calculateShowsTheResultLines_data()
     for (const moskelt::test::WorkedRow& row : moskelt::test::WorkedRows())
         QTest::newRow(row.Name.c_str()) << strings(row.Input) << QString::fromStdString(row.Repetitions)
                                         << QString::fromStdString(row.Seed) << strings(row.ResultLines());
-    QTest::newRow("no repetitions leave the box empty") << QStringList{"1,1"} << "0" << "0" << QStringList{};
+    QTest::newRow("no repetitions leave the box empty") << QStringList{"1,1"} << "0"
+                                                        << "0" << QStringList{};
 }
 
 void MainWindowCommandsTest::calculateShowsTheResultLines()
@@ -251,8 +252,8 @@ void MainWindowCommandsTest::exitClickIsHandledAtTheNextRepetition()
             QPushButton* button = window.form->BnQuit;
             const QPointF centre = QRectF(button->rect()).center();
             const QPointF global = button->mapToGlobal(centre);
-            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
-                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
             QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         }
@@ -312,7 +313,8 @@ void MainWindowCommandsTest::returnAndEnterPressTheFocusedButton_data()
     QTest::addColumn<bool>("autoRepeat");
     QTest::addColumn<int>("clicks");
 
-    QTest::newRow("Return on Calculate") << "BnCalculate" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("Return on Calculate") << "BnCalculate" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false
+                                         << 1;
     QTest::newRow("Enter on Randomize") << "BnRand" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                         << false << 1;
     QTest::newRow("Return on Save") << "BnSave" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
@@ -320,8 +322,8 @@ void MainWindowCommandsTest::returnAndEnterPressTheFocusedButton_data()
     QTest::newRow("Return on Exit Program") << "BnQuit" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
     // Holding the key down must not run the command over and over.
     QTest::newRow("Return held down") << "BnRand" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << 0;
-    QTest::newRow("Ctrl+Return is another key") << "BnRand" << int(Qt::Key_Return)
-                                                << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 0;
+    QTest::newRow("Ctrl+Return is another key")
+        << "BnRand" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 0;
 }
 
 void MainWindowCommandsTest::returnAndEnterPressTheFocusedButton()

@@ -40,8 +40,8 @@ public:
                 duringCalculation(pendingEventCalls);
         };
         services.presentErrorBox = [this](QMessageBox& box) {
-            errorBoxes.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons(),
-                                  box.windowModality()});
+            errorBoxes.push_back(
+                {box.text(), box.windowTitle(), box.icon(), box.standardButtons(), box.windowModality()});
         };
         services.clock = [this] { return clock; };
         services.presentContextMenu = [this](QMenu& menu, const QPoint&) {

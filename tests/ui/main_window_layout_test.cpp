@@ -76,25 +76,62 @@ void MainWindowLayoutTest::componentsSitWhereDesigned_data()
 
     const QString initialInput = QStringLiteral("1,\n2,\n3,\n4,\n5,\n6,\n7,\n8,\n9,\n10,");
     // name, kind, parent, left, top, width, height, text, font
-    QTest::newRow("Label4") << "QLabel" << "Form1" << QRect(24, 8, 46, 23) << "Input" << "Tahoma" << 19;
-    QTest::newRow("Label5") << "QLabel" << "Form1" << QRect(24, 40, 134, 16) << "Type No., Frequency" << "System" << 13;
-    QTest::newRow("Label6") << "QLabel" << "Form1" << QRect(204, 8, 51, 23) << "Result" << "Tahoma" << 19;
-    QTest::newRow("Label7") << "QLabel" << "Form1" << QRect(204, 40, 137, 16) << "Tests, different types" << "System" << 13;
-    QTest::newRow("Memo1") << "QPlainTextEdit" << "Form1" << QRect(24, 64, 153, 321) << initialInput << "System" << 13;
-    QTest::newRow("Memo2") << "QPlainTextEdit" << "Form1" << QRect(200, 64, 169, 321) << "" << "System" << 13;
-    QTest::newRow("Panel7") << "QFrame" << "Form1" << QRect(392, 8, 145, 89) << "" << "System" << 13;
-    QTest::newRow("Label1") << "QLabel" << "Panel7" << QRect(48, 8, 53, 16) << "Average" << "System" << 13;
-    QTest::newRow("EdWDH") << "QLineEdit" << "Panel7" << QRect(48, 28, 41, 24) << "1" << "System" << 13;
-    QTest::newRow("Label2") << "QLabel" << "Panel7" << QRect(48, 56, 41, 16) << "series" << "System" << 13;
-    QTest::newRow("Panel6") << "QFrame" << "Form1" << QRect(392, 104, 145, 65) << "" << "System" << 13;
-    QTest::newRow("Label3") << "QLabel" << "Panel6" << QRect(40, 16, 78, 16) << "Randseed =" << "System" << 13;
-    QTest::newRow("Lbrandseed") << "QLabel" << "Panel6" << QRect(40, 40, 8, 16) << "0" << "System" << 13;
-    QTest::newRow("Panel5") << "QFrame" << "Form1" << QRect(392, 176, 145, 209) << "" << "System" << 13;
-    QTest::newRow("BnCalculate") << "QPushButton" << "Panel5" << QRect(24, 8, 97, 33) << "Calculate" << "System" << 13;
-    QTest::newRow("BnRand") << "QPushButton" << "Panel5" << QRect(24, 48, 97, 33) << "Randomize" << "System" << 13;
-    QTest::newRow("BnSave") << "QPushButton" << "Panel5" << QRect(24, 88, 97, 33) << "Save" << "System" << 13;
-    QTest::newRow("BnHelp") << "QPushButton" << "Panel5" << QRect(24, 128, 97, 33) << "Help" << "System" << 13;
-    QTest::newRow("BnQuit") << "QPushButton" << "Panel5" << QRect(24, 168, 97, 33) << "Exit Program" << "System" << 13;
+    QTest::newRow("Label4") << "QLabel"
+                            << "Form1" << QRect(24, 8, 46, 23) << "Input"
+                            << "Tahoma" << 19;
+    QTest::newRow("Label5") << "QLabel"
+                            << "Form1" << QRect(24, 40, 134, 16) << "Type No., Frequency"
+                            << "System" << 13;
+    QTest::newRow("Label6") << "QLabel"
+                            << "Form1" << QRect(204, 8, 51, 23) << "Result"
+                            << "Tahoma" << 19;
+    QTest::newRow("Label7") << "QLabel"
+                            << "Form1" << QRect(204, 40, 137, 16) << "Tests, different types"
+                            << "System" << 13;
+    QTest::newRow("Memo1") << "QPlainTextEdit"
+                           << "Form1" << QRect(24, 64, 153, 321) << initialInput << "System" << 13;
+    QTest::newRow("Memo2") << "QPlainTextEdit"
+                           << "Form1" << QRect(200, 64, 169, 321) << ""
+                           << "System" << 13;
+    QTest::newRow("Panel7") << "QFrame"
+                            << "Form1" << QRect(392, 8, 145, 89) << ""
+                            << "System" << 13;
+    QTest::newRow("Label1") << "QLabel"
+                            << "Panel7" << QRect(48, 8, 53, 16) << "Average"
+                            << "System" << 13;
+    QTest::newRow("EdWDH") << "QLineEdit"
+                           << "Panel7" << QRect(48, 28, 41, 24) << "1"
+                           << "System" << 13;
+    QTest::newRow("Label2") << "QLabel"
+                            << "Panel7" << QRect(48, 56, 41, 16) << "series"
+                            << "System" << 13;
+    QTest::newRow("Panel6") << "QFrame"
+                            << "Form1" << QRect(392, 104, 145, 65) << ""
+                            << "System" << 13;
+    QTest::newRow("Label3") << "QLabel"
+                            << "Panel6" << QRect(40, 16, 78, 16) << "Randseed ="
+                            << "System" << 13;
+    QTest::newRow("Lbrandseed") << "QLabel"
+                                << "Panel6" << QRect(40, 40, 8, 16) << "0"
+                                << "System" << 13;
+    QTest::newRow("Panel5") << "QFrame"
+                            << "Form1" << QRect(392, 176, 145, 209) << ""
+                            << "System" << 13;
+    QTest::newRow("BnCalculate") << "QPushButton"
+                                 << "Panel5" << QRect(24, 8, 97, 33) << "Calculate"
+                                 << "System" << 13;
+    QTest::newRow("BnRand") << "QPushButton"
+                            << "Panel5" << QRect(24, 48, 97, 33) << "Randomize"
+                            << "System" << 13;
+    QTest::newRow("BnSave") << "QPushButton"
+                            << "Panel5" << QRect(24, 88, 97, 33) << "Save"
+                            << "System" << 13;
+    QTest::newRow("BnHelp") << "QPushButton"
+                            << "Panel5" << QRect(24, 128, 97, 33) << "Help"
+                            << "System" << 13;
+    QTest::newRow("BnQuit") << "QPushButton"
+                            << "Panel5" << QRect(24, 168, 97, 33) << "Exit Program"
+                            << "System" << 13;
 }
 
 // The text a component shows, whatever its kind.
@@ -196,8 +233,8 @@ void MainWindowLayoutTest::tabFollowsTheDesignedOrder()
     form.activateWindow();
     form.Memo1->setFocus();
     QTRY_VERIFY(form.Memo1->hasFocus());
-    const QList<QWidget*> expected{form.Memo2, form.BnCalculate, form.BnSave, form.BnQuit,
-                                   form.BnRand, form.BnHelp, form.EdWDH, form.Memo1};
+    const QList<QWidget*> expected{form.Memo2,  form.BnCalculate, form.BnSave, form.BnQuit,
+                                   form.BnRand, form.BnHelp,      form.EdWDH,  form.Memo1};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

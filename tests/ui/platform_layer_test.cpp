@@ -30,11 +30,16 @@ void PlatformLayerTest::titleComesFromTheProgramFileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain name") << "/usr/bin/moskelt" << "moskelt";
-    QTest::newRow("upper case with extension") << "C:/Tools/MOSKELT.EXE" << "Moskelt";
-    QTest::newRow("cut at the first dot") << "build/MosKelt.tar.gz" << "Moskelt";
-    QTest::newRow("first character kept as it is") << "mOSKELT" << "moskelt";
-    QTest::newRow("name starting with a dot") << "/opt/.Moskelt" << "";
+    QTest::newRow("plain name") << "/usr/bin/moskelt"
+                                << "moskelt";
+    QTest::newRow("upper case with extension") << "C:/Tools/MOSKELT.EXE"
+                                               << "Moskelt";
+    QTest::newRow("cut at the first dot") << "build/MosKelt.tar.gz"
+                                          << "Moskelt";
+    QTest::newRow("first character kept as it is") << "mOSKELT"
+                                                   << "moskelt";
+    QTest::newRow("name starting with a dot") << "/opt/.Moskelt"
+                                              << "";
 }
 
 void PlatformLayerTest::titleComesFromTheProgramFileName()
