@@ -278,7 +278,7 @@ def test_long_work_lets_other_python_threads_run():
     started = time.monotonic()
     counter.start()
     try:
-        moskelt.simulate(counts, repetitions=3000, seed=1)
+        moskelt.simulate(counts, repetitions=30000, seed=1)
         ended = time.monotonic()
     finally:
         stop.set()
