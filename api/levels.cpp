@@ -34,6 +34,16 @@ std::string Quoted(std::string_view name)
     return text;
 }
 
+std::string FirstNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::min(names.size(), NamesShownInANote); ++i)
+        text += (i > 0 ? ", " : "") + Quoted(names[i]);
+    if (names.size() > NamesShownInANote)
+        text += " and " + std::to_string(names.size() - NamesShownInANote) + " more";
+    return text;
+}
+
 CoverageReach AbundanceReach(std::span<const std::uint64_t> counts)
 {
     const analysis::HillProfile profile(analysis::Summarize(counts));

@@ -11,6 +11,7 @@
 #include "analysis/incidence.h"
 #include "tables/community_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -60,5 +61,11 @@ std::string CountOf(std::uint64_t count, std::string_view noun);
 
 // A name in single quotes, as notes and messages show samples and groups.
 std::string Quoted(std::string_view name);
+
+// Names shown in a line that concerns many samples; the rest are counted.
+inline constexpr std::size_t NamesShownInANote = 5;
+
+// "'A', 'B', 'C', 'D', 'E' and 3 more": the first names, quoted, and a count of the rest.
+std::string FirstNames(const std::vector<std::string>& names);
 
 } // namespace moskelt::api

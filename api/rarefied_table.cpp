@@ -2,6 +2,7 @@
 // drawn in the ordered pool.
 #include "api/rarefied_table.h"
 
+#include "api/levels.h"
 #include "api/ordered_pool.h"
 #include "api/sample_seed.h"
 
@@ -39,6 +40,13 @@ RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std:
             result.Table.Samples.push_back(std::move(sample));
         });
     return result;
+}
+
+std::string LeftOutNote(const std::vector<std::string>& leftOut, std::uint64_t depth)
+{
+    const bool one = leftOut.size() == 1;
+    return (one ? std::string("1 sample has") : std::to_string(leftOut.size()) + " samples have") + " fewer than "
+           + std::to_string(depth) + " isolates and " + (one ? "is" : "are") + " left out: " + FirstNames(leftOut);
 }
 
 } // namespace moskelt::api

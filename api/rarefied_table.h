@@ -28,6 +28,10 @@ struct RarefiedTable {
 // (0: all cores).
 // drawn: called on the calling thread as each sample is handed over, in
 // order, for a progress line; what it raises stops the run.
+// "2 samples have fewer than 100 isolates and are left out: 'A', 'B'", the
+// note both faces give for RarefiedTable::LeftOut (which must not be empty).
+std::string LeftOutNote(const std::vector<std::string>& leftOut, std::uint64_t depth);
+
 RarefiedTable Rarefy(const tables::CommunityTable& table, const std::vector<std::size_t>& indexes, std::uint64_t depth,
                      std::uint32_t seed, unsigned threads = 0, const std::function<void()>& drawn = {});
 

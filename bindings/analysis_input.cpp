@@ -78,21 +78,6 @@ AnalysisOutcome Samples(const api::Request& request, const AnalysisInput& input)
     return Outcome(analysis, false, "sample", std::move(notes));
 }
 
-// At most this many names are shown in a note on samples left out.
-constexpr std::size_t NamesShownInANote = 5;
-
-std::string LeftOutNote(const std::vector<std::string>& names, std::uint64_t depth)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < std::min(names.size(), NamesShownInANote); ++i)
-        shown += (i > 0 ? ", '" : "'") + names[i] + "'";
-    if (names.size() > NamesShownInANote)
-        shown += " and " + std::to_string(names.size() - NamesShownInANote) + " more";
-    return (names.size() == 1 ? std::string("1 sample has") : std::to_string(names.size()) + " samples have")
-           + " fewer than " + std::to_string(depth) + " isolates and " + (names.size() == 1 ? "is" : "are")
-           + " left out: " + shown;
-}
-
 } // namespace
 
 SparseTable Subsample(const api::Request& request, const AnalysisInput& input)
@@ -108,7 +93,7 @@ SparseTable Subsample(const api::Request& request, const AnalysisInput& input)
     AddNotes(sparse.Notes, input.Table.Notes, input.Source);
     AddNotes(sparse.Notes, choice.Notes, input.Source);
     if (!rarefied.LeftOut.empty())
-        sparse.Notes.push_back(WithSource(input.Source, LeftOutNote(rarefied.LeftOut, request.Depth)));
+        sparse.Notes.push_back(WithSource(input.Source, api::LeftOutNote(rarefied.LeftOut, request.Depth)));
     return sparse;
 }
 

@@ -183,7 +183,7 @@ void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStand
         notes.push_back(allNotes[i]);
     if (empty > 1)
         notes.push_back("note: " + name + ": " + std::to_string(empty)
-                        + " samples have no isolates and are left out: " + firstNames(choice.WithoutIsolates));
+                        + " samples have no isolates and are left out: " + api::FirstNames(choice.WithoutIsolates));
     allNotes.insert(allNotes.begin(), notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(table.Notes.size()));
     // What was shown first stands in the notes file as every note it stood for.
     const auto everyNote = [&](std::vector<std::string> shown, std::size_t shownFirst) {

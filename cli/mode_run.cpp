@@ -77,16 +77,6 @@ void note(const std::string& text)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string firstNames(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < std::min(names.size(), NamesShownInANote); ++i)
-        text += (i > 0 ? ", " : "") + api::Quoted(names[i]);
-    if (names.size() > NamesShownInANote)
-        text += " and " + std::to_string(names.size() - NamesShownInANote) + " more";
-    return text;
-}
-
 std::string modeHeader(Columns columns, std::string_view leadingColumn)
 {
     const std::string_view column[] = {leadingColumn};
@@ -162,7 +152,7 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         note("note: "
              + (kind.jobs.size() == 1 ? std::string(run.jobNoun) + " " + api::Quoted(kind.jobs.front())
                                       : std::to_string(kind.jobs.size()) + " " + std::string(run.jobNoun) + "s ("
-                                            + firstNames(kind.jobs) + ")")
+                                            + api::FirstNames(kind.jobs) + ")")
              + ": " + kind.text);
     if (!warningsFirst)
         for (const std::string& text : warnings)

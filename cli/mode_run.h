@@ -69,10 +69,4 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn);
 // Writes "moskelt-curve: " and the text to standard error.
 void note(const std::string& text);
 
-// Names shown in a line that concerns many samples; the rest are counted.
-inline constexpr std::size_t NamesShownInANote = 5;
-
-// "'A', 'B', 'C', 'D', 'E' and 3 more": the first names, quoted, and a count of the rest.
-std::string firstNames(const std::vector<std::string>& names);
-
 } // namespace moskelt::cli

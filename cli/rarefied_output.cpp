@@ -25,13 +25,6 @@ namespace moskelt::cli {
 
 namespace {
 
-std::string leftOutNote(const std::vector<std::string>& names, std::uint64_t depth)
-{
-    return (names.size() == 1 ? std::string("1 sample has") : std::to_string(names.size()) + " samples have")
-           + " fewer than " + std::to_string(depth) + " isolates and " + (names.size() == 1 ? "is" : "are")
-           + " left out: " + firstNames(names);
-}
-
 // The helper makes the file in memory; it is written here like every other output.
 void writeBiomHdf5(const std::string& path, const tables::CommunityTable& table)
 {
@@ -72,7 +65,7 @@ std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const 
         throw std::runtime_error("--subsample: no chosen sample has " + std::to_string(output.depth) + " isolates");
     std::vector<std::string> notes = notesFirst;
     if (!rarefied.LeftOut.empty())
-        notes.push_back("note: " + name + ": " + leftOutNote(rarefied.LeftOut, output.depth));
+        notes.push_back("note: " + name + ": " + api::LeftOutNote(rarefied.LeftOut, output.depth));
     for (const std::string& text : notes)
         note(text);
 
