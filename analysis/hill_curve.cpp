@@ -176,6 +176,7 @@ void SetCoverageBand(HillRow& row, const std::optional<double>& se, double z)
 std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<const std::uint64_t> points,
                                const HillOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     CheckOrders(options);
     const HillProfile profile(Summarize(counts));
     const std::uint64_t n = profile.Summary().Isolates;
@@ -215,10 +216,10 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
             } else {
                 row.Diversity = profile.At(order, m);
                 row.Coverage = profile.CoverageAt(m);
-                SetBand(row, sd[next++], *row.Diversity, BandZ(options.Confidence), m);
+                SetBand(row, sd[next++], *row.Diversity, z, m);
             }
             if (options.CoverageBand)
-                SetCoverageBand(row, sd[coverageFrom + p], BandZ(options.Confidence));
+                SetCoverageBand(row, sd[coverageFrom + p], z);
             rows.push_back(row);
         }
     }
@@ -228,6 +229,7 @@ std::vector<HillRow> HillCurve(std::span<const std::uint64_t> counts, std::span<
 std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::span<const double> coverages,
                                     const HillOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     CheckOrders(options);
     for (const double level : coverages)
         if (!(level > 0.0 && level < 1.0))
@@ -258,7 +260,7 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
             row.M = *sizes[c];
             row.Method = MethodAt(row.M, n);
             row.Diversity = profile.At(order, row.M);
-            SetBand(row, se, *row.Diversity, BandZ(options.Confidence), row.M);
+            SetBand(row, se, *row.Diversity, z, row.M);
             rows.push_back(row);
         }
     }
@@ -267,6 +269,7 @@ std::vector<HillRow> HillAtCoverage(std::span<const std::uint64_t> counts, std::
 
 std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, const HillOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     CheckOrders(options);
     const HillProfile profile(Summarize(counts));
     std::vector<BootstrapValue> wanted;
@@ -282,8 +285,7 @@ std::vector<HillEstimate> HillEstimates(std::span<const std::uint64_t> counts, c
         estimate.Estimate = profile.Asymptotic(order);
         const std::optional<double>& se = sd[next++];
         if (estimate.Estimate)
-            SetBand(estimate, se, *estimate.Estimate, BandZ(options.Confidence),
-                    std::numeric_limits<double>::infinity());
+            SetBand(estimate, se, *estimate.Estimate, z, std::numeric_limits<double>::infinity());
         estimates.push_back(estimate);
     }
     return estimates;

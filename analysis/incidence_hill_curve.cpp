@@ -89,6 +89,7 @@ void SetBand(HillRow& row, const std::optional<double>& se, double z)
 std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<const std::uint64_t> points,
                                         const IncidenceHillOptions& options, std::span<const UnitTypes> units)
 {
+    const double z = BandZ(options.Confidence);
     CheckOrders(options);
     const bool zero = std::find(options.Orders.begin(), options.Orders.end(), 0u) != options.Orders.end();
     // Without order 0 its curve is wanted for the coverage alone: no SE to
@@ -127,10 +128,10 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
                 row.Upper = curve[p].Upper;
             } else {
                 row.Diversity = profile.At(order, points[p]);
-                SetBand(row, sd[next++], BandZ(options.Confidence));
+                SetBand(row, sd[next++], z);
             }
             if (options.CoverageBand)
-                SetCoverageBand(row, sd[coverageFrom + p], BandZ(options.Confidence));
+                SetCoverageBand(row, sd[coverageFrom + p], z);
             rows.push_back(row);
         }
     }
@@ -140,6 +141,7 @@ std::vector<HillRow> IncidenceHillCurve(const IncidenceData& data, std::span<con
 std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::span<const double> coverages,
                                              const IncidenceHillOptions& options)
 {
+    const double z = BandZ(options.Confidence);
     CheckOrders(options);
     const IncidenceHillProfile profile(SummarizeIncidence(data));
     const std::uint64_t t = data.Units;
@@ -169,7 +171,7 @@ std::vector<HillRow> IncidenceHillAtCoverage(const IncidenceData& data, std::spa
                              : row.M == whole ? CurveMethod::Observed
                                               : CurveMethod::Extrapolated;
                 row.Diversity = profile.AtFraction(order, row.M);
-                SetBand(row, se, BandZ(options.Confidence));
+                SetBand(row, se, z);
             }
             rows.push_back(row);
         }
