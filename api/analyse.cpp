@@ -1,12 +1,15 @@
 // Whole runs of the analysis interface, sample after sample.
 #include "api/analyse.h"
 
+#include "api/levels.h"
 #include "api/sample_plan.h"
 
+#include "analysis/abundance.h"
 #include "analysis/exact_curve.h"
 #include "analysis/stop_request.h"
 #include "tables/sample_groups.h"
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 
@@ -98,14 +101,27 @@ std::vector<Assemblage> TableAssemblages(const tables::CommunityTable& table, st
     return assemblages;
 }
 
+namespace {
+
+// The chosen samples split by the groups file's text, its notes added.
+tables::GroupedChoice SplitByGroupFile(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
+                                       std::istream& groups, const std::string& groupsFile,
+                                       std::vector<std::string>& notes)
+{
+    const tables::SampleGroups read = tables::ReadSampleGroups(groups, groupsFile, table);
+    tables::GroupedChoice split =
+        tables::SplitByGroup(read, std::vector<std::size_t>(chosen.begin(), chosen.end()), table);
+    notes.insert(notes.end(), split.Notes.begin(), split.Notes.end());
+    return split;
+}
+
+} // namespace
+
 std::vector<Assemblage> GroupAssemblages(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
                                          std::istream& groups, const std::string& groupsFile,
                                          std::vector<std::string>& notes)
 {
-    const tables::SampleGroups read = tables::ReadSampleGroups(groups, groupsFile, table);
-    const tables::GroupedChoice split =
-        tables::SplitByGroup(read, std::vector<std::size_t>(chosen.begin(), chosen.end()), table);
-    notes.insert(notes.end(), split.Notes.begin(), split.Notes.end());
+    const tables::GroupedChoice split = SplitByGroupFile(table, chosen, groups, groupsFile, notes);
     std::vector<Assemblage> assemblages;
     for (const tables::GroupChoice& group : split.Groups) {
         std::vector<analysis::UnitTypes> units;
@@ -114,6 +130,41 @@ std::vector<Assemblage> GroupAssemblages(const tables::CommunityTable& table, st
         assemblages.push_back(UnitsOf(units, table.TypeCount, group.Name));
     }
     return assemblages;
+}
+
+tables::CommunityTable PooledGroups(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
+                                    std::istream& groups, const std::string& groupsFile,
+                                    std::vector<std::string>& notes)
+{
+    const tables::GroupedChoice split = SplitByGroupFile(table, chosen, groups, groupsFile, notes);
+    tables::CommunityTable pooled;
+    pooled.TypeCount = table.TypeCount;
+    pooled.TypeNames = table.TypeNames;
+    for (const tables::GroupChoice& group : split.Groups) {
+        // Each sample holds its types in the table's order: sorted together, one sum per type.
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> cells;
+        for (const std::size_t index : group.Indexes) {
+            const tables::Sample& sample = table.Samples[index];
+            for (std::size_t i = 0; i < sample.Counts.size(); ++i)
+                cells.emplace_back(sample.Types[i], sample.Counts[i]);
+        }
+        std::sort(cells.begin(), cells.end());
+        tables::Sample sum;
+        sum.Name = group.Name;
+        for (const auto& [type, count] : cells) {
+            if (count > analysis::MaxIsolates - sum.Total)
+                throw std::runtime_error(groupsFile + ": group " + Quoted(group.Name) + " pools more than "
+                                         + std::to_string(analysis::MaxIsolates) + " isolates");
+            if (sum.Types.empty() || sum.Types.back() != type) {
+                sum.Types.push_back(type);
+                sum.Counts.push_back(0);
+            }
+            sum.Counts.back() += count;
+            sum.Total += count;
+        }
+        pooled.Samples.push_back(std::move(sum));
+    }
+    return pooled;
 }
 
 } // namespace moskelt::api

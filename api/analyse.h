@@ -58,6 +58,14 @@ std::vector<Assemblage> GroupAssemblages(const tables::CommunityTable& table, st
                                          std::istream& groups, const std::string& groupsFile,
                                          std::vector<std::string>& notes);
 
+// The chosen samples of a table pooled by the groups file's text: a table of
+// one sample per group (in the file's order, named after it), each holding
+// the summed counts of its samples, as iNEXT compares assemblages. Notes on
+// samples in no group; groups none of the chosen is in are left out.
+tables::CommunityTable PooledGroups(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
+                                    std::istream& groups, const std::string& groupsFile,
+                                    std::vector<std::string>& notes);
+
 // The warning on the samples (noun "sample") or groups ("group") extrapolated
 // past where the prediction is reliable; noun empty: the one list or survey.
 // unit: "isolates" or "units".

@@ -21,6 +21,8 @@ bool DrawsRandomNumbers(const Request& request, bool incidence)
     case Computation::HillCurve:
     case Computation::HillAtCoverage:
     case Computation::HillAtSize:
+        if (request.What == Computation::HillCurve && request.CoverageBand)
+            return request.Bootstrap >= 2;
         for (const unsigned order : request.Orders)
             if (order > 0)
                 return request.Bootstrap >= 2;

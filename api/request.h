@@ -56,6 +56,9 @@ struct Request {
     double Confidence = DefaultConfidence;           // of the normal bands (analysis/normal_band.h)
     std::vector<double> ProfileOrders;               // Profile's orders, each 0 or more
     EstimatorSe SeOfEstimators = EstimatorSe::Delta; // Estimators' richness rows
+    // HillCurve's rows also get the bootstrap band of their coverage (for a
+    // picture of the coverage; no column shows it).
+    bool CoverageBand = false;
 };
 
 // The z of a normal band of the request's confidence level: the standard

@@ -44,7 +44,7 @@ std::vector<std::uint64_t> PointsOfSample(const std::vector<std::uint64_t>& comm
 
 analysis::HillOptions HillOptionsOf(const Request& request, std::uint32_t seed)
 {
-    return {request.Orders, request.Variance, request.Bootstrap, seed, false, request.Confidence};
+    return {request.Orders, request.Variance, request.Bootstrap, seed, request.CoverageBand, request.Confidence};
 }
 
 Rows SubsampleEstimatorRows(const tables::Sample& input, const Request& request, std::uint32_t seed)

@@ -25,7 +25,8 @@ namespace {
 
 analysis::IncidenceHillOptions HillOptionsOf(const Request& request)
 {
-    return {request.Orders, request.Variance, request.Bootstrap, request.Seed, false, request.Confidence};
+    return {request.Orders, request.Variance,     request.Bootstrap,
+            request.Seed,   request.CoverageBand, request.Confidence};
 }
 
 Rows HillAtCoverageRows(const Assemblage& assemblage, const Request& request)

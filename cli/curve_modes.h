@@ -37,7 +37,7 @@ struct ModeOptions {
     std::uint64_t subsample = 0;           // --subsample DEPTH: the isolates each sample is drawn down to
     bool unitsModel = false;               // --model units: the sampling units drawn, with --incidence
     bool frequencyList = false;            // --incidence-frequencies: LIST is an incidence-frequency list
-    std::optional<std::string> groupsPath; // --groups: the file of each sample's group
+    std::optional<std::string> groupsPath; // --groups: the file of each sample's group (units' or pooled samples')
 };
 
 // What a picture of a mode's curve draws beside it.
@@ -48,6 +48,7 @@ enum class CurvePicture {
     Simulated,     // a simulated mean in its quantile band, beside the classical expectation
     HillSizes,     // the Hill numbers against isolates, a panel per order
     HillCoverages, // the Hill numbers against sample coverage, a panel per order
+    Profile,       // the observed and asymptotic Hill numbers against the order q
 };
 
 // How a mode runs.

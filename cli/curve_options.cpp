@@ -2,6 +2,7 @@
 // its options, the table options and the pictures.
 #include "cli/curve_options.h"
 
+#include "cli/picture_options.h"
 #include "cli/rarefied_output.h"
 #include "cli/same_file.h"
 #include "cli/table_options.h"
@@ -26,7 +27,8 @@ const OptionSpec CommonOptions[] = {
      "the format OUTPUT's name asks for)."},
     {"", "plot", "PICTURE", "Also draw the curve into PICTURE, an SVG, PNG or PDF file by its extension."},
     {"", "plot-coverage", "PICTURE",
-     "Also draw the sample coverage against isolates drawn (units surveyed with --incidence) into PICTURE."},
+     "Also draw the sample coverage against isolates drawn (units surveyed with --incidence) into PICTURE; with "
+     "--orders, in the same figure, the diversity against sample coverage, a panel per order."},
 };
 
 const OptionSpec LastOptions[] = {
@@ -55,7 +57,7 @@ const std::vector<OptionSpec>& allOptions()
     static const std::vector<OptionSpec> all = [] {
         std::vector<OptionSpec> options(std::begin(CommonOptions), std::end(CommonOptions));
         for (const std::span<const OptionSpec> part :
-             {modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
+             {pictureOptionSpecs(), modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
             options.insert(options.end(), part.begin(), part.end());
         return options;
     }();
@@ -130,8 +132,6 @@ std::optional<std::string> inputRefusal(const ParsedArguments& given, const Curv
 {
     if (mode.run == RunKind::Units) {
         const bool frequencies = given.isSet("incidence-frequencies");
-        if (!given.isSet("incidence") && !frequencies)
-            return std::string("--groups goes with --incidence");
         if (frequencies) {
             for (const std::string_view other :
                  {"table", "groups", "sample", "samples", "samples-in", "delimiter", "threads"})
@@ -143,6 +143,9 @@ std::optional<std::string> inputRefusal(const ParsedArguments& given, const Curv
                    + ", or with --incidence-frequencies a frequency list";
         }
     }
+    // Without --incidence, a group pools its samples' counts.
+    if (given.isSet("groups") && !table)
+        return "--groups goes with a table " + goesWithATable();
     const bool subsample =
         mode.run == RunKind::RarefiedTable || mode.computation == api::Computation::SubsampleEstimators;
     if (subsample && !table)
@@ -229,6 +232,9 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
         if (std::optional<std::string> error = seedRefusal(options.seedText))
             return usageError(std::move(*error));
     if (std::optional<std::string> error = readPictures(given, options))
+        return usageError(std::move(*error));
+    if (std::optional<std::string> error =
+            readPictureOptions(given, options.asksForPictures(), table, options.pictures))
         return usageError(std::move(*error));
     if (std::optional<std::string> error = fileNamedTwice(options))
         return usageError(std::move(*error));

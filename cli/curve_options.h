@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/curve_modes.h"
+#include "cli/picture_options.h"
 #include "cli/table_options.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct CurveOptions {
     TableOptions table;                          // LIST is a community table: the statistics per sample
     std::optional<std::string> plotPath;         // a picture of the curve as well
     std::optional<std::string> coveragePlotPath; // a picture of the sample coverage as well
+    PictureOptions pictures;                     // how the pictures look
 
     bool asksForPictures() const { return plotPath || coveragePlotPath; }
 };

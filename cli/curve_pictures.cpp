@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 namespace moskelt::cli {
@@ -42,18 +41,34 @@ void startApplication()
     static const std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
 }
 
-void writePanels(const std::string& name, std::span<const plot::ChartData> panels)
+plot::FigureSpec figureOf(const PictureLook& look)
+{
+    plot::FigureSpec spec;
+    if (look.widthMillimetres > 0)
+        spec.widthMillimetres = look.widthMillimetres;
+    spec.heightMillimetres = look.heightMillimetres;
+    spec.logarithmicSize = look.logarithmicSize;
+    return spec;
+}
+
+// What the size axes of abundance data say they count.
+plot::Sampled abundanceOf(const PictureLook& look)
+{
+    return look.reads ? plot::Sampled::Reads : plot::Sampled::Isolates;
+}
+
+void writePanels(const std::string& name, std::span<const plot::ChartData> panels, const PictureLook& look)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);
-    const QByteArray bytes = plot::renderFigure(panels, format);
+    const QByteArray bytes = plot::renderFigure(panels, format, figureOf(look));
     textfile::writeFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void writePicture(const std::string& name, const plot::ChartData& chart)
+void writePicture(const std::string& name, const plot::ChartData& chart, const PictureLook& look)
 {
-    writePanels(name, std::span<const plot::ChartData>(&chart, 1));
+    writePanels(name, std::span<const plot::ChartData>(&chart, 1), look);
 }
 
 plot::CurveSource sourceOf(CurvePicture picture, analysis::DrawModel model)
@@ -74,9 +89,9 @@ void writeResultPictures(const PicturePaths& paths, std::span<const engine::Resu
     const std::vector<analysis::CurveRow> classical =
         lines.empty() ? std::vector<analysis::CurveRow>{} : plot::classicalCurveToDraw(listAsRead);
     if (paths.curve)
-        writePicture(*paths.curve, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()));
+        writePicture(*paths.curve, plot::resultCurveChart(lines, classical, plot::noIsolatesToDraw()), paths.look);
     if (paths.coverage)
-        writePicture(*paths.coverage, plot::coverageChart(classical));
+        writePicture(*paths.coverage, plot::coverageChart(classical), paths.look);
 }
 
 void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, analysis::DrawModel model,
@@ -91,12 +106,16 @@ void writeStatisticsPictures(const PicturePaths& paths, CurvePicture picture, an
     const std::vector<analysis::CurveRow> classical = source == plot::CurveSource::ExactClassical
                                                           ? std::vector<analysis::CurveRow>{}
                                                           : plot::classicalCurveToDraw(counts);
+    const plot::Sampled sampled = abundanceOf(paths.look);
     if (paths.curve)
-        writePicture(*paths.curve, plot::statisticsCurveChart(curve, source, classical));
+        writePicture(*paths.curve, plot::statisticsCurveChart(curve, source, classical, sampled), paths.look);
     if (paths.coverage)
-        writePicture(*paths.coverage, plot::coverageChart(source == plot::CurveSource::ExactClassical
-                                                              ? curve
-                                                              : std::span<const analysis::CurveRow>(classical)));
+        writePicture(*paths.coverage,
+                     plot::coverageChart(source == plot::CurveSource::ExactClassical
+                                             ? curve
+                                             : std::span<const analysis::CurveRow>(classical),
+                                         sampled),
+                     paths.look);
 }
 
 void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves)
@@ -107,37 +126,66 @@ void writeTablePictures(const PicturePaths& paths, std::span<const SampleCurveRo
     std::vector<plot::SampleCurve> samples;
     samples.reserve(curves.size());
     for (const SampleCurveRows& curve : curves)
-        samples.push_back({QString::fromStdString(curve.name), curve.rows});
+        samples.push_back({QString::fromStdString(curve.name), curve.rows, QString::fromStdString(curve.group)});
+    const plot::Sampled sampled = abundanceOf(paths.look);
     if (paths.curve)
-        writePicture(*paths.curve, plot::samplesCurveChart(samples));
+        writePicture(*paths.curve, plot::samplesCurveChart(samples, sampled), paths.look);
     if (paths.coverage)
-        writePicture(*paths.coverage, plot::samplesCoverageChart(samples));
+        writePicture(*paths.coverage, plot::samplesCoverageChart(samples, sampled), paths.look);
 }
 
 // The Hill numbers' panels, one per order in the order of the rows, the
-// diversity against size or coverage (picture).
-void writeHillPanels(const std::string& name, CurvePicture picture, std::span<const plot::DiversityCurve> curves,
-                     plot::Sampled sampled)
+// diversity against size, the levels of coverage asked for, or the coverage
+// of each size (axis), after the panels given first.
+std::vector<plot::ChartData> hillPanels(std::span<const plot::DiversityCurve> curves, plot::DiversityAxis axis,
+                                        plot::Sampled sampled, std::vector<plot::ChartData> panels = {})
 {
     std::vector<unsigned> orders;
     for (const plot::DiversityCurve& curve : curves)
         for (const analysis::HillRow& row : curve.rows)
             if (std::find(orders.begin(), orders.end(), row.Order) == orders.end())
                 orders.push_back(row.Order);
-    const plot::DiversityAxis axis =
-        picture == CurvePicture::HillCoverages ? plot::DiversityAxis::Coverage : plot::DiversityAxis::Size;
-    std::vector<plot::ChartData> panels;
     for (const unsigned order : orders)
         panels.push_back(plot::diversityChart(curves, order, axis, sampled));
     // Without a sample to draw, one empty panel says so.
-    if (panels.empty())
+    if (orders.empty())
         panels.push_back(plot::diversityChart({}, 0, axis, sampled));
-    writePanels(name, panels);
+    return panels;
+}
+
+// --plot: the diversity against size, or at the coverages asked for; beside
+// the curve against size, --plot-coverage: the sample coverage against size,
+// then the diversity against coverage.
+void writeHillFigures(const PicturePaths& paths, CurvePicture picture, std::span<const plot::DiversityCurve> curves,
+                      plot::Sampled sampled)
+{
+    if (paths.curve)
+        writePanels(*paths.curve,
+                    hillPanels(curves,
+                               picture == CurvePicture::HillCoverages ? plot::DiversityAxis::Coverage
+                                                                      : plot::DiversityAxis::Size,
+                               sampled),
+                    paths.look);
+    if (paths.coverage && picture == CurvePicture::HillSizes)
+        writePanels(
+            *paths.coverage,
+            hillPanels(curves, plot::DiversityAxis::CoverageCurve, sampled, {plot::hillCoverageChart(curves, sampled)}),
+            paths.look);
+}
+
+void writeProfilePanels(const std::string& name, std::span<const plot::ProfileCurve> curves, const PictureLook& look)
+{
+    writePanels(name, plot::profileCharts(curves), look);
 }
 
 bool isHillPicture(CurvePicture picture)
 {
     return picture == CurvePicture::HillSizes || picture == CurvePicture::HillCoverages;
+}
+
+QString nameOf(const std::string& name, bool named)
+{
+    return named ? QString::fromStdString(name) : QString();
 }
 
 void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
@@ -149,10 +197,16 @@ void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
     if (isHillPicture(picture)) {
         std::vector<plot::DiversityCurve> drawn;
         for (const UnitsCurveRows& assemblage : assemblages)
-            drawn.push_back({grouped ? QString::fromStdString(assemblage.group) : QString(), assemblage.hill});
-        // The sample coverage is the exact curve's picture: the Hill modes refuse --plot-coverage.
+            drawn.push_back({nameOf(assemblage.group, grouped), assemblage.hill});
+        writeHillFigures(paths, picture, drawn, plot::Sampled::Units);
+        return;
+    }
+    if (picture == CurvePicture::Profile) {
+        std::vector<plot::ProfileCurve> drawn;
+        for (const UnitsCurveRows& assemblage : assemblages)
+            drawn.push_back({nameOf(assemblage.group, grouped), assemblage.profile});
         if (paths.curve)
-            writeHillPanels(*paths.curve, picture, drawn, plot::Sampled::Units);
+            writeProfilePanels(*paths.curve, drawn, paths.look);
         return;
     }
     // A simulation has no coverage of its own: it is drawn beside the exact
@@ -164,11 +218,13 @@ void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
     if (!grouped) {
         const UnitsCurveRows& one = assemblages.front();
         if (paths.curve)
-            writePicture(*paths.curve, simulated ? plot::statisticsCurveChart(
-                                           one.rows, plot::CurveSource::SimulatedUnits, exact.front())
-                                                 : plot::statisticsCurveChart(one.rows, plot::CurveSource::ExactUnits));
+            writePicture(*paths.curve,
+                         simulated
+                             ? plot::statisticsCurveChart(one.rows, plot::CurveSource::SimulatedUnits, exact.front())
+                             : plot::statisticsCurveChart(one.rows, plot::CurveSource::ExactUnits),
+                         paths.look);
         if (paths.coverage)
-            writePicture(*paths.coverage, plot::coverageChart(exact.front(), plot::Sampled::Units));
+            writePicture(*paths.coverage, plot::coverageChart(exact.front(), plot::Sampled::Units), paths.look);
         return;
     }
     std::vector<plot::SampleCurve> curves;
@@ -179,30 +235,36 @@ void writeIncidencePictures(const PicturePaths& paths, CurvePicture picture,
         coverages.push_back({name, std::move(exact[i])});
     }
     if (paths.curve)
-        writePicture(*paths.curve, plot::samplesCurveChart(curves, plot::Sampled::Units));
+        writePicture(*paths.curve, plot::samplesCurveChart(curves, plot::Sampled::Units), paths.look);
     if (paths.coverage)
-        writePicture(*paths.coverage, plot::samplesCoverageChart(coverages, plot::Sampled::Units));
+        writePicture(*paths.coverage, plot::samplesCoverageChart(coverages, plot::Sampled::Units), paths.look);
 }
 
 void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::span<const SampleCurveRows> curves,
                        bool plainList)
 {
-    if (!paths.curve)
+    if (!paths.any())
         return;
     startApplication();
     std::vector<plot::DiversityCurve> drawn;
     for (const SampleCurveRows& curve : curves)
-        drawn.push_back({plainList ? QString() : QString::fromStdString(curve.name), curve.hill});
-    writeHillPanels(*paths.curve, picture, drawn, plot::Sampled::Isolates);
+        drawn.push_back({nameOf(curve.name, !plainList), curve.hill, QString::fromStdString(curve.group)});
+    writeHillFigures(paths, picture, drawn, abundanceOf(paths.look));
 }
 
-// Every sample is drawn: past a dozen, a picture draws them alike.
-const PictureFunctions Functions{std::numeric_limits<std::size_t>::max(),
-                                 writeResultPictures,
-                                 writeStatisticsPictures,
-                                 writeTablePictures,
-                                 writeHillPictures,
-                                 writeIncidencePictures};
+void writeProfilePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves, bool plainList)
+{
+    if (!paths.curve)
+        return;
+    startApplication();
+    std::vector<plot::ProfileCurve> drawn;
+    for (const SampleCurveRows& curve : curves)
+        drawn.push_back({nameOf(curve.name, !plainList), curve.profile, QString::fromStdString(curve.group)});
+    writeProfilePanels(*paths.curve, drawn, paths.look);
+}
+
+const PictureFunctions Functions{writeResultPictures, writeStatisticsPictures, writeTablePictures,
+                                 writeHillPictures,   writeIncidencePictures,  writeProfilePictures};
 
 } // namespace
 } // namespace moskelt::cli

@@ -26,11 +26,6 @@ bool canDrawPictures()
     return true;
 }
 
-std::size_t samplesPerPicture()
-{
-    return functions().samplesPerPicture;
-}
-
 void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
                          const engine::TypeTable& listAsRead)
 {
@@ -63,6 +58,12 @@ void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::spa
 {
     if (paths.any())
         functions().writeHillPictures(paths, picture, curves, plainList);
+}
+
+void writeProfilePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves, bool plainList)
+{
+    if (paths.any())
+        functions().writeProfilePictures(paths, curves, plainList);
 }
 
 } // namespace moskelt::cli

@@ -6,20 +6,19 @@
 #include "cli/curve_modes.h"
 #include "cli/curve_pictures.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace moskelt::cli {
 
 struct PictureFunctions {
-    std::size_t samplesPerPicture;
     void (*writeResultPictures)(const PicturePaths&, std::span<const engine::ResultLine>, const engine::TypeTable&);
     void (*writeStatisticsPictures)(const PicturePaths&, CurvePicture, analysis::DrawModel,
                                     std::span<const analysis::CurveRow>, std::span<const std::uint64_t>);
     void (*writeTablePictures)(const PicturePaths&, std::span<const SampleCurveRows>);
     void (*writeHillPictures)(const PicturePaths&, CurvePicture, std::span<const SampleCurveRows>, bool);
     void (*writeIncidencePictures)(const PicturePaths&, CurvePicture, std::span<const UnitsCurveRows>, bool);
+    void (*writeProfilePictures)(const PicturePaths&, std::span<const SampleCurveRows>, bool);
 };
 
 // The module's file name.

@@ -22,11 +22,6 @@ bool canDrawPictures()
     return false;
 }
 
-std::size_t samplesPerPicture()
-{
-    return 0;
-}
-
 void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine>, const engine::TypeTable&)
 {
     refuse(paths);
@@ -49,6 +44,11 @@ void writeIncidencePictures(const PicturePaths& paths, CurvePicture, std::span<c
 }
 
 void writeHillPictures(const PicturePaths& paths, CurvePicture, std::span<const SampleCurveRows>, bool)
+{
+    refuse(paths);
+}
+
+void writeProfilePictures(const PicturePaths& paths, std::span<const SampleCurveRows>, bool)
 {
     refuse(paths);
 }

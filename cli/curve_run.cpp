@@ -26,8 +26,9 @@
 #include "engine/result_line.h"
 #include "engine/seeded_generator.h"
 #include "textfile/file_writer.h"
-#include "tables/table_reader.h"
+#include "tables/sample_groups.h"
 #include "tables/sample_selection.h"
+#include "tables/table_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,13 @@ namespace {
 
 PicturePaths picturesOf(const CurveOptions& options)
 {
-    return {options.plotPath, options.coveragePlotPath};
+    return {options.plotPath, options.coveragePlotPath, options.pictures.look};
+}
+
+// Every job's rows are kept for the pictures, if any is asked for.
+std::size_t keptFor(const CurveOptions& options, std::size_t jobs)
+{
+    return options.asksForPictures() ? jobs : 0;
 }
 
 // The repetitions the calculation will make, for the progress line only; a
@@ -95,7 +102,17 @@ api::Request requestOf(const CurveOptions& options, std::uint32_t seed)
     api::Request request = options.modeOptions.request;
     request.What = options.mode->computation;
     request.Seed = seed;
+    // The picture of the coverage against size shows its band.
+    request.CoverageBand = options.coveragePlotPath && options.mode->picture == CurvePicture::HillSizes;
     return request;
+}
+
+std::ifstream openGroups(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot be opened");
+    return in;
 }
 
 // Randomize as the window does it: seed from the clock, draw a number below
@@ -119,31 +136,37 @@ std::string seedTextOf(const CurveOptions& options, engine::SeededGenerator& gen
     return std::to_string(seed);
 }
 
+// The kept rows of the samples that have some, each with its group from
+// groupOf (by the sample's place in the table; empty: no groups).
 std::vector<SampleCurveRows> sampleCurves(const std::vector<api::Rows>& kept, const tables::CommunityTable& table,
-                                          std::span<const std::size_t> chosen)
+                                          std::span<const std::size_t> chosen,
+                                          std::span<const std::string> groupOf = {})
 {
     std::vector<SampleCurveRows> curves;
     for (std::size_t job = 0; job < kept.size(); ++job)
-        if (!kept[job].Curve.empty() || !kept[job].Hill.empty())
-            curves.push_back({table.Samples[chosen[job]].Name, kept[job].Curve, kept[job].Hill});
+        if (!kept[job].Curve.empty() || !kept[job].Hill.empty() || !kept[job].Profile.empty())
+            curves.push_back({table.Samples[chosen[job]].Name, kept[job].Curve, kept[job].Hill, kept[job].Profile,
+                              groupOf.empty() ? std::string() : groupOf[chosen[job]]});
     return curves;
 }
 
-// The samples of a table, or a plain list as a table of one: the plan settled
-// on them all, then each sample's rows in the pool.
+// The samples of a table (noun "sample"; "group" for pooled groups), or a
+// plain list as a table of one: the plan settled on them all, then each
+// sample's rows in the pool.
 ModeRunOutput runSamples(const CurveOptions& options, std::uint32_t seed, const tables::CommunityTable& table,
                          const std::vector<std::size_t>& chosen, bool plainList, std::size_t kept,
-                         const std::vector<std::string>& notesFirst)
+                         const std::vector<std::string>& notesFirst, std::string_view noun = "sample")
 {
     const api::SamplePlan plan(requestOf(options, seed), table, chosen, plainList);
     ModeRun run;
     run.mode = options.mode;
     run.jobs = chosen.size();
     run.compute = [&](std::size_t job) { return plan.RowsOf(table.Samples[chosen[job]]); };
-    run.leadingColumn = plainList ? "" : "sample";
+    run.leadingColumn = plainList ? "" : noun;
     run.leadingField = [&](std::size_t job) { return table.Samples[chosen[job]].Name; };
     run.notePrefix = [&](std::size_t job) {
-        return plainList ? std::string() : "sample " + api::Quoted(table.Samples[chosen[job]].Name) + ": ";
+        return plainList ? std::string()
+                         : std::string(noun) + " " + api::Quoted(table.Samples[chosen[job]].Name) + ": ";
     };
     // A plain list's refusal by the simulation says which model refused it.
     run.refusalPrefix = [&](std::size_t job) -> std::string {
@@ -155,13 +178,68 @@ ModeRunOutput runSamples(const CurveOptions& options, std::uint32_t seed, const 
                                                                                : "--model isolates: ";
     };
     run.notesByKind = !plainList;
+    run.jobNoun = noun;
     run.threads = plainList ? 1 : threadsOf(options);
     run.keptCurves = kept;
     run.progress = !plainList;
     std::vector<std::string> warnings;
     if (plan.FarSamples() > 0)
-        warnings.push_back(api::FarWarning(plan.FarSamples(), plainList ? "" : "sample", "isolates"));
+        warnings.push_back(api::FarWarning(plan.FarSamples(), plainList ? "" : noun, "isolates"));
     return runMode(run, notesFirst, warnings, plainList);
+}
+
+// The pictures of a run of samples, as its mode draws them.
+void writeSamplePictures(const CurveOptions& options, std::span<const SampleCurveRows> curves, bool plainList)
+{
+    const PicturePaths paths = picturesOf(options);
+    if (isHillPicture(options.mode->picture))
+        writeHillPictures(paths, options.mode->picture, curves, plainList);
+    else if (options.mode->picture == CurvePicture::Profile)
+        writeProfilePictures(paths, curves, plainList);
+    else if (!plainList)
+        writeTablePictures(paths, curves);
+}
+
+// --groups on a table: each group's chosen samples pooled into one sample,
+// and the mode run on them as a table's samples, named "group".
+void runPooledGroups(const CurveOptions& options, std::uint32_t seed, const tables::CommunityTable& table,
+                     const std::vector<std::size_t>& chosen, std::vector<std::string> notes,
+                     const ClosedStandardDescriptors& closed)
+{
+    const std::string& groupsPath = *options.modeOptions.groupsPath;
+    std::ifstream in = openGroups(groupsPath);
+    std::vector<std::string> groupNotes;
+    const tables::CommunityTable pooled = api::PooledGroups(table, chosen, in, groupsPath, groupNotes);
+    for (const std::string& text : groupNotes)
+        notes.push_back("note: " + groupsPath + ": " + text);
+    if (pooled.Samples.empty())
+        throw std::runtime_error(groupsPath + ": none of the chosen samples of " + options.listPath + " is in a group");
+    std::vector<std::size_t> groups(pooled.Samples.size());
+    std::iota(groups.begin(), groups.end(), std::size_t{0});
+    const ModeRunOutput output =
+        runSamples(options, seed, pooled, groups, false, keptFor(options, groups.size()), notes, "group");
+    writeSamplePictures(options, sampleCurves(output.kept, pooled, groups), false);
+    writeResult(options.outputPath, output.table, closed);
+    writeNotes(options.table.notesPath, output.notes);
+}
+
+// --colour-by-group: the group each of the table's samples is drawn in ("no
+// group" for a chosen sample the file leaves out, with a note).
+std::vector<std::string> groupsToColour(const std::string& path, const tables::CommunityTable& table,
+                                        const std::vector<std::size_t>& chosen, std::vector<std::string>& notes,
+                                        std::vector<std::string>& allNotes)
+{
+    std::ifstream in = openGroups(path);
+    const tables::SampleGroups groups = tables::ReadSampleGroups(in, path, table);
+    for (const std::string& text : tables::SplitByGroup(groups, chosen, table).Notes) {
+        notes.push_back("note: " + path + ": " + text);
+        allNotes.push_back(notes.back());
+    }
+    std::vector<std::string> groupOf(table.Samples.size(), "no group");
+    for (std::size_t i = 0; i < table.Samples.size(); ++i)
+        if (groups.GroupOf[i] != tables::SampleGroups::NoGroup)
+            groupOf[i] = groups.Names[groups.GroupOf[i]];
+    return groupOf;
 }
 
 void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStandardDescriptors& closed)
@@ -169,7 +247,6 @@ void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     const std::string& name = options.listPath;
     const tables::CommunityTable table = readTable(name, options.table.read, closed.input);
     const tables::SampleChoice choice = api::ChooseSamples(table, sampleRequestOf(options.table), name);
-    const std::size_t kept = options.asksForPictures() ? samplesPerPicture() : 0;
 
     // Standard error gets one line for many samples without isolates; --notes gets each.
     std::vector<std::string> notes;
@@ -198,17 +275,17 @@ void runTable(const CurveOptions& options, std::uint32_t seed, const ClosedStand
         writeNotes(options.table.notesPath, everyNote(shown, notes.size()));
         return;
     }
-    if (options.mode->picture != CurvePicture::None && kept > 0 && choice.Indexes.size() > kept) {
-        notes.push_back("note: the pictures show the first " + std::to_string(kept) + " of the "
-                        + std::to_string(choice.Indexes.size()) + " samples; choose others with --sample or --samples");
-        allNotes.push_back(notes.back());
+    if (options.modeOptions.groupsPath) {
+        runPooledGroups(options, seed, table, choice.Indexes, notes, closed);
+        return;
     }
-    const ModeRunOutput output = runSamples(options, seed, table, choice.Indexes, false, kept, notes);
-    const std::vector<SampleCurveRows> curves = sampleCurves(output.kept, table, choice.Indexes);
-    if (isHillPicture(options.mode->picture))
-        writeHillPictures(picturesOf(options), options.mode->picture, curves, false);
-    else
-        writeTablePictures(picturesOf(options), curves);
+    const std::vector<std::string> groupOf =
+        options.pictures.colourGroupsPath
+            ? groupsToColour(*options.pictures.colourGroupsPath, table, choice.Indexes, notes, allNotes)
+            : std::vector<std::string>{};
+    const ModeRunOutput output =
+        runSamples(options, seed, table, choice.Indexes, false, keptFor(options, choice.Indexes.size()), notes);
+    writeSamplePictures(options, sampleCurves(output.kept, table, choice.Indexes, groupOf), false);
     writeResult(options.outputPath, output.table, closed);
     writeNotes(options.table.notesPath, everyNote(output.notes, notes.size()));
 }
@@ -225,8 +302,8 @@ void runListMode(const CurveOptions& options, std::uint32_t seed, ListLineReader
     const std::vector<std::size_t> only{0};
     const ModeRunOutput output = runSamples(options, seed, one, only, true, 1, {});
     const std::vector<SampleCurveRows> curves = sampleCurves(output.kept, one, only);
-    if (isHillPicture(options.mode->picture)) {
-        writeHillPictures(picturesOf(options), options.mode->picture, curves, true);
+    if (isHillPicture(options.mode->picture) || options.mode->picture == CurvePicture::Profile) {
+        writeSamplePictures(options, curves, true);
         writeResult(options.outputPath, output.table, closed);
         return;
     }
@@ -265,10 +342,8 @@ std::vector<api::Assemblage> assemblagesOf(const CurveOptions& options, const ta
     if (!options.modeOptions.groupsPath)
         return api::TableAssemblages(table, chosen);
     const std::string& groupsPath = *options.modeOptions.groupsPath;
-    std::ifstream in(groupsPath, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(groupsPath + ": cannot be opened");
     std::vector<std::string> groupNotes;
+    std::ifstream in = openGroups(groupsPath);
     std::vector<api::Assemblage> assemblages = api::GroupAssemblages(table, chosen, in, groupsPath, groupNotes);
     for (const std::string& text : groupNotes)
         notes.push_back("note: " + groupsPath + ": " + text);
@@ -289,11 +364,6 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     }
     const std::vector<api::Assemblage> assemblages = assemblagesOf(options, table, closed, notes);
     const bool grouped = options.modeOptions.groupsPath.has_value();
-    // The pictures show the first groups, as many as one picture has colours.
-    const std::size_t drawn = options.asksForPictures() ? std::min(assemblages.size(), samplesPerPicture()) : 0;
-    if (drawn < assemblages.size() && drawn > 0)
-        notes.push_back("note: the pictures show the first " + std::to_string(drawn) + " of the "
-                        + std::to_string(assemblages.size()) + " groups");
     const api::UnitsPlan plan(requestOf(options, seed), assemblages, table.TypeCount);
     const auto where = [&](std::size_t job) {
         return grouped ? name + ": group " + api::Quoted(assemblages[job].Group) : name;
@@ -308,7 +378,7 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     run.refusalPrefix = [](std::size_t) { return std::string(); };
     run.jobNoun = "group";
     run.threads = threadsOf(options);
-    run.keptCurves = drawn;
+    run.keptCurves = keptFor(options, assemblages.size());
     run.progress = grouped;
     run.progressUnit = "groups";
     std::vector<std::string> warnings;
@@ -318,8 +388,8 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     const ModeRunOutput output = runMode(run, notes, warnings);
     std::vector<UnitsCurveRows> pictured;
     for (std::size_t job = 0; job < output.kept.size(); ++job)
-        pictured.push_back(
-            {assemblages[job].Group, assemblages[job].Data, output.kept[job].Curve, output.kept[job].Hill});
+        pictured.push_back({assemblages[job].Group, assemblages[job].Data, output.kept[job].Curve,
+                            output.kept[job].Hill, output.kept[job].Profile});
     writeIncidencePictures(picturesOf(options), options.mode->picture, pictured, grouped);
     writeResult(options.outputPath, output.table, closed);
     writeNotes(options.table.notesPath, output.notes);

@@ -318,8 +318,8 @@ const ModeOption Options[] = {
       "numbers' curves, or with --estimate the incidence estimators; --model units simulates the units' order."},
      nullptr},
     {{"", "groups", "FILE",
-      "With --incidence: a file of sample,group lines; each group is one assemblage, written with a first column "
-      "'group'."},
+      "A file of sample,group lines: with a table, each group's samples are pooled into one assemblage (their counts "
+      "summed); with --incidence, each group's samples are its units. Rows have a first column 'group'."},
      readGroups},
     {{"", "incidence-frequencies", "",
       "Read LIST as an incidence-frequency list: the number of units first, then the units each type was found in "

@@ -11,6 +11,7 @@
 
 #include "analysis/curve_row.h"
 #include "analysis/hill_curve.h"
+#include "analysis/profile_rows.h"
 
 #include <cstddef>
 #include <functional>
@@ -25,6 +26,8 @@ struct SampleCurveRows {
     std::string name;
     std::vector<analysis::CurveRow> rows;
     std::vector<analysis::HillRow> hill; // the Hill numbers' modes
+    std::vector<analysis::ProfileRow> profile;
+    std::string group = {}; // --colour-by-group: the group it is drawn in; empty: none
 };
 
 struct ModeRun {

@@ -55,6 +55,8 @@ std::optional<std::string> fileNamedTwice(const CurveOptions& options)
         inputs.emplace_back("the LIST", &options.listPath);
     if (options.modeOptions.groupsPath)
         inputs.emplace_back("the --groups file", &*options.modeOptions.groupsPath);
+    if (options.pictures.colourGroupsPath)
+        inputs.emplace_back("the --colour-by-group file", &*options.pictures.colourGroupsPath);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& [option, path] = outputs[i];
         for (const auto& [input, inputPath] : inputs)

@@ -45,6 +45,9 @@ struct AxisSpec {
     // The axis reaches at least this value, so that panels compared side by
     // side share their scale; nothing: as far as the data.
     std::optional<double> reaches = {};
+    // The axis ends here at the latest, as a coverage ends at 1 however
+    // close to it the data come; nothing: where its steps end.
+    std::optional<double> atMost = {};
 };
 
 struct ChartData {

@@ -69,6 +69,8 @@ QValueAxis* valueAxis(const AxisSpec& spec, double smallest, double largest, int
     // the data at both ends; a fraction from 0, such as coverage, ends at 1.
     if (spec.integral || !spec.fromZero)
         largest += Headroom * span;
+    if (spec.atMost)
+        largest = std::min(largest, *spec.atMost);
     const double from = spec.fromZero ? 0 : lower - Headroom * span;
     const AxisScale scale = niceScale(largest, spec.integral, std::max(from, 0.0), maxSteps);
     auto* axis = new QValueAxis;

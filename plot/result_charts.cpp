@@ -281,22 +281,23 @@ ChartData calculatingChart()
 }
 
 ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
-                               std::span<const analysis::CurveRow> classical)
+                               std::span<const analysis::CurveRow> classical, Sampled abundance)
 {
     const Sampled sampled =
-        source == CurveSource::ExactUnits || source == CurveSource::SimulatedUnits ? Sampled::Units : Sampled::Isolates;
+        source == CurveSource::ExactUnits || source == CurveSource::SimulatedUnits ? Sampled::Units : abundance;
     ChartData chart = emptyCurveChart(nothingSampled(sampled), sampled);
     const QString simulatedBand = QStringLiteral("2.5% to 97.5% of the repetitions");
     switch (source) {
     case CurveSource::ExactClassical:
-        chart.series.push_back(typesSeries(rows, {classicalModelName(), QStringLiteral("95% band"), false, true}));
+        chart.series.push_back(
+            typesSeries(rows, {classicalModelName(), QStringLiteral("95% band"), false, true, sampled}));
         return chart;
     case CurveSource::SimulatedTypes:
-        chart.series.push_back(typesSeries(rows, {typesModelName(), simulatedBand, false, true}));
+        chart.series.push_back(typesSeries(rows, {typesModelName(), simulatedBand, false, true, sampled}));
         break;
     case CurveSource::SimulatedIsolates:
-        chart.series.push_back(
-            typesSeries(rows, {classicalModelName() + QStringLiteral(", simulated"), simulatedBand, false, true}));
+        chart.series.push_back(typesSeries(
+            rows, {classicalModelName() + QStringLiteral(", simulated"), simulatedBand, false, true, sampled}));
         break;
     case CurveSource::ExactUnits:
         chart.series.push_back(
@@ -385,63 +386,173 @@ ChartData samplesCoverageChart(std::span<const SampleCurve> samples, Sampled sam
     return chart;
 }
 
+namespace {
+
+// One row of a Hill-number curve as drawn: where it goes, its band, and the
+// row it comes from.
+struct HillPoint {
+    QPointF point;
+    std::optional<double> lower;
+    std::optional<double> upper;
+    const analysis::HillRow* row;
+};
+
+// The rows of one order drawn: ordered by x, in their band, dashed from the
+// last point that is not extrapolated (or from the first), the observed row
+// marked and named by observedName.
+template <typename ObservedName>
+PlotSeries hillSeries(std::vector<HillPoint> drawn, const QString& name, ObservedName observedName)
+{
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const HillPoint& a, const HillPoint& b) { return a.point.x() < b.point.x(); });
+    PlotSeries series;
+    series.name = name;
+    for (const HillPoint& point : drawn) {
+        const analysis::HillRow& row = *point.row;
+        series.points.push_back(point.point);
+        if (point.lower && point.upper) {
+            series.bandLower.emplace_back(point.point.x(), *point.lower);
+            series.bandUpper.emplace_back(point.point.x(), *point.upper);
+        }
+        if (row.Method == analysis::CurveMethod::Extrapolated && !series.dashedFrom)
+            series.dashedFrom =
+                series.points.size() > 1 ? series.points[series.points.size() - 2].x() : point.point.x();
+        if (row.Method == analysis::CurveMethod::Observed) {
+            series.markers = {point.point};
+            series.markersName = observedName(row);
+        }
+    }
+    return series;
+}
+
+// Gives several curves their looks by their groups, as samplesCurveChart does;
+// one curve alone names its observed point and its band itself.
+void tellCurvesApart(ChartData& chart, std::span<const QString> groups)
+{
+    if (chart.series.size() > 1)
+        tellApart(chart.series, groups);
+}
+
+QString bootstrapBandName()
+{
+    return QStringLiteral("95% band (bootstrap)");
+}
+
+} // namespace
+
 ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis, Sampled sampled)
 {
     static const char* const Names[] = {"richness", "Shannon diversity", "Simpson diversity"};
     ChartData chart;
     // Short enough for a panel a third of a page wide.
     chart.title = QStringLiteral("q = %1: %2").arg(order).arg(QLatin1String(Names[std::min(order, 2u)]));
-    chart.x = axis == DiversityAxis::Size ? axisOf(sampled) : AxisSpec{QStringLiteral("Sample coverage"), false, false};
+    chart.x = axis == DiversityAxis::Size ? axisOf(sampled)
+                                          : AxisSpec{QStringLiteral("Sample coverage"), false, false, false, {}, 1.0};
     chart.y = {QStringLiteral("Diversity (Hill number)"), false, false};
     chart.emptyNote = nothingSampled(sampled);
-    // One curve alone names its observed point and its band; among several,
-    // each curve's key shows them.
-    const bool alone = curves.size() == 1;
     std::vector<QString> groups;
     for (const DiversityCurve& curve : curves) {
-        struct Drawn {
-            QPointF point;
-            const analysis::HillRow* row;
-        };
-        std::vector<Drawn> drawn;
+        std::vector<HillPoint> drawn;
         for (const analysis::HillRow& row : curve.rows)
             if (row.Order == order && row.Reachable && row.Diversity)
-                drawn.push_back({{axis == DiversityAxis::Size ? row.M : row.Coverage, *row.Diversity}, &row});
-        std::stable_sort(drawn.begin(), drawn.end(),
-                         [](const Drawn& a, const Drawn& b) { return a.point.x() < b.point.x(); });
-        PlotSeries series;
-        series.name = curve.name;
-        for (const Drawn& point : drawn) {
-            const analysis::HillRow& row = *point.row;
-            series.points.push_back(point.point);
-            if (row.Lower && row.Upper) {
-                series.bandLower.emplace_back(point.point.x(), *row.Lower);
-                series.bandUpper.emplace_back(point.point.x(), *row.Upper);
-            }
-            // Dashed from the last point that is not extrapolated (or from the first).
-            if (row.Method == analysis::CurveMethod::Extrapolated && !series.dashedFrom)
-                series.dashedFrom =
-                    series.points.size() > 1 ? series.points[series.points.size() - 2].x() : point.point.x();
-            if (row.Method == analysis::CurveMethod::Observed) {
-                series.markers = {point.point};
-                series.markersName = QStringLiteral("observed: %1, diversity %2")
-                                         .arg(observedSizeText(row.M, sampled))
-                                         .arg(*row.Diversity, 0, 'f', 2);
-            }
-        }
+                drawn.push_back(
+                    {{axis == DiversityAxis::Size ? row.M : row.Coverage, *row.Diversity}, row.Lower, row.Upper, &row});
+        PlotSeries series = hillSeries(std::move(drawn), curve.name, [sampled](const analysis::HillRow& row) {
+            return QStringLiteral("observed: %1, diversity %2")
+                .arg(observedSizeText(row.M, sampled))
+                .arg(*row.Diversity, 0, 'f', 2);
+        });
         // At levels of coverage each point is a level asked for, and marked; a
         // curve of one point is drawn as a marked point.
         if (axis == DiversityAxis::Coverage || (series.points.size() == 1 && series.markers.empty()))
             series.markers = series.points;
         // Order 0 keeps the exact curve's band, analytic up to the sample.
         if (!series.bandLower.empty())
-            series.bandName = order == 0 ? QStringLiteral("95% band") : QStringLiteral("95% band (bootstrap)");
+            series.bandName = order == 0 ? QStringLiteral("95% band") : bootstrapBandName();
         chart.series.push_back(std::move(series));
         groups.push_back(curve.group);
     }
-    if (!alone)
-        tellApart(chart.series, groups);
+    tellCurvesApart(chart, groups);
     return chart;
+}
+
+ChartData hillCoverageChart(std::span<const DiversityCurve> curves, Sampled sampled)
+{
+    ChartData chart = emptyCoverageChart(sampled);
+    // Beside panels of diversity, titled as they are.
+    chart.title = QStringLiteral("Sample coverage");
+    std::vector<QString> groups;
+    for (const DiversityCurve& curve : curves) {
+        std::vector<HillPoint> drawn;
+        for (const analysis::HillRow& row : curve.rows)
+            if (row.Order == curve.rows.front().Order && row.Reachable)
+                drawn.push_back({{row.M, row.Coverage}, row.CoverageLower, row.CoverageUpper, &row});
+        const QString name =
+            curves.size() == 1 && curve.name.isEmpty() ? QStringLiteral("sample coverage") : curve.name;
+        PlotSeries series = hillSeries(std::move(drawn), name, [sampled](const analysis::HillRow& row) {
+            return QStringLiteral("observed: %1, coverage %2")
+                .arg(observedSizeText(row.M, sampled))
+                .arg(row.Coverage, 0, 'f', 3);
+        });
+        if (!series.bandLower.empty())
+            series.bandName = bootstrapBandName();
+        chart.series.push_back(std::move(series));
+        groups.push_back(curve.group);
+    }
+    tellCurvesApart(chart, groups);
+    return chart;
+}
+
+std::vector<ChartData> profileCharts(std::span<const ProfileCurve> curves)
+{
+    const struct {
+        analysis::ProfileMethod method;
+        const char* title;
+    } kinds[] = {{analysis::ProfileMethod::Observed, "Observed profile"},
+                 {analysis::ProfileMethod::Asymptotic, "Asymptotic profile"}};
+    std::vector<ChartData> panels;
+    double largest = 0;
+    for (const auto& kind : kinds) {
+        ChartData chart;
+        chart.title = QLatin1String(kind.title);
+        chart.x = {QStringLiteral("Order q"), false};
+        chart.y = {QStringLiteral("Diversity (Hill number)"), false, false};
+        chart.emptyNote = QStringLiteral("No profile: nothing to draw.");
+        std::vector<QString> groups;
+        for (const ProfileCurve& curve : curves) {
+            PlotSeries series;
+            series.name = curves.size() == 1 && curve.name.isEmpty() ? QStringLiteral("diversity profile") : curve.name;
+            std::vector<const analysis::ProfileRow*> rows;
+            for (const analysis::ProfileRow& row : curve.rows)
+                if (row.Method == kind.method && row.Diversity)
+                    rows.push_back(&row);
+            std::stable_sort(
+                rows.begin(), rows.end(),
+                [](const analysis::ProfileRow* a, const analysis::ProfileRow* b) { return a->Order < b->Order; });
+            for (const analysis::ProfileRow* row : rows) {
+                const QPointF point(row->Order, *row->Diversity);
+                series.points.push_back(point);
+                largest = std::max(largest, row->Upper.value_or(*row->Diversity));
+                if (row->Lower && row->Upper) {
+                    series.bandLower.emplace_back(row->Order, *row->Lower);
+                    series.bandUpper.emplace_back(row->Order, *row->Upper);
+                }
+                // The orders of richness, Shannon and Simpson diversity.
+                if (row->Order == 0.0 || row->Order == 1.0 || row->Order == 2.0)
+                    series.markers.push_back(point);
+            }
+            if (!series.bandLower.empty())
+                series.bandName = bootstrapBandName();
+            chart.series.push_back(std::move(series));
+            groups.push_back(curve.group);
+        }
+        tellCurvesApart(chart, groups);
+        panels.push_back(std::move(chart));
+    }
+    // One diversity scale, so that the asymptotic profile is seen above the observed one.
+    for (ChartData& panel : panels)
+        panel.y.reaches = largest;
+    return panels;
 }
 
 namespace {

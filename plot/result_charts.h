@@ -10,6 +10,7 @@
 #include "analysis/curve_row.h"
 #include "analysis/hill_curve.h"
 #include "analysis/incidence.h"
+#include "analysis/profile_rows.h"
 #include "engine/calc_curve.h"
 #include "engine/result_line.h"
 
@@ -55,9 +56,9 @@ enum class CurveSource { ExactClassical, SimulatedTypes, SimulatedIsolates, Exac
 // and upper values, dashed where it is extrapolated, its observed row marked.
 // A simulation is drawn beside the exact expectation of its data (rows of the
 // exact curve, classical or sample-based; none: no such line), dashed with
-// its 95% band.
+// its 95% band. A curve of isolates may say it counts reads (sampled).
 ChartData statisticsCurveChart(std::span<const analysis::CurveRow> rows, CurveSource source,
-                               std::span<const analysis::CurveRow> classical = {});
+                               std::span<const analysis::CurveRow> classical = {}, Sampled sampled = Sampled::Isolates);
 
 // The sample coverage of the rows against isolates drawn (or units
 // surveyed), dashed where it is extrapolated, the observed coverage marked.
@@ -111,6 +112,28 @@ enum class DiversityAxis { Size, Coverage, CoverageCurve };
 // are left out.
 ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order, DiversityAxis axis,
                          Sampled sampled = Sampled::Isolates);
+
+// The sample coverage of the curves' size-based rows against size, each
+// curve in the band of its coverage where the rows have one (the bootstrap's,
+// HillOptions::CoverageBand), dashed where extrapolated, the observed point
+// marked; the curves told apart as diversityChart tells them apart. The
+// rows of the first order met stand for the curve: every order has the same
+// coverage at a size.
+ChartData hillCoverageChart(std::span<const DiversityCurve> curves, Sampled sampled = Sampled::Isolates);
+
+// One sample's (or group's, or the list's) diversity profile.
+struct ProfileCurve {
+    QString name; // empty for a plain list
+    std::vector<analysis::ProfileRow> rows;
+    QString group = {}; // as a SampleCurve's
+};
+
+// Diversity against the order q: two panels on one diversity scale, the
+// observed profile and the asymptotic one (Chao and Jost 2015), each curve in
+// its bootstrap band where the rows have one, marked at the whole orders
+// 0, 1 and 2 by its shape, told apart as samplesCurveChart tells samples
+// apart.
+std::vector<ChartData> profileCharts(std::span<const ProfileCurve> curves);
 
 // The exact classical curve of a list, at no more than about MaxDrawnPoints
 // evenly spaced draws up to its isolates (and at them): enough for a smooth

@@ -229,7 +229,7 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--at-size", "5", "-p", "all"}, "--at-size takes no --points"},
         {{"--orders", "1", "--model", "types"}, "--orders takes no --model"},
         {{"--orders", "1", "-r", "3"}, "--orders takes no -r"},
-        {{"--orders", "1,2", "--plot-coverage", "p.svg"}, "--orders takes no --plot-coverage"},
+        {{"--profile", "auto", "--plot-coverage", "p.svg", "s.csv"}, "--profile takes no --plot-coverage"},
         {{"--at-coverage", "auto", "--plot-coverage", "p.svg", "s.csv"}, "--at-coverage takes no --plot-coverage"},
         {{"--at-size", "auto", "--plot", "p.svg"}, "--at-size takes no --plot"},
         {{"--at-size", "auto", "-b", "100001"}, "--bootstrap takes 0 to 100000 samples, not '100001'"},
@@ -270,7 +270,12 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "soil.txt"},
          "--incidence reads a community table (--table, or a LIST ending in .csv, .tsv, .shared or .biom), or with "
          "--incidence-frequencies a frequency list"},
-        {{"--groups", "g.csv", "s.csv"}, "--groups goes with --incidence"},
+        {{"--orders", "1", "--groups", "g.csv", "l.txt"},
+         "--groups goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--exact", "--plot", "p.svg", "--colour-by-group", "g.csv", "l.txt"},
+         "--colour-by-group goes with a table (--table, or a LIST ending in .csv, .tsv, .shared or .biom)"},
+        {{"--exact", "--plot-log-size", "s.csv"}, "--plot-log-size goes with --plot or --plot-coverage"},
+        {{"--exact", "--plot", "p.svg", "--unit", "otus", "s.csv"}, "--unit takes isolates or reads, not 'otus'"},
         {{"--groups", "", "--incidence", "s.csv"}, "the file name given to --groups is empty"},
         {{"--model", "units", "s.csv"}, "--model units draws sampling units: give --incidence with a table"},
         {{"--incidence", "--model", "types", "s.csv"}, "--incidence simulates with --model units, not 'types'"},
@@ -294,8 +299,8 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "-e", "-p", "all", "s.csv"}, "--incidence --estimate takes no --points"},
         {{"--incidence", "-e", "--plot", "p.svg", "s.csv"}, "--incidence --estimate takes no --plot"},
         {{"--incidence", "--at-size", "auto", "--plot", "p.svg", "s.csv"}, "--incidence --at-size takes no --plot"},
-        {{"--incidence", "--orders", "1", "--plot-coverage", "p.svg", "s.csv"},
-         "--incidence --orders takes no --plot-coverage"},
+        {{"--incidence", "--orders", "1", "--unit", "reads", "--plot", "p.svg", "s.csv"},
+         "--incidence --orders takes no --unit"},
         {{"--incidence", "--at-coverage", "0.9", "--plot-coverage", "p.svg", "s.csv"},
          "--incidence --at-coverage takes no --plot-coverage"},
         {{"--incidence-frequencies", "--table", "f.txt"},
@@ -311,6 +316,34 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         const ParsedCommandLine parsed = parse(c.arguments);
         EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.message;
         EXPECT_EQ(parsed.text, c.message);
+    }
+}
+
+TEST(CurveCommandLine, TakesAPictureSizeInMillimetresWithinAPage)
+{
+    struct Case {
+        const char* size;
+        double width; // 0: refused
+        double height;
+    };
+    const Case cases[] = {
+        {"180x60", 180, 60},     {"88.5X120", 88.5, 120}, {"30x1000", 30, 1000}, {"29.9x60", 0, 0},
+        {"180x1001", 0, 0},      {"180", 0, 0},           {"180x", 0, 0},        {"x60", 0, 0},
+        {"180x60x3", 0, 0},      {"1e2x60", 100, 60},     {"nanx60", 0, 0},      {"180 x 60", 0, 0},
+        {"-180x60", 0, 0},       {"180x60mm", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse({"--exact", "--plot", "p.svg", "--plot-size", c.size, "s.csv"});
+        if (c.width == 0) {
+            EXPECT_EQ(parsed.action, ParsedCommandLine::Action::UsageError) << c.size;
+            EXPECT_EQ(parsed.text, "--plot-size takes WIDTHxHEIGHT in millimetres, each from 30 to 1000, such as "
+                                   "180x60, not '"
+                                       + std::string(c.size) + "'");
+            continue;
+        }
+        ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << c.size << ": " << parsed.text;
+        EXPECT_EQ(parsed.options.pictures.look.widthMillimetres, c.width) << c.size;
+        EXPECT_EQ(parsed.options.pictures.look.heightMillimetres, c.height) << c.size;
     }
 }
 

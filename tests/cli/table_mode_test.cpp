@@ -581,6 +581,61 @@ TEST(TableMode, RefusesTableOptionsThatDoNotFitAsUsageErrors)
         test::ExpectUsageError(QStringLiteral(MOSKELT_CURVE_BINARY), c.arguments, c.message);
 }
 
+// --groups without --incidence: each group's samples pooled, their counts
+// summed, give the rows the summed table gives, run alone, in every mode.
+TEST(TableMode, GroupsPoolTheirSamplesAsTheSummedTableDoes)
+{
+    QTemporaryDir folder;
+    const QString table = folder.filePath(QStringLiteral("sites.csv"));
+    const QString groups = folder.filePath(QStringLiteral("groups.csv"));
+    const QString summed = folder.filePath(QStringLiteral("summed.csv"));
+    const auto put = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    // s5 is in no group; soil lists its samples apart; gut's share type t2.
+    put(table, "type,s1,s2,s3,s4,s5\n"
+               "t1,5,0,3,1,9\n"
+               "t2,4,2,6,0,1\n"
+               "t3,0,7,1,12,0\n"
+               "t4,1,1,0,0,4\n"
+               "t5,0,3,2,1,0\n"
+               "t6,9,0,0,2,0\n");
+    put(groups, "sample,group\ns2,soil\ns1,gut\ns3,gut\ns4,soil\n");
+    // In the order the groups file names them.
+    put(summed, "type,soil,gut\n"
+                "t1,1,8\n"
+                "t2,2,10\n"
+                "t3,19,1\n"
+                "t4,1,1\n"
+                "t5,4,2\n"
+                "t6,2,9\n");
+    const QStringList modes[] = {
+        {"--exact", "--extrapolate", "2n", "-b", "20"},
+        {"--orders", "0,1,2", "--extrapolate", "10", "-b", "20"},
+        {"--at-coverage", "auto", "--orders", "0,1"},
+        {"--at-size", "auto", "--orders", "2"},
+        {"-m", "isolates", "-r", "20", "-p", "3,9"},
+        {"-e", "--estimator-se", "bootstrap", "-b", "20"},
+        {"--summary"},
+        {"--profile", "0:2:0.5", "-b", "10"},
+    };
+    for (const QStringList& mode : modes) {
+        const CurveOutcome pooled = runCurve(mode + QStringList{"--groups", groups, table});
+        const CurveOutcome alone = runCurve(mode + QStringList{summed});
+        const QString what = mode.join(' ');
+        ASSERT_EQ(pooled.exitCode, 0) << what.toStdString() << ": " << pooled.err.toStdString();
+        ASSERT_EQ(alone.exitCode, 0) << what.toStdString() << ": " << alone.err.toStdString();
+        // The first column names the groups.
+        EXPECT_EQ(pooled.out.left(pooled.out.indexOf('\n')),
+                  "group" + alone.out.left(alone.out.indexOf('\n')).mid(QByteArray("sample").size()))
+            << what.toStdString();
+        EXPECT_EQ(WithoutHeader(pooled.out), WithoutHeader(alone.out)) << what.toStdString();
+        EXPECT_TRUE(pooled.err.contains("1 sample is in no group and left out: 's5'")) << pooled.err.toStdString();
+    }
+}
+
 } // namespace
 } // namespace moskelt
 

@@ -380,6 +380,8 @@ void CurveChartTest::axesFitTheData_data()
     QTest::newRow("a count from 0, a step past its end") << AxisSpec{QStringLiteral("count"), true} << 0.0 << 1200.0;
     QTest::newRow("a fraction that fits the data")
         << AxisSpec{QStringLiteral("coverage"), false, false} << 400.0 << 1100.0;
+    QTest::newRow("a fraction that fits the data, held to where it must end")
+        << AxisSpec{QStringLiteral("coverage"), false, false, false, {}, 1000.0} << 400.0 << 1000.0;
     QTest::newRow("a logarithmic size: whole powers of ten")
         << AxisSpec{QStringLiteral("reads"), true, true, true} << 100.0 << 1000.0;
 }

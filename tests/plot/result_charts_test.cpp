@@ -36,6 +36,20 @@ const std::vector<CurveRow> extrapolated{
     row(6, CurveMethod::Extrapolated, 3.3, 2.3, 4.3, 0.95),
 };
 
+// A Hill number's row in its band of -+ 1.
+moskelt::analysis::HillRow hill(unsigned order, double m, CurveMethod method, double diversity, double coverage)
+{
+    moskelt::analysis::HillRow made;
+    made.Order = order;
+    made.M = m;
+    made.Method = method;
+    made.Diversity = diversity;
+    made.Lower = diversity - 1;
+    made.Upper = diversity + 1;
+    made.Coverage = coverage;
+    return made;
+}
+
 std::vector<QPointF> typesOf(const std::vector<CurveRow>& rows)
 {
     std::vector<QPointF> points;
@@ -64,6 +78,8 @@ private slots:
     void samplesAreToldApart();
     void readsAreCounted();
     void smallMultiplesHaveAPanelPerGroup();
+    void coverageOfTheHillRowsIsDrawnInItsBand();
+    void profilesAreDrawnObservedBesideAsymptotic();
 };
 
 void ResultChartsTest::resultCurveStandsBesideTheClassicalExpectation()
@@ -264,17 +280,6 @@ void ResultChartsTest::sampleBasedCurveRunsToTheUnits()
 void ResultChartsTest::diversityIsDrawnOrderByOrder()
 {
     using moskelt::analysis::HillRow;
-    const auto hill = [](unsigned order, double m, CurveMethod method, double diversity, double coverage) {
-        HillRow made;
-        made.Order = order;
-        made.M = m;
-        made.Method = method;
-        made.Diversity = diversity;
-        made.Lower = diversity - 1;
-        made.Upper = diversity + 1;
-        made.Coverage = coverage;
-        return made;
-    };
     HillRow unreached;
     unreached.Order = 1;
     unreached.Reachable = false;
@@ -415,6 +420,103 @@ void ResultChartsTest::smallMultiplesHaveAPanelPerGroup()
     for (const ChartData& panel : panels) {
         QCOMPARE(panel.x.reaches, std::optional(6.0));
         QCOMPARE(panel.y.reaches, std::optional(4.3));
+    }
+}
+
+void ResultChartsTest::coverageOfTheHillRowsIsDrawnInItsBand()
+{
+    using moskelt::analysis::HillRow;
+    // Order 2 first, its sizes out of order; order 0 repeats them with other coverages, to be left out.
+    std::vector<HillRow> rows{hill(2, 6, CurveMethod::Extrapolated, 6, 0.95),
+                              hill(2, 2, CurveMethod::Interpolated, 2, 0.7), hill(2, 4, CurveMethod::Observed, 4, 0.9),
+                              hill(0, 2, CurveMethod::Interpolated, 2, 0.1), hill(0, 4, CurveMethod::Observed, 4, 0.2)};
+    for (HillRow& row : rows) {
+        row.CoverageLower = row.Coverage - 0.1;
+        row.CoverageUpper = std::min(1.0, row.Coverage + 0.1);
+    }
+    const DiversityCurve list[] = {{QString(), rows}};
+    const ChartData alone = hillCoverageChart(list);
+    QCOMPARE(alone.x.title, QStringLiteral("Isolates drawn"));
+    QCOMPARE(alone.y.title, QStringLiteral("Sample coverage"));
+    QCOMPARE(alone.series.size(), 1u);
+    const PlotSeries& curve = alone.series[0];
+    QCOMPARE(curve.name, QStringLiteral("sample coverage"));
+    QCOMPARE(curve.points, (std::vector<QPointF>{{2, 0.7}, {4, 0.9}, {6, 0.95}}));
+    QCOMPARE(curve.bandLower, (std::vector<QPointF>{{2, 0.6}, {4, 0.8}, {6, 0.85}}));
+    QCOMPARE(curve.bandUpper, (std::vector<QPointF>{{2, 0.8}, {4, 1.0}, {6, 1.0}}));
+    QCOMPARE(curve.bandName, QStringLiteral("95% band (bootstrap)"));
+    QCOMPARE(curve.dashedFrom, std::optional(4.0));
+    QCOMPARE(curve.markers, std::vector<QPointF>{QPointF(4, 0.9)});
+    QCOMPARE(curve.markersName, QStringLiteral("observed: 4 isolates, coverage 0.900"));
+
+    // Rows without the coverage's band draw the line alone; samples are named,
+    // told apart by their keys; units are counted as units.
+    std::vector<HillRow> bare = rows;
+    for (HillRow& row : bare)
+        row.CoverageLower = row.CoverageUpper = std::nullopt;
+    const DiversityCurve samples[] = {{QStringLiteral("A"), rows}, {QStringLiteral("B"), bare}};
+    const ChartData both = hillCoverageChart(samples, Sampled::Units);
+    QCOMPARE(both.x.title, QStringLiteral("Units surveyed"));
+    QCOMPARE(both.series[0].name, QStringLiteral("A"));
+    QCOMPARE(both.series[0].bandLower.size(), 3u);
+    QVERIFY(both.series[1].bandLower.empty());
+    QVERIFY(both.series[0].markersName.isEmpty() && both.series[0].bandName.isEmpty());
+    QCOMPARE(both.series[1].markers, curve.markers);
+    QVERIFY(!hasPoints(hillCoverageChart({})));
+}
+
+void ResultChartsTest::profilesAreDrawnObservedBesideAsymptotic()
+{
+    using moskelt::analysis::ProfileMethod;
+    using moskelt::analysis::ProfileRow;
+    const auto profile = [](double q, ProfileMethod method, std::optional<double> diversity, bool band) {
+        ProfileRow made;
+        made.Order = q;
+        made.Method = method;
+        made.Diversity = diversity;
+        if (band && diversity) {
+            made.Lower = *diversity - 1;
+            made.Upper = *diversity + 1;
+        }
+        return made;
+    };
+    // Orders out of order; the asymptotic value at q = 2 has no estimate.
+    const std::vector<ProfileRow> rows{
+        profile(0.5, ProfileMethod::Observed, 8, true),    profile(0, ProfileMethod::Observed, 10, true),
+        profile(2, ProfileMethod::Observed, 4, true),      profile(1, ProfileMethod::Observed, 6, true),
+        profile(0.5, ProfileMethod::Asymptotic, 11, true), profile(0, ProfileMethod::Asymptotic, 15, true),
+        profile(2, ProfileMethod::Asymptotic, {}, true),   profile(1, ProfileMethod::Asymptotic, 7, true)};
+    const ProfileCurve list[] = {{QString(), rows}};
+    const std::vector<ChartData> panels = profileCharts(list);
+    QCOMPARE(panels.size(), 2u);
+    QCOMPARE(panels[0].title, QStringLiteral("Observed profile"));
+    QCOMPARE(panels[1].title, QStringLiteral("Asymptotic profile"));
+    QCOMPARE(panels[0].x.title, QStringLiteral("Order q"));
+    QVERIFY(!panels[0].x.integral && !panels[0].y.fromZero);
+    const PlotSeries& observed = panels[0].series[0];
+    QCOMPARE(observed.points, (std::vector<QPointF>{{0, 10}, {0.5, 8}, {1, 6}, {2, 4}}));
+    QCOMPARE(observed.bandUpper, (std::vector<QPointF>{{0, 11}, {0.5, 9}, {1, 7}, {2, 5}}));
+    // Marked at richness, Shannon and Simpson diversity only.
+    QCOMPARE(observed.markers, (std::vector<QPointF>{{0, 10}, {1, 6}, {2, 4}}));
+    QCOMPARE(observed.name, QStringLiteral("diversity profile"));
+    QCOMPARE(observed.bandName, QStringLiteral("95% band (bootstrap)"));
+    const PlotSeries& asymptotic = panels[1].series[0];
+    QCOMPARE(asymptotic.points, (std::vector<QPointF>{{0, 15}, {0.5, 11}, {1, 7}}));
+    QVERIFY(!asymptotic.dashedFrom);
+    // One diversity scale: both reach the highest upper edge.
+    QCOMPARE(panels[0].y.reaches, std::optional(16.0));
+    QCOMPARE(panels[1].y.reaches, std::optional(16.0));
+
+    // Several samples: each named once per panel, in its look, its keys
+    // showing band and shape; grouped, in its group's.
+    const ProfileCurve samples[] = {{QStringLiteral("A"), rows, QStringLiteral("gut")},
+                                    {QStringLiteral("B"), rows, QStringLiteral("soil")},
+                                    {QStringLiteral("C"), rows, QStringLiteral("gut")}};
+    for (const ChartData& panel : profileCharts(samples)) {
+        QCOMPARE(panel.series.size(), 3u);
+        QCOMPARE(panel.series[0].name, QStringLiteral("gut (2 samples)"));
+        QCOMPARE(panel.series[2].look, std::optional<std::size_t>(0));
+        QVERIFY(panel.series[2].name.isEmpty() && panel.series[1].bandName.isEmpty());
     }
 }
 
