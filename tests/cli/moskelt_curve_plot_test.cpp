@@ -48,6 +48,13 @@ const QStringList WindowCurveTexts{"Isolates drawn",
                                    "isolate chosen first (classical rarefaction)",
                                    "95% band (classical rarefaction)"};
 
+// How many panels an SVG figure has: its title joins theirs.
+qsizetype panelsOf(const QByteArray& svg)
+{
+    const qsizetype title = svg.indexOf("<title>") + 7;
+    return svg.mid(title, svg.indexOf("</title>") - title).split(';').size();
+}
+
 QStringList filesIn(const QTemporaryDir& folder)
 {
     return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -235,13 +242,149 @@ TEST(MoskeltCurvePlot, DrawsAPanelPerOrderOfTheHillNumbers)
         EXPECT_EQ(outcome.exitCode, 0) << row.behaviour << ": " << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, table.out) << row.behaviour;
         EXPECT_EQ(pictureProblem(curve, row.texts), QString()) << row.behaviour;
-        // The picture's title joins its panels' titles.
-        const QByteArray svg = contentsOf(curve);
-        const qsizetype title = svg.indexOf("<title>") + 7;
-        EXPECT_EQ(svg.mid(title, svg.indexOf("</title>") - title).split(';').size(), row.panels) << row.behaviour;
+        EXPECT_EQ(panelsOf(contentsOf(curve)), row.panels) << row.behaviour;
         ASSERT_EQ(runCurve(QStringList{"--plot", png} + row.arguments).exitCode, 0) << row.behaviour;
         EXPECT_EQ(pictureProblem(png, {}), QString()) << row.behaviour;
     }
+}
+
+// Runs the case with the picture option (SVG): the same table as without
+// it, a figure of these panels showing the texts, and each of `bands`
+// colours in one see-through band per panel. Returns the figure.
+QByteArray expectFigureBesideTheSameTable(const char* behaviour, const char* option, const QStringList& arguments,
+                                          const QStringList& texts, int panels, std::size_t bands)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("figure.svg"));
+    const Outcome table = runCurve(arguments);
+    const Outcome outcome = runCurve(QStringList{QString::fromLatin1(option), picture} + arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << behaviour << ": " << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, table.out) << behaviour;
+    EXPECT_EQ(pictureProblem(picture, texts), QString()) << behaviour;
+    const QByteArray svg = contentsOf(picture);
+    EXPECT_EQ(panelsOf(svg), panels) << behaviour;
+    const std::map<QString, int> fills = svgSeeThroughFills(svg);
+    EXPECT_EQ(fills.size(), bands) << behaviour;
+    for (const auto& [colour, count] : fills)
+        EXPECT_EQ(count, panels) << behaviour << ": " << colour.toStdString();
+    return svg;
+}
+
+// Beside the curves against size, --plot-coverage draws the sample coverage
+// against size in its band, then the diversity against coverage, a panel per
+// order; every curve in one see-through band per panel; the table the same.
+TEST(MoskeltCurvePlot, DrawsTheDiversityAgainstCoverageBesideTheCoverageAgainstSize)
+{
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        int panels;
+        std::size_t curves;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"a list's three orders, extrapolated",
+         {"--orders", "0,1,2", "--extrapolate", "55", "-b", "20", listPath("fifty-five-isolates.txt")},
+         4,
+         1,
+         {"Sample coverage", "Isolates drawn", "q = 0: richness", "q = 2: Simpson diversity",
+          "observed: 55 isolates, coverage 1.000", "95% band (bootstrap)", "extrapolated"}},
+        {"a table's samples",
+         {"--orders", "2,0", "-b", "20", study},
+         3,
+         3,
+         {"A", "B", "D", "Sample coverage", "q = 2: Simpson diversity"}},
+        {"groups of units",
+         {"--incidence", "--orders", "1", "--extrapolate", "2n", "-b", "20", "--groups",
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv"), study},
+         2,
+         1,
+         {"Units surveyed", "north", "q = 1: Shannon diversity"}},
+    };
+    for (const Case& row : cases) {
+        const QByteArray svg = expectFigureBesideTheSameTable(row.behaviour, "--plot-coverage", row.arguments,
+                                                              row.texts, row.panels, row.curves);
+        // The coverage against size comes first.
+        EXPECT_TRUE(svg.mid(svg.indexOf("<title>")).startsWith("<title>Sample coverage;")) << row.behaviour;
+    }
+}
+
+// The look the command line asks for: the printed size, a size axis in
+// powers of ten, and reads counted.
+TEST(MoskeltCurvePlot, TakesItsSizeAxisAndUnitFromTheCommandLine)
+{
+    const QString list = listPath("fifty-five-isolates.txt");
+    const QStringList exact{"--exact", "--extrapolate", "55", list};
+    QTemporaryDir folder;
+    const QString svg = folder.filePath(QStringLiteral("curve.svg"));
+    const QString png = folder.filePath(QStringLiteral("curve.png"));
+    ASSERT_EQ(runCurve(QStringList{"--plot", svg, "--plot-coverage", png, "--plot-size", "120x80"} + exact).exitCode,
+              0);
+    EXPECT_NEAR(svgWidthMillimetres(contentsOf(svg)), 120, 0.5);
+    const QImage image = QImage::fromData(contentsOf(png), "PNG");
+    // 120 x 80 mm at 300 dots per inch, up to the figure's whole units of a half point.
+    EXPECT_NEAR(image.width(), 1417, 3);
+    EXPECT_NEAR(image.height(), 945, 3);
+    // A linear axis to 110 isolates steps by tens; a logarithmic one runs in powers to 1000.
+    EXPECT_FALSE(contentsOf(svg).contains(">1000<"));
+    ASSERT_EQ(runCurve(QStringList{"--plot", svg, "--plot-log-size"} + exact).exitCode, 0);
+    EXPECT_TRUE(contentsOf(svg).contains(">1000<"));
+    ASSERT_EQ(runCurve(QStringList{"--plot", svg, "--unit", "reads"} + exact).exitCode, 0);
+    EXPECT_EQ(pictureProblem(svg, {"Reads drawn", "observed total: 55 reads, 4 types"}), QString());
+    EXPECT_FALSE(contentsOf(svg).contains("Isolates drawn"));
+}
+
+// A table's samples coloured by their group, the legend naming the groups;
+// or with --groups, one pooled curve per group.
+TEST(MoskeltCurvePlot, DrawsGroupsOfSamples)
+{
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    const QString groups = QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv");
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("curve.svg"));
+    const QStringList exact{"--exact", "--extrapolate", "10", study};
+    const Outcome table = runCurve(exact);
+    const Outcome coloured = runCurve(QStringList{"--plot", picture, "--colour-by-group", groups} + exact);
+    ASSERT_EQ(coloured.exitCode, 0) << coloured.err.toStdString();
+    EXPECT_EQ(coloured.out, table.out);
+    EXPECT_TRUE(coloured.err.contains("1 sample is in no group")) << coloured.err.toStdString();
+    // A and B in north, D in none, C without isolates left out.
+    EXPECT_EQ(pictureProblem(picture, {"north (2 samples)", "no group (1 sample)"}), QString());
+    EXPECT_EQ(svgSeeThroughFills(contentsOf(picture)).size(), 2u);
+
+    const Outcome pooled = runCurve(QStringList{"--plot", picture, "--groups", groups} + exact);
+    ASSERT_EQ(pooled.exitCode, 0) << pooled.err.toStdString();
+    EXPECT_TRUE(pooled.out.startsWith("group,"));
+    EXPECT_EQ(pictureProblem(picture, {"north"}), QString());
+    EXPECT_FALSE(contentsOf(picture).contains("(2 samples)"));
+}
+
+// Diversity against the order q: the observed and the asymptotic profile.
+TEST(MoskeltCurvePlot, DrawsTheDiversityProfile)
+{
+    const QString study = QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv");
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        std::size_t bands; // colours of see-through bands, each in both panels
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"a list",
+         {"--profile", "auto", "-b", "20", listPath("fifty-five-isolates.txt")},
+         1,
+         {"Observed profile", "Asymptotic profile", "Order q", "diversity profile", "95% band (bootstrap)"}},
+        {"a table's samples", {"--profile", "0:3:0.5", "-b", "20", study}, 3, {"A", "B", "D", "Order q"}},
+        {"without bootstrap samples, without bands", {"--profile", "0,1,2", "-b", "0", study}, 0, {"A", "D"}},
+        {"groups of units",
+         {"--incidence", "--profile", "auto", "-b", "20", "--groups",
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv"), study},
+         1,
+         {"north", "Order q"}},
+    };
+    for (const Case& row : cases)
+        expectFigureBesideTheSameTable(row.behaviour, "--plot", row.arguments, row.texts, 2, row.bands);
 }
 
 TEST(MoskeltCurvePlot, APictureShowsEverySample)
