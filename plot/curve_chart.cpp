@@ -94,7 +94,9 @@ QLogValueAxis* logAxis(const AxisSpec& spec, double smallest, double largest)
     axis->setTitleText(spec.title);
     axis->setBase(10);
     axis->setRange(std::pow(10.0, from), std::pow(10.0, to));
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    // Whole numbers up to 100000, then 1e+06 and on: seven figures would not
+    // fit between the ticks of a panel a third of a page wide.
+    axis->setLabelFormat(QStringLiteral("%g"));
     // Minor ticks at 2 ... 9 times each power help over a few powers; over
     // many they would crowd the plot.
     constexpr double FewPowers = 4;

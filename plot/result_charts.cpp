@@ -511,7 +511,6 @@ std::vector<ChartData> profileCharts(std::span<const ProfileCurve> curves)
     } kinds[] = {{analysis::ProfileMethod::Observed, "Observed profile"},
                  {analysis::ProfileMethod::Asymptotic, "Asymptotic profile"}};
     std::vector<ChartData> panels;
-    double largest = 0;
     for (const auto& kind : kinds) {
         ChartData chart;
         chart.title = QLatin1String(kind.title);
@@ -532,7 +531,6 @@ std::vector<ChartData> profileCharts(std::span<const ProfileCurve> curves)
             for (const analysis::ProfileRow* row : rows) {
                 const QPointF point(row->Order, *row->Diversity);
                 series.points.push_back(point);
-                largest = std::max(largest, row->Upper.value_or(*row->Diversity));
                 if (row->Lower && row->Upper) {
                     series.bandLower.emplace_back(row->Order, *row->Lower);
                     series.bandUpper.emplace_back(row->Order, *row->Upper);
@@ -549,9 +547,6 @@ std::vector<ChartData> profileCharts(std::span<const ProfileCurve> curves)
         tellCurvesApart(chart, groups);
         panels.push_back(std::move(chart));
     }
-    // One diversity scale, so that the asymptotic profile is seen above the observed one.
-    for (ChartData& panel : panels)
-        panel.y.reaches = largest;
     return panels;
 }
 

@@ -128,8 +128,9 @@ struct ProfileCurve {
     QString group = {}; // as a SampleCurve's
 };
 
-// Diversity against the order q: two panels on one diversity scale, the
-// observed profile and the asymptotic one (Chao and Jost 2015), each curve in
+// Diversity against the order q: two panels, the observed profile and the
+// asymptotic one (Chao and Jost 2015), each on the scale of its own data (an
+// asymptotic band can be many times the observed values), each curve in
 // its bootstrap band where the rows have one, marked at the whole orders
 // 0, 1 and 2 by its shape, told apart as samplesCurveChart tells samples
 // apart.

@@ -7,6 +7,8 @@
 
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
+#include "analysis/normal_band.h"
+#include "analysis/profile_rows.h"
 #include "analysis/points.h"
 #include "engine/result_line.h"
 
@@ -53,13 +55,23 @@ std::vector<std::uint64_t> sizesOf(const std::vector<std::uint64_t>& counts, boo
     return analysis::ExpandPoints(spec, n, 2 * n);
 }
 
+// The Hill numbers of orders 0, 1 and 2 with their bands and their coverage's, as --plot-coverage asks.
 std::vector<analysis::HillRow> hillOf(const std::vector<std::uint64_t>& counts, std::uint64_t seed)
 {
     analysis::HillOptions options;
     options.Orders = {0, 1, 2};
     options.BootstrapSamples = 100;
     options.Seed = seed;
+    options.CoverageBand = true;
     return analysis::HillCurve(counts, sizesOf(counts), options);
+}
+
+std::vector<analysis::ProfileRow> profileOf(const std::vector<std::uint64_t>& counts, std::uint64_t seed)
+{
+    analysis::ProfileOptions options;
+    options.BootstrapSamples = 100;
+    options.Seed = seed;
+    return analysis::DiversityProfileRows(counts, options, analysis::BandZ(0.95));
 }
 
 std::vector<plot::ChartData> orderPanels(std::span<const plot::DiversityCurve> curves, plot::DiversityAxis axis)
@@ -136,15 +148,26 @@ int main(int argc, char* argv[])
     const char* const siteNames[] = {"meadow", "forest edge", "riverbank"};
     std::vector<plot::DiversityCurve> sites;
     std::vector<plot::SampleCurve> siteCurves;
+    std::vector<plot::ProfileCurve> siteProfiles;
     for (int i = 0; i < 3; ++i) {
         const std::vector<std::uint64_t> counts = community(20 + 8 * i, 30 + 10 * i, 0.78 + 0.04 * i, i + 2);
-        sites.push_back({QString::fromLatin1(siteNames[i]), hillOf(counts, static_cast<std::uint64_t>(10 + i))});
-        siteCurves.push_back({QString::fromLatin1(siteNames[i]), analysis::ExactCurve(counts, sizesOf(counts), exact)});
+        const QString name = QString::fromLatin1(siteNames[i]);
+        sites.push_back({name, hillOf(counts, static_cast<std::uint64_t>(10 + i))});
+        siteCurves.push_back({name, analysis::ExactCurve(counts, sizesOf(counts), exact)});
+        siteProfiles.push_back({name, profileOf(counts, static_cast<std::uint64_t>(20 + i))});
     }
     gallery.write(QStringLiteral("diversity-size"), orderPanels(sites, plot::DiversityAxis::Size));
-    gallery.write(QStringLiteral("coverage-size"), plot::samplesCoverageChart(siteCurves));
+    gallery.write(QStringLiteral("coverage-size"), plot::hillCoverageChart(sites));
     gallery.write(QStringLiteral("diversity-coverage"), orderPanels(sites, plot::DiversityAxis::CoverageCurve));
+    // What --orders 0,1,2 --plot-coverage draws: the coverage against size, then against it the diversity.
+    gallery.write(QStringLiteral("coverage-figure"), [&sites] {
+        std::vector<plot::ChartData> panels{plot::hillCoverageChart(sites)};
+        for (plot::ChartData& panel : orderPanels(sites, plot::DiversityAxis::CoverageCurve))
+            panels.push_back(std::move(panel));
+        return panels;
+    }());
     gallery.write(QStringLiteral("types-size"), plot::samplesCurveChart(siteCurves));
+    gallery.write(QStringLiteral("profile"), plot::profileCharts(siteProfiles));
 
     // Twelve samples, each its colour and shape.
     std::vector<plot::SampleCurve> twelve;
@@ -182,6 +205,21 @@ int main(int argc, char* argv[])
     gallery.write(QStringLiteral("many-samples-by-group"), plot::samplesCurveChart(many));
     // Small multiples: the twelve samples in three groups, a panel each.
     const char* const areas[] = {"north", "centre", "south"};
+    {
+        // --groups: each area's samples pooled, their counts summed, one curve per area.
+        std::vector<std::vector<std::uint64_t>> pooled(3);
+        for (int i = 0; i < 12; ++i) {
+            const std::vector<std::uint64_t> counts = community(12 + 3 * i, 20 + 4 * i, 0.8, 20 + i);
+            std::vector<std::uint64_t>& sum = pooled[static_cast<std::size_t>(i % 3)];
+            sum.resize(std::max(sum.size(), counts.size()));
+            for (std::size_t type = 0; type < counts.size(); ++type)
+                sum[type] += counts[type];
+        }
+        std::vector<plot::DiversityCurve> groups;
+        for (std::size_t i = 0; i < 3; ++i)
+            groups.push_back({QString::fromLatin1(areas[i]), hillOf(pooled[i], 30 + i)});
+        gallery.write(QStringLiteral("groups-pooled"), orderPanels(groups, plot::DiversityAxis::Size));
+    }
     for (std::size_t i = 0; i < twelve.size(); ++i)
         twelve[i].group = QString::fromLatin1(areas[i % 3]);
     gallery.write(QStringLiteral("panel-per-group"), plot::samplesCurvePanels(twelve));

@@ -503,9 +503,6 @@ void ResultChartsTest::profilesAreDrawnObservedBesideAsymptotic()
     const PlotSeries& asymptotic = panels[1].series[0];
     QCOMPARE(asymptotic.points, (std::vector<QPointF>{{0, 15}, {0.5, 11}, {1, 7}}));
     QVERIFY(!asymptotic.dashedFrom);
-    // One diversity scale: both reach the highest upper edge.
-    QCOMPARE(panels[0].y.reaches, std::optional(16.0));
-    QCOMPARE(panels[1].y.reaches, std::optional(16.0));
 
     // Several samples: each named once per panel, in its look, its keys
     // showing band and shape; grouped, in its group's.
