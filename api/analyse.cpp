@@ -4,12 +4,12 @@
 #include "api/levels.h"
 #include "api/sample_plan.h"
 
-#include "analysis/abundance.h"
 #include "analysis/exact_curve.h"
 #include "analysis/stop_request.h"
 #include "tables/sample_groups.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 
@@ -152,9 +152,11 @@ tables::CommunityTable PooledGroups(const tables::CommunityTable& table, std::sp
         tables::Sample sum;
         sum.Name = group.Name;
         for (const auto& [type, count] : cells) {
-            if (count > analysis::MaxIsolates - sum.Total)
-                throw std::runtime_error(groupsFile + ": group " + Quoted(group.Name) + " pools more than "
-                                         + std::to_string(analysis::MaxIsolates) + " isolates");
+            // Past MaxIsolates the group is left out by its run, as a sample is; past
+            // 2^64 its isolates cannot even be counted.
+            if (count > UINT64_MAX - sum.Total)
+                throw std::runtime_error(groupsFile + ": the isolates of group " + Quoted(group.Name)
+                                         + " add up to more than 2^64 - 1");
             if (sum.Types.empty() || sum.Types.back() != type) {
                 sum.Types.push_back(type);
                 sum.Counts.push_back(0);

@@ -61,7 +61,8 @@ std::vector<Assemblage> GroupAssemblages(const tables::CommunityTable& table, st
 // The chosen samples of a table pooled by the groups file's text: a table of
 // one sample per group (in the file's order, named after it), each holding
 // the summed counts of its samples, as iNEXT compares assemblages. Notes on
-// samples in no group; groups none of the chosen is in are left out.
+// samples in no group; groups none of the chosen is in are left out. Raises
+// std::runtime_error for a group whose isolates pass 2^64 - 1.
 tables::CommunityTable PooledGroups(const tables::CommunityTable& table, std::span<const std::size_t> chosen,
                                     std::istream& groups, const std::string& groupsFile,
                                     std::vector<std::string>& notes);

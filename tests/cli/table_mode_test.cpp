@@ -634,6 +634,22 @@ TEST(TableMode, GroupsPoolTheirSamplesAsTheSummedTableDoes)
         EXPECT_EQ(WithoutHeader(pooled.out), WithoutHeader(alone.out)) << what.toStdString();
         EXPECT_TRUE(pooled.err.contains("1 sample is in no group and left out: 's5'")) << pooled.err.toStdString();
     }
+
+    // A group past what the statistics take is left out as such a sample is;
+    // one past what 64 bits count is refused.
+    put(table, "type,huge,small,more\nt1,18446744073709551000,1,20\nt2,600,2,0\n");
+    put(groups, "huge,big\nsmall,big\nmore,rest\n");
+    const CurveOutcome big = runCurve({"--exact", "--samples-in", "columns", "--groups", groups, table});
+    EXPECT_EQ(big.exitCode, 0) << big.err.toStdString();
+    EXPECT_EQ(big.err, "moskelt-curve: note: group 'big': its 18446744073709551603 isolates add up to more than "
+                       "9007199254740991; it is left out\n");
+    EXPECT_TRUE(big.out.contains("\nrest,20,observed,1,")) << big.out.toStdString();
+    put(groups, "huge,big\nmore,big\n");
+    const CurveOutcome past = runCurve({"--exact", "--samples-in", "columns", "--groups", groups, table});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_EQ(past.err.toStdString(), "moskelt-curve: " + groups.toStdString()
+                                          + ": the isolates of group 'big' add up to more than 2^64 - 1.\n");
+    EXPECT_EQ(past.out, "");
 }
 
 } // namespace
