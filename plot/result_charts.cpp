@@ -479,8 +479,11 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
 ChartData hillCoverageChart(std::span<const DiversityCurve> curves, Sampled sampled)
 {
     ChartData chart = emptyCoverageChart(sampled);
-    // Beside panels of diversity, titled as they are.
+    // Beside panels of diversity, titled as they are; the axis fits the
+    // data, which a band of bootstrap coverages keeps near 1.
     chart.title = QStringLiteral("Sample coverage");
+    chart.y.fromZero = false;
+    chart.y.atMost = 1.0;
     std::vector<QString> groups;
     for (const DiversityCurve& curve : curves) {
         std::vector<HillPoint> drawn;

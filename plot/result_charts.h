@@ -116,7 +116,7 @@ ChartData diversityChart(std::span<const DiversityCurve> curves, unsigned order,
 // The sample coverage of the curves' size-based rows against size, each
 // curve in the band of its coverage where the rows have one (the bootstrap's,
 // HillOptions::CoverageBand), dashed where extrapolated, the observed point
-// marked; the curves told apart as diversityChart tells them apart. The
+// marked, on a coverage axis that fits the data up to 1; the curves told apart as diversityChart tells them apart. The
 // rows of the first order met stand for the curve: every order has the same
 // coverage at a size.
 ChartData hillCoverageChart(std::span<const DiversityCurve> curves, Sampled sampled = Sampled::Isolates);

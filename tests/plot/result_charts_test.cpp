@@ -438,6 +438,7 @@ void ResultChartsTest::coverageOfTheHillRowsIsDrawnInItsBand()
     const ChartData alone = hillCoverageChart(list);
     QCOMPARE(alone.x.title, QStringLiteral("Isolates drawn"));
     QCOMPARE(alone.y.title, QStringLiteral("Sample coverage"));
+    QVERIFY(!alone.y.fromZero && alone.y.atMost == std::optional(1.0));
     QCOMPARE(alone.series.size(), 1u);
     const PlotSeries& curve = alone.series[0];
     QCOMPARE(curve.name, QStringLiteral("sample coverage"));
