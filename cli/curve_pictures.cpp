@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace moskelt::cli {
 
@@ -57,8 +58,26 @@ plot::Sampled abundanceOf(const PictureLook& look)
     return look.reads ? plot::Sampled::Reads : plot::Sampled::Isolates;
 }
 
+// A panel smaller than this on either side has no room for its axes' text.
+constexpr double SmallestPanelMillimetres = 25;
+
 void writePanels(const std::string& name, std::span<const plot::ChartData> panels, const PictureLook& look)
 {
+    if (look.widthMillimetres > 0) {
+        const QSizeF panel = plot::panelMillimetres(panels, figureOf(look));
+        if (panel.width() < SmallestPanelMillimetres || panel.height() < SmallestPanelMillimetres)
+            throw std::runtime_error(
+                QStringLiteral("%1: --plot-size %2x%3 leaves each of its %4 panels %5 x %6 mm beside the legend; "
+                               "give a larger size (at least %7 mm a panel)")
+                    .arg(QString::fromStdString(name))
+                    .arg(look.widthMillimetres)
+                    .arg(look.heightMillimetres)
+                    .arg(panels.size())
+                    .arg(panel.width(), 0, 'f', 0)
+                    .arg(panel.height(), 0, 'f', 0)
+                    .arg(SmallestPanelMillimetres)
+                    .toStdString());
+    }
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
     // The command line took only names with a picture's extension.
     const plot::PictureFormat format = plot::pictureFormatOf(path).value_or(plot::PictureFormat::Svg);

@@ -226,6 +226,12 @@ QSizeF figureMillimetres(std::span<const ChartData> panels, const FigureSpec& sp
     return units * MillimetresPerInch / FigureUnitsPerInch;
 }
 
+QSizeF panelMillimetres(std::span<const ChartData> panels, const FigureSpec& spec)
+{
+    const std::unique_ptr<LegendBox> legend = figureLegend(panels, spec, std::ceil(unitsOf(spec.widthMillimetres)));
+    return layoutOf(panels.size(), spec, legend->size().height()).panel * MillimetresPerInch / FigureUnitsPerInch;
+}
+
 QSize figurePixels(std::span<const ChartData> panels, const FigureSpec& spec)
 {
     const QSizeF inches = figureMillimetres(panels, spec) / MillimetresPerInch;

@@ -53,6 +53,9 @@ QByteArray renderFigure(const ChartData& chart, PictureFormat format, const Figu
 // The size of the figure's picture: millimetres for SVG and PDF, pixels at
 // its resolution for PNG.
 QSizeF figureMillimetres(std::span<const ChartData> panels, const FigureSpec& spec = {});
+// The size of each of its panels in millimetres: what a height given leaves
+// them beside the legend.
+QSizeF panelMillimetres(std::span<const ChartData> panels, const FigureSpec& spec = {});
 QSize figurePixels(std::span<const ChartData> panels, const FigureSpec& spec = {});
 
 // The bytes of a picture of the chart as a screen shows it, size in pixels

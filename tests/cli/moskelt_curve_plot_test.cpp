@@ -491,6 +491,13 @@ TEST(MoskeltCurvePlot, RefusesAndLeavesNoTable)
           QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
          2,
          "moskelt-curve: --incidence --at-size takes no --plot"},
+        {"a picture size that leaves its panels no room",
+         {"--orders", "0,1,2", "--plot-coverage", folder.filePath("c.svg"), "--plot-size", "30x30", "-o", table,
+          listPath("fifty-five-isolates.txt")},
+         1,
+         "moskelt-curve: " + folder.filePath("c.svg").toStdString()
+             + ": --plot-size 30x30 leaves each of its 4 panels 15 x 1 mm beside the legend; give a larger size (at "
+               "least 25 mm a panel)"},
         {"the incidence profile, which has no coverage picture",
          {"--incidence", "--profile", "auto", "--plot-coverage", folder.filePath("c.svg"), "-o", table,
           QStringLiteral(MOSKELT_CURVE_TABLES "/study.csv")},
