@@ -68,7 +68,18 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     }
 }
 
+JobsObserver& jobsObserver()
+{
+    static JobsObserver observer;
+    return observer;
+}
+
 } // namespace
+
+void observeJobs(JobsObserver observer)
+{
+    jobsObserver() = std::move(observer);
+}
 
 // Sample names are the file's: their control characters are shown, not acted on.
 void note(const std::string& text)
@@ -129,6 +140,8 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         if (interruptRequested())
             throw Interrupted{};
         progress.repetitionStarting();
+        if (jobsObserver())
+            jobsObserver()(job + 1, run.jobs);
         for (const std::string& text : rows.Notes) {
             if (!run.notesByKind) {
                 say("note: " + run.notePrefix(job) + text);

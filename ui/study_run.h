@@ -1,0 +1,45 @@
+// An analysis of the Study window, run as moskelt-curve runs the same command
+// (its options read by the command line's own rules, its rows written by the
+// same writer) but in this process, into files of a work folder, with its
+// picture kept to be drawn on the window's thread.
+#pragma once
+
+#include "cli/curve_pictures.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace moskelt::cli {
+struct PictureFunctions;
+}
+
+namespace moskelt::ui {
+
+// What a run's picture would have drawn, kept to be drawn later: replay it
+// with the drawing functions and the file to write.
+using PictureReplay = std::function<void(const cli::PictureFunctions&, const cli::PicturePaths&)>;
+
+struct StudyRunResult {
+    bool cancelled = false;
+    std::optional<std::string> failure; // what moskelt-curve would print after its name
+    std::string csv;                    // the bytes moskelt-curve writes for the command
+    std::vector<std::string> notes;     // every note, one per line
+    PictureReplay picture;              // empty: the analysis draws none
+};
+
+// Runs moskelt-curve's arguments (those of the command shown, without the
+// program's name). workFolder takes the rows, the notes and the picture's
+// name; a command that writes a table of its own (-o) keeps it. Cancel with
+// cli::requestInterrupt (cleared by the caller before the run, so that a
+// Cancel given as the run starts is not lost). progress is told of each
+// sample or group done.
+StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const std::string& workFolder,
+                               const std::function<void(std::size_t done, std::size_t total)>& progress);
+
+// Draws a kept picture into the file at path, in the format its extension names.
+void drawStudyPicture(const PictureReplay& picture, const std::string& path);
+
+} // namespace moskelt::ui
