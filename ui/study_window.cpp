@@ -138,6 +138,8 @@ void StudyWindow::createComponents()
     analysisChooser = new QComboBox(analysis);
     for (const cli::CurveMode* mode : offeredModes())
         analysisChooser->addItem(modeCaption(*mode), fromStd(std::string(mode->name)));
+    // The first a newcomer wants: the exact curve, extrapolated on request.
+    analysisChooser->setCurrentIndex(analysisChooser->findData(QStringLiteral("--exact")));
     analysisLayout->addWidget(new QLabel(QStringLiteral("Analysis"), analysis));
     analysisLayout->addWidget(analysisChooser);
     optionsBox = new QWidget(analysis);
@@ -145,6 +147,7 @@ void StudyWindow::createComponents()
     analysisLayout->addWidget(optionsBox);
     auto* runRow = new QHBoxLayout;
     runButton = new QPushButton(QStringLiteral("Run"), analysis);
+    runButton->setToolTip(QStringLiteral("Ctrl+R"));
     cancelButton = new QPushButton(QStringLiteral("Cancel"), analysis);
     runRow->addWidget(runButton);
     runRow->addWidget(cancelButton);
@@ -231,6 +234,7 @@ void StudyWindow::connectCommands()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), "openShortcut", &StudyWindow::openClick);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_V), "pasteShortcut", &StudyWindow::pasteClick);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_E), "exportShortcut", &StudyWindow::exportClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), "runShortcut", &StudyWindow::runClick);
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), "copyCommandShortcut", &StudyWindow::copyCommandClick);
     connect(&opening_, &QFutureWatcher<OpenOutcome>::finished, this, [this] { showTable(opening_.result()); });
     connect(&running_, &QFutureWatcher<StudyRunResult>::finished, this, [this] { showRun(running_.result()); });
