@@ -156,6 +156,8 @@ void StudyWindow::createComponents()
     analysisLayout->addWidget(progressBar);
     analysisLayout->addStretch(1);
     splitter->addWidget(analysis);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 2);
 
     messageLabel = new QLabel(this);
@@ -206,7 +208,7 @@ void StudyWindow::createComponents()
     savePictureButton->setObjectName(QStringLiteral("savePictureButton"));
     openButton->setObjectName(QStringLiteral("openButton"));
     pasteButton->setObjectName(QStringLiteral("pasteButton"));
-    resize(1000, 760);
+    resize(1020, 760);
 }
 
 void StudyWindow::connectCommands()
@@ -291,6 +293,8 @@ void StudyWindow::showTable(OpenOutcome outcome)
         samplesTable->setItem(row, 5, numberItem(optionalNumber(sample.coverage)));
         samplesTable->setItem(row, 6, numberItem(optionalNumber(sample.chao1)));
     }
+    // In the table's order until a column's header is clicked.
+    samplesTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     samplesTable->setSortingEnabled(true);
     samplesTable->resizeColumnsToContents();
     QStringList notes;
@@ -303,10 +307,8 @@ void StudyWindow::showTable(OpenOutcome outcome)
 
 void StudyWindow::showOptions()
 {
-    while (QLayoutItem* item = optionsForm_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    while (optionsForm_->rowCount() > 0)
+        optionsForm_->removeRow(0);
     const std::vector<const cli::CurveMode*> modes = offeredModes();
     const int index = std::max(analysisChooser->currentIndex(), 0);
     const cli::CurveMode& mode = *modes[static_cast<std::size_t>(index)];
