@@ -41,10 +41,10 @@ std::vector<QStringList> csvRecords(std::string_view text)
     return records;
 }
 
-void CsvRowsModel::setCsv(std::string_view text)
+void CsvRowsModel::setRecords(std::vector<QStringList> records)
 {
     beginResetModel();
-    rows_ = csvRecords(text);
+    rows_ = std::move(records);
     header_.clear();
     if (!rows_.empty()) {
         header_ = rows_.front();

@@ -20,7 +20,9 @@ class CsvRowsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setCsv(std::string_view text);
+    // records: as csvRecords gives them, the header first (read on another
+    // thread: a large run's rows take seconds to split).
+    void setRecords(std::vector<QStringList> records);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

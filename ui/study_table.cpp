@@ -9,6 +9,7 @@
 
 #include "api/analyse.h"
 
+#include "analysis/estimators.h"
 #include "analysis/list_reading.h"
 #include "tables/table_reader.h"
 
@@ -65,10 +66,7 @@ std::vector<StudySample> summariseSamples(const tables::CommunityTable& table)
     std::iota(all.begin(), all.end(), std::size_t{0});
     api::Request summary;
     summary.What = api::Computation::Summary;
-    api::Request estimators;
-    estimators.What = api::Computation::Estimators;
     const api::Analysis summaries = api::AnalyseSamples(summary, table, all);
-    const api::Analysis estimates = api::AnalyseSamples(estimators, table, all);
 
     std::vector<StudySample> samples;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -82,7 +80,9 @@ std::vector<StudySample> summariseSamples(const tables::CommunityTable& table)
             sample.doubletons = row.SeenTimes[1];
             sample.coverage = row.Coverage;
         }
-        const std::vector<analysis::EstimatorRow>& rows = estimates.Results[i].Values.Estimators;
+        // The richness rows the Estimators computation gives, without the
+        // bootstrap of its Hill numbers, which would take minutes on a large study.
+        const std::vector<analysis::EstimatorRow> rows = analysis::EstimateRichness(table.Samples[i].Counts).Rows;
         const auto chao1 = std::find_if(rows.begin(), rows.end(), [](const analysis::EstimatorRow& row) {
             return row.Name == analysis::Estimator::Chao1;
         });

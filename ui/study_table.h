@@ -41,7 +41,7 @@ struct StudyTable {
 StudyTable openStudyTable(const std::string& path, const std::vector<std::string>& readArguments);
 
 // Each sample's row: size, types, f1, f2 and coverage from the Summary rows,
-// chao1 from the Estimators rows.
+// chao1 from the richness estimators that the Estimators rows hold.
 std::vector<StudySample> summariseSamples(const tables::CommunityTable& table);
 
 } // namespace moskelt::ui

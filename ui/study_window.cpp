@@ -239,7 +239,7 @@ void StudyWindow::connectCommands()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), "runShortcut", &StudyWindow::runClick);
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), "copyCommandShortcut", &StudyWindow::copyCommandClick);
     connect(&opening_, &QFutureWatcher<OpenOutcome>::finished, this, [this] { showTable(opening_.result()); });
-    connect(&running_, &QFutureWatcher<StudyRunResult>::finished, this, [this] { showRun(running_.result()); });
+    connect(&running_, &QFutureWatcher<ShownRun>::finished, this, [this] { showRun(running_.result()); });
 }
 
 void StudyWindow::openTable(const QString& path)
@@ -437,20 +437,25 @@ void StudyWindow::runClick()
         QMetaObject::invokeMethod(
             bar,
             [bar, done, total] {
-                if (bar)
-                    bar->setRange(0, static_cast<int>(total)), bar->setValue(static_cast<int>(done));
+                if (!bar)
+                    return;
+                bar->setRange(0, static_cast<int>(total));
+                bar->setValue(static_cast<int>(done));
             },
             Qt::QueuedConnection);
     };
     const std::string folder = toStd(workFolder_.path());
     pendingArguments_ = arguments;
-    running_.setFuture(
-        QtConcurrent::run([arguments, folder, progress] { return runStudyCommand(arguments, folder, progress); }));
+    running_.setFuture(QtConcurrent::run([arguments, folder, progress] {
+        ShownRun shown{runStudyCommand(arguments, folder, progress), {}};
+        shown.records = csvRecords(shown.run.csv);
+        return shown;
+    }));
 }
 
-void StudyWindow::showRun(StudyRunResult result)
+void StudyWindow::showRun(ShownRun shown)
 {
-    lastRun_ = std::move(result);
+    lastRun_ = std::move(shown.run);
     lastArguments_ = lastRun_.failure || lastRun_.cancelled ? std::vector<std::string>() : pendingArguments_;
     setRunning(false);
     if (lastRun_.cancelled) {
@@ -463,7 +468,7 @@ void StudyWindow::showRun(StudyRunResult result)
             notes << fromStd(note);
         showMessage(notes.isEmpty() ? QStringLiteral("Done.") : notes.join(QLatin1Char('\n')));
     }
-    rowsModel_->setCsv(lastRun_.csv);
+    rowsModel_->setRecords(std::move(shown.records));
     chartView->load(QByteArray());
     if (lastRun_.picture) {
         const QString shown = workFolder_.filePath(QStringLiteral("shown.svg"));

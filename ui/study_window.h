@@ -9,6 +9,7 @@
 
 #include <QFutureWatcher>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -36,6 +37,12 @@ class CsvRowsModel;
 struct StudyWindowServices {
     SaveDialogPresenter presentOpenDialog = execSaveDialog;
     SaveDialogPresenter presentSaveDialog = execSaveDialog;
+};
+
+// A run's result with its rows split into cells for the rows view.
+struct ShownRun {
+    StudyRunResult run;
+    std::vector<QStringList> records;
 };
 
 // A table opened, or why it could not be.
@@ -107,7 +114,7 @@ private:
     void showTable(OpenOutcome outcome);
     void showOptions();
     void showCommand();
-    void showRun(StudyRunResult result);
+    void showRun(ShownRun shown);
     void showMessage(const QString& text);
     void setRunning(bool running);
     std::vector<std::string> chosenSamples() const;
@@ -120,7 +127,7 @@ private:
     std::vector<std::string> lastArguments_;
     std::vector<std::string> pendingArguments_;
     QFutureWatcher<OpenOutcome> opening_;
-    QFutureWatcher<StudyRunResult> running_;
+    QFutureWatcher<ShownRun> running_;
     CsvRowsModel* rowsModel_ = nullptr;
     QFormLayout* optionsForm_ = nullptr;
     QString previousSavePath_;

@@ -229,6 +229,19 @@ void StudyWindowTest::opensEveryWayIn()
         QCOMPARE(study->samplesTable->item(row, 3)->text(), fields[5]); // f1
         QCOMPARE(study->samplesTable->item(row, 4)->text(), fields[6]); // f2
     }
+    // chao1 as moskelt-curve's estimators give it, to the digits shown.
+    const CurveOutput estimates = runCurve({"--estimate", "--table", file.toStdString()});
+    QCOMPARE(estimates.exitCode, 0);
+    int chao1Rows = 0;
+    for (const QString& line : QString::fromUtf8(estimates.out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(',');
+        if (fields.size() < 3 || fields[1] != "chao1")
+            continue;
+        ++chao1Rows;
+        const int row = study->samplesTable->findItems(fields[0], Qt::MatchExactly).front()->row();
+        QCOMPARE(study->samplesTable->item(row, 6)->data(Qt::DisplayRole).toDouble(), fields[2].toDouble());
+    }
+    QCOMPARE(chao1Rows, lines.size());
     main.close();
 }
 
