@@ -14,14 +14,39 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <chrono>
 #include <sstream>
 
 namespace moskelt::ui {
 
 namespace {
 
-// The run whose picture is being kept; one run at a time, on the thread that runs it.
+// The run whose picture is being kept, on the thread that runs it.
 thread_local PictureReplay* keptPicture = nullptr;
+
+// One run at a time; the one going on, whose Cancel sets the interrupt flag.
+std::mutex runGate;
+std::mutex currentLock;
+const std::atomic<bool>* currentRun = nullptr;
+
+void startRun(const CancelFlag& cancel)
+{
+    const std::lock_guard lock(currentLock);
+    currentRun = cancel.get();
+    if (*cancel)
+        cli::requestInterrupt();
+    else
+        cli::clearInterrupt();
+}
+
+void endRun()
+{
+    const std::lock_guard lock(currentLock);
+    currentRun = nullptr;
+    cli::clearInterrupt();
+}
 
 void keep(PictureReplay replay)
 {
@@ -52,8 +77,17 @@ bool takesOption(const cli::CurveMode& mode, std::string_view option)
 
 } // namespace
 
+void cancelStudyRun(const CancelFlag& cancel)
+{
+    *cancel = true;
+    const std::lock_guard lock(currentLock);
+    if (currentRun == cancel.get())
+        cli::requestInterrupt();
+}
+
 StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const std::string& workFolder,
-                               const std::function<void(std::size_t done, std::size_t total)>& progress)
+                               const std::function<void(std::size_t done, std::size_t total)>& progress,
+                               const CancelFlag& cancel)
 {
     StudyRunResult result;
     const cli::ParsedCommandLine shown = cli::parseCommandLine(arguments);
@@ -80,9 +114,19 @@ StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const 
         result.failure = parsed.text;
         return result;
     }
+    // Waiting for the run before, a Cancel ends the wait.
+    std::unique_lock gate(runGate, std::defer_lock);
+    while (!gate.try_lock()) {
+        if (*cancel) {
+            result.cancelled = true;
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::remove(rowsPath.c_str());
     std::remove(notesPath.c_str());
 
+    startRun(cancel);
     analysis::InstallStopCheck(&cli::interruptRequested);
     cli::observeJobs(progress);
     keptPicture = &result.picture;
@@ -95,6 +139,7 @@ StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const 
     keptPicture = nullptr;
     cli::observeJobs({});
     analysis::InstallStopCheck(nullptr);
+    endRun();
     if (result.cancelled || result.failure) {
         result.picture = {};
         return result;

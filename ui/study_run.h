@@ -6,7 +6,9 @@
 
 #include "cli/curve_pictures.h"
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,14 +32,21 @@ struct StudyRunResult {
     PictureReplay picture;              // empty: the analysis draws none
 };
 
+// A run's Cancel, shared by the window and the run.
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
 // Runs moskelt-curve's arguments (those of the command shown, without the
 // program's name). workFolder takes the rows, the notes and the picture's
-// name; a command that writes a table of its own (-o) keeps it. Cancel with
-// cli::requestInterrupt (cleared by the caller before the run, so that a
-// Cancel given as the run starts is not lost). progress is told of each
-// sample or group done.
+// name; a command that writes a table of its own (-o) keeps it. progress is
+// told of each sample or group done. Runs go one at a time in a process,
+// since the command line's interrupt flag, stop check and progress are the
+// process's; a run waits for the one before it.
 StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const std::string& workFolder,
-                               const std::function<void(std::size_t done, std::size_t total)>& progress);
+                               const std::function<void(std::size_t done, std::size_t total)>& progress,
+                               const CancelFlag& cancel);
+
+// Cancels the run of this flag, waiting or going on; another run goes on.
+void cancelStudyRun(const CancelFlag& cancel);
 
 // Draws a kept picture into the file at path, in the format its extension names.
 void drawStudyPicture(const PictureReplay& picture, const std::string& path);

@@ -7,7 +7,6 @@
 #include "ui/study_command.h"
 
 #include "cli/curve_program.h"
-#include "cli/interrupt_flag.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,7 +251,6 @@ void StudyWindow::startOpening(const std::string& path, const std::vector<std::s
     if (busy())
         return;
     showMessage(QStringLiteral("Reading %1 ...").arg(fromStd(path)));
-    cli::clearInterrupt();
     setRunning(true);
     opening_.setFuture(QtConcurrent::run(readTable, path, readArguments));
 }
@@ -430,7 +428,7 @@ void StudyWindow::runClick()
     }
     commandLine->setText(fromStd(shellCommand(arguments)));
     showMessage(QStringLiteral("Running ..."));
-    cli::clearInterrupt();
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
     setRunning(true);
     QPointer<QProgressBar> bar = progressBar;
     const auto progress = [bar](std::size_t done, std::size_t total) {
@@ -446,8 +444,8 @@ void StudyWindow::runClick()
     };
     const std::string folder = toStd(workFolder_.path());
     pendingArguments_ = arguments;
-    running_.setFuture(QtConcurrent::run([arguments, folder, progress] {
-        ShownRun shown{runStudyCommand(arguments, folder, progress), {}};
+    running_.setFuture(QtConcurrent::run([arguments, folder, progress, cancel = cancel_] {
+        ShownRun shown{runStudyCommand(arguments, folder, progress, cancel), {}};
         shown.records = csvRecords(shown.run.csv);
         return shown;
     }));
@@ -487,15 +485,15 @@ void StudyWindow::showRun(ShownRun shown)
 
 void StudyWindow::cancelClick()
 {
-    if (busy())
-        cli::requestInterrupt();
+    if (running_.isRunning() && cancel_)
+        cancelStudyRun(cancel_);
 }
 
 void StudyWindow::waitForWork()
 {
-    if (!opening_.isRunning() && !running_.isRunning())
-        return;
-    cli::requestInterrupt();
+    // A table being read is read to its end, in a second or so.
+    if (running_.isRunning() && cancel_)
+        cancelStudyRun(cancel_);
     opening_.waitForFinished();
     running_.waitForFinished();
 }

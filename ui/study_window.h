@@ -133,6 +133,7 @@ private:
     QString previousSavePath_;
     QString previousOpenPath_;
     bool working_ = false;
+    CancelFlag cancel_;
 };
 
 // A new Study window, deleted when closed, shown and reading path.

@@ -142,6 +142,7 @@ private slots:
     void picturesAndCommandCanBeTaken();
     void cancelStopsARun();
     void closingDuringARunCancelsIt();
+    void runsOfTwoWindowsAreCancelledApart();
 };
 
 void StudyWindowTest::opensEveryWayIn_data()
@@ -453,6 +454,32 @@ void StudyWindowTest::closingDuringARunCancelsIt()
     QVERIFY(window->busy());
     window->close();
     QTRY_VERIFY(window.isNull());
+}
+
+void StudyWindowTest::runsOfTwoWindowsAreCancelledApart()
+{
+    QTemporaryDir folder;
+    const QString big = bigTable(folder);
+    StudyWindow* first = openStudyWindow(big);
+    StudyWindow* second = openStudyWindow(big);
+    QVERIFY(waitUntilIdle(*first) && waitUntilIdle(*second));
+    for (StudyWindow* window : {first, second}) {
+        chooseMode(*window, "--model");
+        setOption(*window, "repetitions", "1000000");
+        QTest::mouseClick(window->runButton, Qt::LeftButton);
+    }
+    // The second waits for the first; its Cancel ends the wait, and the first goes on.
+    QTest::mouseClick(second->cancelButton, Qt::LeftButton);
+    QVERIFY(waitUntilIdle(*second));
+    QCOMPARE(second->messageLabel->text(), QStringLiteral("The analysis was cancelled."));
+    QVERIFY(first->busy());
+    // The first's Cancel leaves the second's next run alone.
+    chooseMode(*second, "--summary");
+    QTest::mouseClick(second->runButton, Qt::LeftButton);
+    QTest::mouseClick(first->cancelButton, Qt::LeftButton);
+    QVERIFY(waitUntilIdle(*first) && waitUntilIdle(*second));
+    QCOMPARE(first->messageLabel->text(), QStringLiteral("The analysis was cancelled."));
+    QVERIFY2(!second->rowsCsv().empty(), qPrintable(second->messageLabel->text()));
 }
 
 QTEST_MAIN(StudyWindowTest)
