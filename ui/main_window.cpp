@@ -59,7 +59,7 @@ void TForm1::connectCommands()
     setAcceptDrops(true);
     // Right-clicks beside the boxes, on the panels, labels and the window itself.
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, &TForm1::FormContextPopup);
+    connect(this, &QWidget::customContextMenuRequested, this, &TForm1::windowContextPopup);
 }
 
 void WindowServices::execContextMenu(QMenu& menu, const QPoint& globalPosition)
@@ -181,7 +181,7 @@ void TForm1::Memo2ContextPopup(const QPoint& position)
     services_.presentContextMenu(*menu, Memo2->viewport()->mapToGlobal(position));
 }
 
-void TForm1::FormContextPopup(const QPoint& position)
+void TForm1::windowContextPopup(const QPoint& position)
 {
     QMenu menu;
     menu.setObjectName(QStringLiteral("windowMenu"));

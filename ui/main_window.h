@@ -101,7 +101,7 @@ public slots:
     // "Show Curve" and Ctrl+G.
     void showCurveWindow();
     // The menu of a right-click beside the boxes: "Open Table...".
-    void FormContextPopup(const QPoint& position);
+    void windowContextPopup(const QPoint& position);
     // "Open Table..." and Ctrl+O: a Study window for the file chosen.
     void openTableClick();
 
