@@ -330,9 +330,30 @@ void StudyWindow::showOptions()
         field->setObjectName(fieldName(option.spec->longName));
         field->setToolTip(tip);
         field->setProperty("choosesMode", option.choosesMode);
-        optionsForm_->addRow(QStringLiteral("--") + name, field);
+        optionsForm_->addRow(QStringLiteral("--") + name, withBrowseButton(field, option.spec->valueName));
     }
     showCommand();
+}
+
+QWidget* StudyWindow::withBrowseButton(QWidget* field, std::string_view valueName)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (edit == nullptr || valueName != "FILE")
+        return field;
+    // A file (the groups of the samples) is chosen in the open dialog.
+    auto* row = new QWidget(optionsBox);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    field->setParent(row);
+    layout->addWidget(field, 1);
+    auto* browse = new QPushButton(QStringLiteral("..."), row);
+    browse->setObjectName(field->objectName() + QStringLiteral("-browse"));
+    layout->addWidget(browse);
+    connect(browse, &QPushButton::clicked, this, [this, edit] {
+        if (const std::optional<QString> path = chooseTableFile(services_.presentOpenDialog, previousOpenPath_))
+            edit->setText(*path);
+    });
+    return row;
 }
 
 std::vector<std::string> StudyWindow::chosenSamples() const

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -113,6 +114,7 @@ private:
     void startOpening(const std::string& path, const std::vector<std::string>& readArguments);
     void showTable(OpenOutcome outcome);
     void showOptions();
+    QWidget* withBrowseButton(QWidget* field, std::string_view valueName);
     void showCommand();
     void showRun(ShownRun shown);
     void showMessage(const QString& text);

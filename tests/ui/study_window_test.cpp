@@ -344,11 +344,23 @@ void StudyWindowTest::everyAnalysisExportsWhatTheCommandWrites()
     QTemporaryDir folder;
     Dialogs dialogs;
     dialogs.next = folder.filePath("rows.csv");
-    StudyWindow* window = openStudyWindow(Tables + "/study.csv", {dialogs.presenter(), dialogs.presenter()});
+    Dialogs openDialog;
+    openDialog.next = Tables + "/study-groups.csv";
+    StudyWindow* window = openStudyWindow(Tables + "/study.csv", {openDialog.presenter(), dialogs.presenter()});
     QVERIFY(waitUntilIdle(*window));
     chooseMode(*window, mode);
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
-        setOption(*window, options[i], QString(options[i + 1]).replace("GROUPS", Tables + "/study-groups.csv"));
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i + 1] != "GROUPS") {
+            setOption(*window, options[i], options[i + 1]);
+            continue;
+        }
+        // The groups file is chosen in the open dialog.
+        auto* browse = window->optionsBox->findChild<QPushButton*>("option-" + options[i] + "-browse");
+        QVERIFY(browse != nullptr);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(openDialog.asked, 1);
+        QVERIFY(window->commandLine->text().contains("--groups " + openDialog.next));
+    }
     uncheckSample(*window, "B");
     const std::vector<std::string> arguments = window->commandArguments();
     QVERIFY(window->commandLine->text().contains("--sample A"));
