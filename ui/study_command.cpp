@@ -18,18 +18,28 @@ const cli::OptionSpec* specOf(std::string_view name)
 }
 
 // The options that choose the mode: all of chosenByAll, and the first of
-// chosenByAny that reads a table.
-std::vector<std::string_view> choosingOptions(const cli::CurveMode& mode)
+// chosenByAny that reads a table (or a frequency list).
+std::vector<std::string_view> choosingOptions(const cli::CurveMode& mode, bool frequencyList)
 {
     std::vector<std::string_view> options(mode.chosenByAll.begin(), mode.chosenByAll.end());
-    if (!mode.chosenByAny.empty())
+    if (frequencyList)
+        options.push_back("incidence-frequencies");
+    else if (!mode.chosenByAny.empty())
         options.push_back(mode.chosenByAny.front());
     return options;
 }
 
-bool offeredBesideMode(std::string_view option)
+bool offeredBesideMode(std::string_view option, bool frequencyList)
 {
-    return option != "plot" && option != "plot-coverage" && option != "incidence-frequencies";
+    // What reads the other kind of input: a frequency list has no groups of units.
+    return option != "plot" && option != "plot-coverage" && option != "incidence-frequencies" && option != "incidence"
+           && !(frequencyList && option == "groups");
+}
+
+bool accepts(const cli::CurveMode& mode, std::string_view option)
+{
+    return std::any_of(mode.accepts.begin(), mode.accepts.end(),
+                       [option](const cli::Accepted& accepted) { return accepted.option == option; });
 }
 
 bool needsQuoting(std::string_view argument)
@@ -41,23 +51,23 @@ bool needsQuoting(std::string_view argument)
 
 } // namespace
 
-std::vector<const cli::CurveMode*> offeredModes()
+std::vector<const cli::CurveMode*> offeredModes(bool frequencyList)
 {
     std::vector<const cli::CurveMode*> modes;
     for (const cli::CurveMode& mode : cli::curveModes())
-        if (mode.run != cli::RunKind::WindowCalculation)
+        if (frequencyList ? accepts(mode, "incidence-frequencies") : mode.run != cli::RunKind::WindowCalculation)
             modes.push_back(&mode);
     return modes;
 }
 
-std::vector<OfferedOption> offeredOptions(const cli::CurveMode& mode)
+std::vector<OfferedOption> offeredOptions(const cli::CurveMode& mode, bool frequencyList)
 {
     std::vector<OfferedOption> offered;
-    const std::vector<std::string_view> choosing = choosingOptions(mode);
+    const std::vector<std::string_view> choosing = choosingOptions(mode, frequencyList);
     for (const std::string_view option : choosing)
         offered.push_back({specOf(option), true});
     for (const cli::Accepted& accepted : mode.accepts)
-        if (offeredBesideMode(accepted.option)
+        if (offeredBesideMode(accepted.option, frequencyList)
             && std::find(choosing.begin(), choosing.end(), accepted.option) == choosing.end())
             offered.push_back({specOf(accepted.option), false});
     offered.push_back({specOf("seed"), false});

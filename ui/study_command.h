@@ -13,9 +13,9 @@
 
 namespace moskelt::ui {
 
-// The modes a table's analysis can be: all but the window's own calculation
-// and those that read a frequency list rather than a table.
-std::vector<const cli::CurveMode*> offeredModes();
+// The modes an analysis can be: for a table all but the window's own
+// calculation; for an incidence-frequency list those that read one.
+std::vector<const cli::CurveMode*> offeredModes(bool frequencyList = false);
 
 // An option the window offers for a mode.
 struct OfferedOption {
@@ -26,7 +26,7 @@ struct OfferedOption {
 // What chooses the mode, then what it takes, without the pictures (the window
 // draws its own) and without what only a frequency list takes; then -s for
 // the modes that draw.
-std::vector<OfferedOption> offeredOptions(const cli::CurveMode& mode);
+std::vector<OfferedOption> offeredOptions(const cli::CurveMode& mode, bool frequencyList = false);
 
 // The value an option that chooses its mode starts with where it needs one
 // ("0,1,2" orders, "auto" levels); empty where moskelt-curve has a default or

@@ -10,10 +10,14 @@
 #include "api/analyse.h"
 
 #include "analysis/estimators.h"
+#include "analysis/incidence_reading.h"
 #include "analysis/list_reading.h"
 #include "tables/table_reader.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <numeric>
 #include <string_view>
 
@@ -30,6 +34,37 @@ tables::CommunityTable readPlainList(const std::string& path)
     tables::CommunityTable one;
     one.Samples.push_back(api::SampleOf(path, analysis::ReadAbundanceList(views)));
     return one;
+}
+
+// The list read as --incidence-frequencies reads it, or nothing when it is none.
+std::optional<StudyTable> openFrequencyList(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    api::Assemblage survey;
+    try {
+        survey.Data = analysis::ReadIncidenceFrequencies(in, path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    StudyTable study;
+    study.path = path;
+    study.frequencyList = true;
+    study.table.TypeCount = survey.Data.Frequencies.size();
+    api::Request summary;
+    summary.What = api::Computation::Summary;
+    const api::Analysis analysed = api::AnalyseUnits(summary, std::span(&survey, 1), study.table.TypeCount);
+    StudySample row;
+    row.name = std::filesystem::path(path).filename().string();
+    if (!analysed.Results.empty() && !analysed.Results.front().Values.IncidenceSummary.empty()) {
+        const analysis::IncidenceSampleSummary& found = analysed.Results.front().Values.IncidenceSummary.front();
+        row.isolates = found.Incidences;
+        row.types = found.TypesSeen;
+        row.singletons = found.FoundInUnits[0];
+        row.doubletons = found.FoundInUnits[1];
+        row.coverage = found.Coverage;
+    }
+    study.samples.push_back(row);
+    return study;
 }
 
 } // namespace
@@ -53,7 +88,15 @@ StudyTable openStudyTable(const std::string& path, const std::vector<std::string
         throw cli::PlainError(parsed.text);
 
     study.orientation = parsed.options.table.read.Orientation;
-    study.table = study.plainList ? readPlainList(path) : cli::readTable(path, parsed.options.table.read, false);
+    try {
+        study.table = study.plainList ? readPlainList(path) : cli::readTable(path, parsed.options.table.read, false);
+    } catch (const tables::TableError&) {
+        // No table: it may be the incidence-frequency list moskelt-curve also reads.
+        std::optional<StudyTable> frequencies = openFrequencyList(path);
+        if (!frequencies)
+            throw;
+        return std::move(*frequencies);
+    }
     for (const std::string& text : study.table.Notes)
         study.notes.push_back("note: " + path + ": " + text);
     study.samples = summariseSamples(study.table);

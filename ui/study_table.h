@@ -30,6 +30,10 @@ struct StudyTable {
     // A typed list ("1,12" lines) is read as moskelt-curve reads a list: one
     // sample, written without a sample column.
     bool plainList = false;
+    // An incidence-frequency list (T, then each type's units): one survey,
+    // analysed with --incidence-frequencies only. Its row in the samples
+    // table holds incidences for isolates and Q1, Q2 for singletons and doubletons.
+    bool frequencyList = false;
     tables::CommunityTable table;
     tables::SamplesIn orientation = tables::SamplesIn::Columns;
     std::vector<StudySample> samples;

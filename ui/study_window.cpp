@@ -135,10 +135,7 @@ void StudyWindow::createComponents()
     auto* analysis = new QWidget(this);
     auto* analysisLayout = new QVBoxLayout(analysis);
     analysisChooser = new QComboBox(analysis);
-    for (const cli::CurveMode* mode : offeredModes())
-        analysisChooser->addItem(modeCaption(*mode), fromStd(std::string(mode->name)));
-    // The first a newcomer wants: the exact curve, extrapolated on request.
-    analysisChooser->setCurrentIndex(analysisChooser->findData(QStringLiteral("--exact")));
+    offerModes();
     analysisLayout->addWidget(new QLabel(QStringLiteral("Analysis"), analysis));
     analysisLayout->addWidget(analysisChooser);
     optionsBox = new QWidget(analysis);
@@ -262,15 +259,24 @@ void StudyWindow::showTable(OpenOutcome outcome)
         showMessage(fromStd(outcome.failure));
         return;
     }
+    const bool kindChanged = frequencyList() != outcome.study->frequencyList;
     study_ = std::move(outcome.study);
+    if (kindChanged) {
+        offerModes();
+        showOptions();
+    }
     const QString name = QFileInfo(fromStd(study_->path)).fileName();
     setWindowTitle(name + QStringLiteral(" - ") + WindowName);
     const bool rows = study_->orientation == tables::SamplesIn::Rows;
-    fileLabel->setText(QStringLiteral("%1: %2 samples, %3 types, read with the samples in %4")
-                           .arg(fromStd(study_->path))
-                           .arg(study_->samples.size())
-                           .arg(study_->table.TypeCount)
-                           .arg(rows ? QStringLiteral("rows") : QStringLiteral("columns")));
+    fileLabel->setText(study_->frequencyList
+                           ? QStringLiteral("%1: an incidence-frequency list of %2 types; its row counts incidences")
+                                 .arg(fromStd(study_->path))
+                                 .arg(study_->table.TypeCount)
+                           : QStringLiteral("%1: %2 samples, %3 types, read with the samples in %4")
+                                 .arg(fromStd(study_->path))
+                                 .arg(study_->samples.size())
+                                 .arg(study_->table.TypeCount)
+                                 .arg(rows ? QStringLiteral("rows") : QStringLiteral("columns")));
     orientationChooser->setCurrentIndex(rows ? 1 : 0);
 
     const QSignalBlocker quiet(samplesTable);
@@ -303,14 +309,37 @@ void StudyWindow::showTable(OpenOutcome outcome)
     setRunning(false);
 }
 
+void StudyWindow::offerModes()
+{
+    const QString chosen = analysisChooser->currentData().toString();
+    const QSignalBlocker quiet(analysisChooser);
+    analysisChooser->clear();
+    for (const cli::CurveMode* mode : offeredModes(frequencyList()))
+        analysisChooser->addItem(modeCaption(*mode), fromStd(std::string(mode->name)));
+    // The first a newcomer wants: the exact curve, extrapolated on request.
+    const int kept = analysisChooser->findData(chosen);
+    const int exact = analysisChooser->findData(QStringLiteral("--exact"));
+    analysisChooser->setCurrentIndex(kept >= 0 ? kept : std::max(exact, 0));
+}
+
+bool StudyWindow::frequencyList() const
+{
+    return study_ && study_->frequencyList;
+}
+
+const cli::CurveMode& StudyWindow::currentMode() const
+{
+    const std::vector<const cli::CurveMode*> modes = offeredModes(frequencyList());
+    const int index = std::clamp(analysisChooser->currentIndex(), 0, static_cast<int>(modes.size()) - 1);
+    return *modes[static_cast<std::size_t>(index)];
+}
+
 void StudyWindow::showOptions()
 {
     while (optionsForm_->rowCount() > 0)
         optionsForm_->removeRow(0);
-    const std::vector<const cli::CurveMode*> modes = offeredModes();
-    const int index = std::max(analysisChooser->currentIndex(), 0);
-    const cli::CurveMode& mode = *modes[static_cast<std::size_t>(index)];
-    for (const OfferedOption& option : offeredOptions(mode)) {
+    const cli::CurveMode& mode = currentMode();
+    for (const OfferedOption& option : offeredOptions(mode, frequencyList())) {
         const QString name = fromStd(std::string(option.spec->longName));
         const QString tip = fromStd(std::string(option.spec->description));
         QWidget* field = nullptr;
@@ -378,10 +407,9 @@ std::vector<std::string> StudyWindow::commandArguments() const
 {
     if (!study_)
         return {};
-    const std::vector<const cli::CurveMode*> modes = offeredModes();
     StudyChoice choice;
-    choice.mode = modes[static_cast<std::size_t>(std::max(analysisChooser->currentIndex(), 0))];
-    for (const OfferedOption& option : offeredOptions(*choice.mode)) {
+    choice.mode = &currentMode();
+    for (const OfferedOption& option : offeredOptions(*choice.mode, frequencyList())) {
         const QString name = fieldName(option.spec->longName);
         if (const auto* box = optionsBox->findChild<QCheckBox*>(name); box != nullptr && box->isChecked())
             choice.options.emplace_back(std::string(option.spec->longName), std::string());
@@ -389,7 +417,7 @@ std::vector<std::string> StudyWindow::commandArguments() const
             edit != nullptr && (option.choosesMode || !edit->text().isEmpty()))
             choice.options.emplace_back(std::string(option.spec->longName), toStd(edit->text()));
     }
-    if (!study_->plainList)
+    if (!study_->plainList && !study_->frequencyList)
         choice.samples = chosenSamples();
     return studyArguments(study_->path, study_->readArguments, choice);
 }
@@ -406,7 +434,8 @@ void StudyWindow::setRunning(bool running)
     cancelButton->setEnabled(running);
     openButton->setEnabled(!running);
     pasteButton->setEnabled(!running);
-    orientationChooser->setEnabled(!running && study_.has_value());
+    // Only a delimited table is read one way or the other; a list is a list.
+    orientationChooser->setEnabled(!running && study_ && !study_->plainList && !study_->frequencyList);
     exportButton->setEnabled(!running && !lastArguments_.empty() && !lastRun_.csv.empty());
     savePictureButton->setEnabled(!running && static_cast<bool>(lastRun_.picture));
     if (running) {
@@ -427,8 +456,7 @@ void StudyWindow::runClick()
     if (!study_ || busy())
         return;
     std::vector<std::string> arguments = commandArguments();
-    const std::vector<const cli::CurveMode*> modes = offeredModes();
-    const cli::CurveMode& mode = *modes[static_cast<std::size_t>(std::max(analysisChooser->currentIndex(), 0))];
+    const cli::CurveMode& mode = currentMode();
     if (study_->samples.size() > 1 && !study_->plainList && chosenSamples().empty()) {
         bool any = false;
         for (int row = 0; row < samplesTable->rowCount(); ++row)

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+namespace moskelt::cli {
+struct CurveMode;
+}
+
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -113,6 +117,9 @@ private:
     void connectCommands();
     void startOpening(const std::string& path, const std::vector<std::string>& readArguments);
     void showTable(OpenOutcome outcome);
+    void offerModes();
+    bool frequencyList() const;
+    const cli::CurveMode& currentMode() const;
     void showOptions();
     QWidget* withBrowseButton(QWidget* field, std::string_view valueName);
     void showCommand();

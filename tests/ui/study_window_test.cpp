@@ -4,6 +4,8 @@
 #include "ui/main_window.h"
 #include "ui/study_window.h"
 
+#include "cli/curve_modes.h"
+
 #include "no_window_left_open.h"
 
 #include <QApplication>
@@ -28,9 +30,11 @@
 #include <QSvgWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace moskelt::ui;
+namespace cli = moskelt::cli;
 
 namespace {
 
@@ -143,6 +147,7 @@ private slots:
     void cancelStopsARun();
     void closingDuringARunCancelsIt();
     void runsOfTwoWindowsAreCancelledApart();
+    void frequencyListRunsTheModesThatReadOne();
 };
 
 void StudyWindowTest::opensEveryWayIn_data()
@@ -492,6 +497,44 @@ void StudyWindowTest::runsOfTwoWindowsAreCancelledApart()
     QVERIFY(waitUntilIdle(*first) && waitUntilIdle(*second));
     QCOMPARE(first->messageLabel->text(), QStringLiteral("The analysis was cancelled."));
     QVERIFY2(!second->rowsCsv().empty(), qPrintable(second->messageLabel->text()));
+}
+
+void StudyWindowTest::frequencyListRunsTheModesThatReadOne()
+{
+    const QString file = QStringLiteral(MOSKELT_CLI_LISTS "/study-incidence.txt");
+    QTemporaryDir folder;
+    Dialogs dialogs;
+    StudyWindow* window = openStudyWindow(file, {dialogs.presenter(), dialogs.presenter()});
+    QVERIFY(waitUntilIdle(*window));
+    QVERIFY2(window->study() != nullptr && window->study()->frequencyList, qPrintable(window->messageLabel->text()));
+    // Its row: U, S_obs, Q1 and Q2 as the incidence summary gives them.
+    const CurveOutput summary = runCurve({"--incidence-frequencies", "--summary", file.toStdString()});
+    const QStringList fields = QString::fromUtf8(summary.out).split('\n').at(1).split(',');
+    QCOMPARE(column(*window->samplesTable, 1), QStringList{fields[1]});
+    QCOMPARE(column(*window->samplesTable, 2), QStringList{fields[2]});
+    QCOMPARE(column(*window->samplesTable, 3), QStringList{fields[4]});
+    QCOMPARE(column(*window->samplesTable, 4), QStringList{fields[5]});
+    QVERIFY(!window->orientationChooser->isEnabled());
+
+    QVERIFY(window->analysisChooser->count() > 0);
+    for (int index = 0; index < window->analysisChooser->count(); ++index) {
+        window->analysisChooser->setCurrentIndex(index);
+        const QString name = window->analysisChooser->currentData().toString();
+        // Fewer bootstrap samples, where the mode takes them on their own.
+        const cli::CurveMode& mode = cli::modeNamed(name.toStdString());
+        const bool ownBootstrap = std::any_of(mode.accepts.begin(), mode.accepts.end(), [](const cli::Accepted& a) {
+            return a.option == "bootstrap" && a.onlyWith.empty();
+        });
+        if (ownBootstrap)
+            setOption(*window, "bootstrap", "20");
+        QTest::mouseClick(window->runButton, Qt::LeftButton);
+        QVERIFY(waitUntilIdle(*window));
+        QVERIFY2(!window->rowsCsv().empty(), qPrintable(name + ": " + window->messageLabel->text()));
+        const CurveOutput curve = runCurve(window->commandArguments());
+        QCOMPARE(curve.exitCode, 0);
+        QVERIFY2(window->commandLine->text().contains("--incidence-frequencies"), qPrintable(name));
+        QCOMPARE(QByteArray::fromStdString(window->rowsCsv()), curve.out);
+    }
 }
 
 QTEST_MAIN(StudyWindowTest)
