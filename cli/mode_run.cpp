@@ -125,8 +125,9 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         for (const std::string& text : warnings)
             say(text);
     std::vector<NoteKind> kinds;
-    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1, static_cast<std::uint32_t>(run.jobs),
-                          ProgressLine::Clock::now, run.progressUnit);
+    // A caller that is told of the jobs shows its own progress.
+    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1 && !jobsObserver(),
+                          static_cast<std::uint32_t>(run.jobs), ProgressLine::Clock::now, run.progressUnit);
     const auto compute = [&run](std::size_t job) {
         try {
             return run.compute(job);
