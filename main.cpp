@@ -1,8 +1,10 @@
 // Start-up: the main window, then the hidden help window, then the event loop
-// until the main window is closed.
+// until the main window is closed. Table files named on the command line open
+// in Study windows instead, and the program ends when the last one closes.
 #include "ui/german_translations.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/study_window.h"
 #include "version/version.h"
 
 #include <QApplication>
@@ -20,6 +22,10 @@ int main(int argc, char* argv[])
     moskelt::ui::TForm2 helpWindow;
     mainWindow.setHelpWindow(&helpWindow);
 
-    mainWindow.show();
+    const QStringList files = QApplication::arguments().mid(1);
+    if (files.isEmpty())
+        mainWindow.show();
+    for (const QString& file : files)
+        moskelt::ui::openStudyWindow(file);
     return QApplication::exec();
 }

@@ -237,6 +237,11 @@ std::string optionName(std::string_view longName)
 
 } // namespace
 
+std::span<const CurveMode> curveModes()
+{
+    return Modes;
+}
+
 const CurveMode& chooseMode(const ParsedArguments& given)
 {
     for (const CurveMode& mode : Modes)

@@ -103,6 +103,10 @@ struct CurveMode {
 // The options the modes take, in the order the help lists them.
 std::span<const OptionSpec> modeOptionSpecs();
 
+// Every mode, in the order the options are tried against them (the Study
+// window offers them from here).
+std::span<const CurveMode> curveModes();
+
 // The mode the options choose (the window's calculation when none does).
 const CurveMode& chooseMode(const ParsedArguments& given);
 const CurveMode& modeNamed(std::string_view name);

@@ -52,18 +52,6 @@ constexpr std::string_view Description =
     "--at-coverage or --at-size it writes a table of statistics instead\n"
     "(comma-separated, with a header line, LF line ends).";
 
-const std::vector<OptionSpec>& allOptions()
-{
-    static const std::vector<OptionSpec> all = [] {
-        std::vector<OptionSpec> options(std::begin(CommonOptions), std::end(CommonOptions));
-        for (const std::span<const OptionSpec> part :
-             {pictureOptionSpecs(), modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
-            options.insert(options.end(), part.begin(), part.end());
-        return options;
-    }();
-    return all;
-}
-
 ParsedCommandLine usageError(std::string what)
 {
     ParsedCommandLine parsed;
@@ -173,6 +161,18 @@ std::optional<std::string> valueRefusal(const ParsedArguments& given, const Curv
 
 } // namespace
 
+std::span<const OptionSpec> curveOptionSpecs()
+{
+    static const std::vector<OptionSpec> all = [] {
+        std::vector<OptionSpec> options(std::begin(CommonOptions), std::end(CommonOptions));
+        for (const std::span<const OptionSpec> part :
+             {pictureOptionSpecs(), modeOptionSpecs(), tableOptionSpecs(), std::span<const OptionSpec>(LastOptions)})
+            options.insert(options.end(), part.begin(), part.end());
+        return options;
+    }();
+    return all;
+}
+
 std::string usageLine()
 {
     return std::string("Usage: ") + ProgramName
@@ -181,19 +181,19 @@ std::string usageLine()
 
 ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
 {
-    auto read = parseArguments(allOptions(), arguments);
+    auto read = parseArguments(curveOptionSpecs(), arguments);
     if (std::string* error = std::get_if<std::string>(&read))
         return usageError(std::move(*error));
     const ParsedArguments& given = std::get<ParsedArguments>(read);
     if (given.isSet("help"))
         return shown(ParsedCommandLine::Action::ShowHelp,
-                     helpText(usageLine() + "\n" + std::string(OtherForms), Description, allOptions(), "LIST",
+                     helpText(usageLine() + "\n" + std::string(OtherForms), Description, curveOptionSpecs(), "LIST",
                               "The list, one type per line; - or nothing reads standard input."));
     if (given.isSet("version"))
         return shown(ParsedCommandLine::Action::ShowVersion, std::string(ProgramName) + " " + Version + "\n");
     if (std::optional<std::string> error = commonRefusal(given))
         return usageError(std::move(*error));
-    if (std::optional<std::string> error = repeatRefusal(allOptions(), given))
+    if (std::optional<std::string> error = repeatRefusal(curveOptionSpecs(), given))
         return usageError(std::move(*error));
 
     ParsedCommandLine parsed;

@@ -38,6 +38,9 @@ struct ParsedCommandLine {
     std::string text; // the help, the version line, or what was wrong
 };
 
+// Every option of moskelt-curve, in the order the help lists them.
+std::span<const OptionSpec> curveOptionSpecs();
+
 // The short synopsis shown with a usage error.
 std::string usageLine();
 

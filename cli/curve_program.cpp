@@ -39,6 +39,27 @@ int usageError(const std::string& message)
 
 } // namespace
 
+std::optional<std::string> failureMessage(const std::exception_ptr& raised)
+{
+    try {
+        std::rethrow_exception(raised);
+    } catch (const Interrupted&) {
+        return std::nullopt;
+    } catch (const analysis::StopRequested&) {
+        return std::nullopt;
+    } catch (const ListReadError& error) {
+        return error.what();
+    } catch (const PlainError& error) {
+        return error.what();
+    } catch (const engine::ConversionError& error) {
+        // The rejected text may hold a NUL, where what() would end.
+        return engine::WithFullStop(error.Message());
+    } catch (const std::exception& error) {
+        // The same text the window's error box shows.
+        return engine::WithFullStop(error.what());
+    }
+}
+
 int runCurveProgram(std::span<const std::string> arguments, const ClosedStandardDescriptors& closed)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
@@ -54,20 +75,11 @@ int runCurveProgram(std::span<const std::string> arguments, const ClosedStandard
     try {
         runCurve(parsed.options, closed);
         return 0;
-    } catch (const Interrupted&) {
-        return ExitInterrupted;
-    } catch (const analysis::StopRequested&) {
-        return ExitInterrupted;
-    } catch (const ListReadError& error) {
-        printError(error.what());
-    } catch (const PlainError& error) {
-        printError(error.what());
-    } catch (const engine::ConversionError& error) {
-        // The rejected text may hold a NUL, where what() would end.
-        printError(engine::WithFullStop(error.Message()));
-    } catch (const std::exception& error) {
-        // The same text the window's error box shows.
-        printError(engine::WithFullStop(error.what()));
+    } catch (...) {
+        const std::optional<std::string> message = failureMessage(std::current_exception());
+        if (!message)
+            return ExitInterrupted;
+        printError(*message);
     }
     return ExitFailure;
 }

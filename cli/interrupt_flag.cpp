@@ -32,6 +32,16 @@ bool interruptRequested() noexcept
     return interruptFlag != 0;
 }
 
+void requestInterrupt() noexcept
+{
+    interruptFlag = 1;
+}
+
+void clearInterrupt() noexcept
+{
+    interruptFlag = 0;
+}
+
 void throwIfInterrupted()
 {
     if (interruptRequested())

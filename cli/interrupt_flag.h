@@ -12,6 +12,10 @@ void catchInterrupts();
 
 bool interruptRequested() noexcept;
 
+// Sets and clears the flag without a signal: the Cancel of an in-process run.
+void requestInterrupt() noexcept;
+void clearInterrupt() noexcept;
+
 // Throws Interrupted when the flag is set: the stop check handed to tables/.
 void throwIfInterrupted();
 

@@ -68,7 +68,18 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     }
 }
 
+JobsObserver& jobsObserver()
+{
+    static JobsObserver observer;
+    return observer;
+}
+
 } // namespace
+
+void observeJobs(JobsObserver observer)
+{
+    jobsObserver() = std::move(observer);
+}
 
 // Sample names are the file's: their control characters are shown, not acted on.
 void note(const std::string& text)
@@ -114,8 +125,9 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         for (const std::string& text : warnings)
             say(text);
     std::vector<NoteKind> kinds;
-    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1, static_cast<std::uint32_t>(run.jobs),
-                          ProgressLine::Clock::now, run.progressUnit);
+    // A caller that is told of the jobs shows its own progress.
+    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1 && !jobsObserver(),
+                          static_cast<std::uint32_t>(run.jobs), ProgressLine::Clock::now, run.progressUnit);
     const auto compute = [&run](std::size_t job) {
         try {
             return run.compute(job);
@@ -129,6 +141,8 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         if (interruptRequested())
             throw Interrupted{};
         progress.repetitionStarting();
+        if (jobsObserver())
+            jobsObserver()(job + 1, run.jobs);
         for (const std::string& text : rows.Notes) {
             if (!run.notesByKind) {
                 say("note: " + run.notePrefix(job) + text);

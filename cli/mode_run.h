@@ -69,6 +69,12 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
 // The header line of a mode's columns after the leading column.
 std::string modeHeader(Columns columns, std::string_view leadingColumn);
 
+// Told of each job handed over (how many are done of how many), on the
+// runner's thread, by every run from now on: an in-process caller's progress
+// bar. Empty: nobody is told.
+using JobsObserver = std::function<void(std::size_t done, std::size_t total)>;
+void observeJobs(JobsObserver observer);
+
 // Writes "moskelt-curve: " and the text to standard error.
 void note(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include "ui/curve_window.h"
 #include "ui/help_window.h"
 #include "ui/run_command.h"
+#include "ui/study_window.h"
 #include "ui/window_curve_host.h"
 
 #include "analysis/abundance.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 namespace moskelt::ui {
 
@@ -50,6 +53,13 @@ void TForm1::connectCommands()
     auto* showCurve = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     showCurve->setObjectName(QStringLiteral("showCurveShortcut"));
     connect(showCurve, &QShortcut::activated, this, &TForm1::showCurveWindow);
+    auto* openTable = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    openTable->setObjectName(QStringLiteral("openTableShortcut"));
+    connect(openTable, &QShortcut::activated, this, &TForm1::openTableClick);
+    setAcceptDrops(true);
+    // Right-clicks beside the boxes, on the panels, labels and the window itself.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &TForm1::windowContextPopup);
 }
 
 void WindowServices::execContextMenu(QMenu& menu, const QPoint& globalPosition)
@@ -169,6 +179,38 @@ void TForm1::Memo2ContextPopup(const QPoint& position)
     showCurve->setShortcutContext(Qt::WidgetShortcut);
     showCurve->setShortcutVisibleInContextMenu(true);
     services_.presentContextMenu(*menu, Memo2->viewport()->mapToGlobal(position));
+}
+
+void TForm1::windowContextPopup(const QPoint& position)
+{
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("windowMenu"));
+    QAction* openTable = menu.addAction(QStringLiteral("Open Table..."), this, &TForm1::openTableClick);
+    openTable->setObjectName(QStringLiteral("openTableAction"));
+    openTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    openTable->setShortcutVisibleInContextMenu(true);
+    services_.presentContextMenu(menu, mapToGlobal(position));
+}
+
+void TForm1::openTableClick()
+{
+    if (const std::optional<QString> path = chooseTableFile(services_.presentOpenDialog, previousOpenPath_))
+        openStudyWindow(*path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(*event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedFiles(*event);
+    if (!files.isEmpty())
+        event->acceptProposedAction();
+    for (const QString& file : files)
+        openStudyWindow(file);
 }
 
 void TForm1::showCurveWindow()

@@ -41,6 +41,8 @@ struct WindowServices {
     // Shows the ready context menu at a point of the screen and returns when it is closed.
     std::function<void(QMenu&, const QPoint&)> presentContextMenu = execContextMenu;
     SaveDialogPresenter presentPictureDialog = execSaveDialog;
+    // The open dialog of "Open Table..." (Ctrl+O), which opens a Study window.
+    SaveDialogPresenter presentOpenDialog = execSaveDialog;
 
     static void execContextMenu(QMenu& menu, const QPoint& globalPosition);
 };
@@ -98,9 +100,16 @@ public slots:
     void Memo2ContextPopup(const QPoint& position);
     // "Show Curve" and Ctrl+G.
     void showCurveWindow();
+    // The menu of a right-click beside the boxes: "Open Table...".
+    void windowContextPopup(const QPoint& position);
+    // "Open Table..." and Ctrl+O: a Study window for the file chosen.
+    void openTableClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A table file dropped on the window opens in a Study window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createComponents();
@@ -124,6 +133,7 @@ private:
     std::unique_ptr<CurveWindow> curveWindow_;
     // The full path of this run's previous Save, offered again by the dialog.
     QString previousSavePath_;
+    QString previousOpenPath_;
     bool calculating_ = false;
     bool quitRequested_ = false;
 };

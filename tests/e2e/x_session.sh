@@ -91,8 +91,12 @@ other_visible_windows() {
 }
 
 # Starts Xvfb and the program in an empty working folder (where the save
-# dialog opens), and waits for the main window; sets $main to its id.
+# dialog opens), and waits for its window; sets $main to its id. With
+# arguments: the title of the window to wait for (the main window's without),
+# then the program's arguments.
 start_program() {
+    local title=${1:-Moskelt Analysis}
+    (($# > 0)) && shift
     # Xvfb picks a free display itself and writes its number to the file.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
@@ -102,12 +106,12 @@ start_program() {
     export QT_QPA_PLATFORM=xcb
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    mkdir "$work/start"
-    (cd "$work/start" && exec "$program") >"$work/program.log" 2>&1 &
+    mkdir -p "$work/start"
+    (cd "$work/start" && exec "$program" "$@") >"$work/program.log" 2>&1 &
     app_pid=$!
 
-    wait_until 30 window_is_up "Moskelt Analysis" || fail "the main window did not appear"
-    main=$(visible_window "Moskelt Analysis")
+    wait_until 30 window_is_up "$title" || fail "the window '$title' did not appear"
+    main=$(visible_window "$title")
     # There is no window manager: focus goes to the window explicitly, and
     # widgets are clicked at their place in the window's layout.
     xdotool windowfocus --sync "$main"
