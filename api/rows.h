@@ -21,7 +21,7 @@ struct SubsampleEstimateRow {
     std::uint64_t Depth = 0;
     std::uint32_t Draws = 0;
     double Mean = 0.0; // NaN where the estimator is undefined in some draw
-    double Sd = 0.0;
+    double Sd = 0.0;   // NaN with the mean; 0 over a single draw
 };
 
 struct Rows {

@@ -15,6 +15,7 @@
 #include "tables/rarefy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -67,9 +68,11 @@ Rows SubsampleEstimatorRows(const tables::Sample& input, const Request& request,
             }
             return values;
         });
+    // An undefined mean has no spread either, also over a single draw, whose
+    // spread is otherwise 0.
     for (std::size_t i = 0; i < names.size(); ++i)
-        rows.SubsampleEstimators.push_back(
-            {names[i], request.Depth, request.Repetitions, summary.Mean[i], summary.Sd[i]});
+        rows.SubsampleEstimators.push_back({names[i], request.Depth, request.Repetitions, summary.Mean[i],
+                                            std::isnan(summary.Mean[i]) ? summary.Mean[i] : summary.Sd[i]});
     return rows;
 }
 

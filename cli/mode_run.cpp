@@ -5,6 +5,7 @@
 #include "cli/curve_options.h"
 #include "cli/interrupt_flag.h"
 #include "cli/progress_line.h"
+#include "cli/run_errors.h"
 #include "cli/visible_text.h"
 
 #include "api/levels.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -123,6 +125,8 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
             throw;
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(run.refusalPrefix(job) + error.what());
+        } catch (const std::bad_alloc&) {
+            throw MemoryRanOut(run.place(job), "while computing its rows");
         }
     };
     api::RunInOrder<api::Rows>(run.jobs, run.threads, compute, [&](std::size_t job, api::Rows& rows) {

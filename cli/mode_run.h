@@ -39,6 +39,8 @@ struct ModeRun {
     // What a job's notes and refusals are said to concern ("sample 'A': ").
     std::function<std::string(std::size_t job)> notePrefix;
     std::function<std::string(std::size_t job)> refusalPrefix;
+    // Where a job is, for the message when memory runs out ("t.csv: sample 'A'").
+    std::function<std::string(std::size_t job)> place;
     // Gather the jobs' notes into one line per kind of note, with how many
     // jobs it concerns (a table's samples), instead of one line each.
     bool notesByKind = false;
