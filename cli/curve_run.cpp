@@ -318,6 +318,8 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     run.keptCurves = drawn;
     run.progress = grouped;
     run.progressUnit = "groups";
+    // A whole survey is one job: its line counts the steps of its computation.
+    run.stepUnit = options.mode->repetitionsCount.empty() ? "bootstrap samples" : options.mode->repetitionsCount.data();
     std::vector<std::string> warnings;
     const std::size_t far = plan.FarAssemblages(assemblages);
     if (far > 0)

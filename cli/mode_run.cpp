@@ -13,6 +13,7 @@
 
 #include "analysis/abundance.h"
 #include "analysis/list_reading.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,32 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     }
 }
 
+// The steps of the one job's computation, for as long as the run lasts.
+StepProgress* shownSteps = nullptr;
+
+void showStep(std::uint32_t steps) noexcept
+{
+    shownSteps->stepStarting(steps);
+}
+
+class StepReportInstalled {
+public:
+    explicit StepReportInstalled(StepProgress* steps)
+    {
+        if (steps == nullptr)
+            return;
+        shownSteps = steps;
+        analysis::InstallStepReport(showStep);
+    }
+    ~StepReportInstalled()
+    {
+        analysis::InstallStepReport(nullptr);
+        shownSteps = nullptr;
+    }
+    StepReportInstalled(const StepReportInstalled&) = delete;
+    StepReportInstalled& operator=(const StepReportInstalled&) = delete;
+};
+
 } // namespace
 
 // Sample names are the file's: their control characters are shown, not acted on.
@@ -116,8 +143,12 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         for (const std::string& text : warnings)
             say(text);
     std::vector<NoteKind> kinds;
-    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1, static_cast<std::uint32_t>(run.jobs),
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    ProgressLine progress(stderr, run.progress && terminal, static_cast<std::uint32_t>(run.jobs),
                           ProgressLine::Clock::now, run.progressUnit);
+    const bool showsSteps = run.stepUnit != nullptr && run.jobs == 1 && terminal;
+    StepProgress steps(stderr, showsSteps, showsSteps ? run.stepUnit : "");
+    const StepReportInstalled report(showsSteps ? &steps : nullptr);
     const auto compute = [&run](std::size_t job) {
         try {
             return run.compute(job);
@@ -130,6 +161,7 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         }
     };
     api::RunInOrder<api::Rows>(run.jobs, run.threads, compute, [&](std::size_t job, api::Rows& rows) {
+        steps.clear();
         if (interruptRequested())
             throw Interrupted{};
         progress.repetitionStarting();

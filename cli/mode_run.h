@@ -50,6 +50,10 @@ struct ModeRun {
     std::size_t keptCurves = 0;
     bool progress = false; // a progress line of the jobs, where standard error is a terminal
     const char* progressUnit = "samples";
+    // A run of one job: what the progress line of its computation's steps
+    // counts ("bootstrap samples"), where standard error is a terminal;
+    // nullptr: no such line.
+    const char* stepUnit = nullptr;
 };
 
 struct ModeRunOutput {
