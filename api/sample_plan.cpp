@@ -226,6 +226,8 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         break;
     }
     case Computation::SubsampleEstimators: rows = SubsampleEstimatorRows(sample, request_, seed); break;
+    case Computation::EstimatorAccumulation:
+        throw std::runtime_error("the estimators accumulate over sampling units, not over a sample's isolates");
     case Computation::Summary: rows.Summary = {analysis::SummarizeSample(analysis::Summarize(sample.Counts))}; break;
     case Computation::Profile:
         rows.Profile = analysis::DiversityProfileRows(sample.Counts, {request_.ProfileOrders, request_.Bootstrap, seed},

@@ -222,6 +222,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     const CurveMode& chosen = chooseMode(given);
     const bool table = readsATable(given, options.listPath);
     options.mode = table && !chosen.onTable.empty() ? &modeNamed(chosen.onTable) : &chosen;
+    if (!given.isSet("repetitions"))
+        options.repetitionsText = options.mode->repetitionsDefault;
     const std::string asMode =
         options.mode == &chosen ? std::string(chosen.name)
                                 : "a table without a mode option gets " + std::string(options.mode->name) + ", which";

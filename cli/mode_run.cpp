@@ -68,6 +68,8 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     case Columns::IncidenceSummary:
         return appendAll(out, std::span(rows.IncidenceSummary), std::span(IncidenceSummaryColumns), leading);
     case Columns::Profile: return appendAll(out, std::span(rows.Profile), std::span(ProfileColumns), leading);
+    case Columns::Accumulation:
+        return appendAll(out, std::span(rows.Accumulation), std::span(AccumulationColumns), leading);
     }
 }
 
@@ -124,6 +126,7 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn)
     case Columns::Summary: return csvHeader(std::span(SummaryColumns), leading);
     case Columns::IncidenceSummary: return csvHeader(std::span(IncidenceSummaryColumns), leading);
     case Columns::Profile: return csvHeader(std::span(ProfileColumns), leading);
+    case Columns::Accumulation: return csvHeader(std::span(AccumulationColumns), leading);
     }
     return {};
 }
