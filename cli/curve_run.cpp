@@ -368,7 +368,7 @@ tables::CommunityTable readTable(const std::string& path, const tables::TableRea
         return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
                                       path, options);
     } catch (const std::bad_alloc&) {
-        throw MemoryRanOut(path, "while reading the table");
+        throw memoryRanOut(path, "while reading the table");
     }
 }
 
@@ -408,7 +408,7 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
     try {
         runCurveOf(options, closed);
     } catch (const std::bad_alloc&) {
-        throw MemoryRanOut(options.listPath, "while running " + std::string(options.mode->name));
+        throw memoryRanOut(options.listPath, "while running " + std::string(options.mode->name));
     }
 }
 

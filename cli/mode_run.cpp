@@ -160,7 +160,7 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(run.refusalPrefix(job) + error.what());
         } catch (const std::bad_alloc&) {
-            throw MemoryRanOut(run.place(job), "while computing its rows");
+            throw memoryRanOut(run.place(job), "while computing its rows");
         }
     };
     api::RunInOrder<api::Rows>(run.jobs, run.threads, compute, [&](std::size_t job, api::Rows& rows) {

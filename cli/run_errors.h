@@ -15,7 +15,7 @@ public:
 
 // What a run says when memory runs out: where (the file, and the sample or
 // group) and at what step, never the bare name of the exception.
-inline std::runtime_error MemoryRanOut(const std::string& where, const std::string& doing)
+inline std::runtime_error memoryRanOut(const std::string& where, const std::string& doing)
 {
     return std::runtime_error(where + ": memory ran out " + doing);
 }
