@@ -89,6 +89,7 @@ std::vector<AccumulationRow> AccumulateEstimators(std::span<const UnitTypes> uni
     generator.Seed = options.Seed;
     for (std::uint32_t p = 0; p < options.Permutations; ++p) {
         ThrowIfStopRequested();
+        ReportStep(options.Permutations);
         std::iota(order.begin(), order.end(), 0u);
         first.Restart();
         std::size_t next = 0;

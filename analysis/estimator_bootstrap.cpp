@@ -28,6 +28,7 @@ void SetBootstrapSe(Table& table, double seen, const EstimatorBootstrapOptions& 
     std::vector<std::uint64_t> defined(rows, 0);
     for (std::uint32_t b = 0; b < bootstrap.Samples; ++b) {
         ThrowIfStopRequested();
+        ReportStep(bootstrap.Samples);
         const Table sample = next();
         for (std::size_t r = 1; r < rows; ++r)
             if (sample.Rows[r].Value)

@@ -42,6 +42,7 @@ std::vector<std::optional<double>> BootstrapSds(const IncidenceSummary& summary,
     std::vector<std::pair<double, std::optional<double>>> solved; // level, the sample's t for it
     for (std::uint32_t b = 0; b < options.BootstrapSamples; ++b) {
         ThrowIfStopRequested();
+        ReportStep(options.BootstrapSamples);
         const IncidenceHillProfile sample(sampler.Next());
         solved.clear();
         for (std::size_t i = 0; i < values.size(); ++i) {

@@ -36,6 +36,7 @@ std::vector<CurveRow> SimulateUnits(std::span<const UnitTypes> units, std::size_
     generator.Seed = options.Seed;
     StopPoll poll;
     for (std::uint32_t r = 0; r < options.Repetitions; ++r) {
+        ReportStep(options.Repetitions);
         std::iota(order.begin(), order.end(), 0u);
         std::uint32_t* out = values.data() + static_cast<std::size_t>(r) * points.size();
         const std::uint32_t stamp = r + 1;

@@ -39,6 +39,7 @@ std::vector<ProfileRow> Rows(const Profile& profile, const ProfileOptions& optio
     if (bootstrap && options.BootstrapSamples >= 2) {
         for (std::uint32_t b = 0; b < options.BootstrapSamples; ++b) {
             ThrowIfStopRequested();
+            ReportStep(options.BootstrapSamples);
             const std::vector<std::optional<double>> drawn = Values(sample(), options.Orders);
             for (std::size_t i = 0; i < drawn.size(); ++i)
                 if (drawn[i])

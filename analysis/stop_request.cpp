@@ -1,4 +1,4 @@
-// The installed stop check.
+// The installed stop check and step report.
 #include "analysis/stop_request.h"
 
 #include <atomic>
@@ -8,6 +8,7 @@ namespace moskelt::analysis {
 namespace {
 
 std::atomic<StopCheck> installedCheck{nullptr};
+std::atomic<StepReport> installedReport{nullptr};
 
 } // namespace
 
@@ -26,6 +27,17 @@ void ThrowIfStopRequested()
     const StopCheck check = installedCheck.load(std::memory_order_relaxed);
     if (check != nullptr && check())
         throw StopRequested{};
+}
+
+void InstallStepReport(StepReport report) noexcept
+{
+    installedReport.store(report, std::memory_order_relaxed);
+}
+
+void ReportStep(std::uint32_t steps) noexcept
+{
+    if (const StepReport report = installedReport.load(std::memory_order_relaxed))
+        report(steps);
 }
 
 } // namespace moskelt::analysis

@@ -25,6 +25,17 @@ void InstallStopCheck(StopCheck check) noexcept;
 // Raises StopRequested when the installed check says so.
 void ThrowIfStopRequested();
 
+// How a caller follows a long computation (a progress line): the outer loops
+// (a simulation's repetitions, the bootstrap samples, the random orders of the
+// units) report each step as it starts, with how many steps the loop makes.
+using StepReport = void (*)(std::uint32_t steps) noexcept;
+
+// Installs the report; nullptr (the start) reports nothing.
+void InstallStepReport(StepReport report) noexcept;
+
+// Calls the installed report, if any.
+void ReportStep(std::uint32_t steps) noexcept;
+
 // For loops whose steps cost a few nanoseconds: asks the check once every
 // Period steps, so that asking costs nothing measurable.
 class StopPoll {

@@ -97,179 +97,190 @@ CoverageReach IncidenceReach(const analysis::IncidenceSummary& summary)
     return {profile.CoverageAt(1.0), profile.CoverageAt(limit)};
 }
 
-void SettleCoverages(std::span<const tables::Sample> samples, bool plainList, std::vector<double>& coverages)
+namespace {
+
+// One sample or assemblage as its levels are settled: what its rows and
+// messages call it, its size (isolates or units), the coverages it reaches and
+// the level that standardises it (its coverage or size at twice its own).
+struct LevelsOf {
+    std::string_view Name;
+    std::uint64_t Size = 0;
+    CoverageReach Reach;
+    double StandardCoverage = 0.0;
+    std::uint64_t StandardSize = 0;
+};
+
+// How the messages speak of the run: of one list or survey, or of its
+// samples or groups.
+struct LevelWords {
+    bool One = false;        // a plain list or a whole survey
+    std::string_view Whole;  // "the list", "the survey"
+    std::string_view Noun;   // "sample", "group"
+    std::string_view Unit;   // "isolate", "unit"
+    std::string Nothing;     // the refusal of auto where none has data
+    std::string_view Unseen; // why a complete one estimates no unseen type
+};
+
+void SettleCoveragesOf(std::span<const LevelsOf> all, const LevelWords& words, std::vector<double>& coverages)
 {
-    // The lowest and the highest coverage any sample reaches, with the sample.
-    std::optional<CoverageReach> reach;
-    const tables::Sample* lowestAt = nullptr;
-    const tables::Sample* highestAt = nullptr;
-    std::optional<double> standard;
-    for (const tables::Sample& sample : samples) {
-        // A sample past MaxIsolates is left out of the levels; its own run says why.
-        if (sample.Total == 0 || sample.Total > analysis::MaxIsolates)
-            continue;
-        const CoverageReach own = AbundanceReach(sample.Counts);
-        if (!reach || own.Lowest < reach->Lowest) {
-            lowestAt = &sample;
-            reach = CoverageReach{own.Lowest, reach ? reach->Highest : own.Highest};
-        }
-        if (own.Highest > reach->Highest || highestAt == nullptr) {
-            highestAt = &sample;
-            reach->Highest = own.Highest;
-        }
-        const std::vector<std::uint64_t>* counts = &sample.Counts;
-        const double doubled = analysis::StandardCoverage(std::span(counts, 1));
-        standard = standard ? std::min(*standard, doubled) : doubled;
+    // The lowest and the highest coverage any of them reaches, with which.
+    const LevelsOf* lowestAt = nullptr;
+    const LevelsOf* highestAt = nullptr;
+    double standard = 0.0;
+    for (const LevelsOf& one : all) {
+        if (lowestAt == nullptr || one.Reach.Lowest < lowestAt->Reach.Lowest)
+            lowestAt = &one;
+        if (highestAt == nullptr || one.Reach.Highest > highestAt->Reach.Highest)
+            highestAt = &one;
+        standard = &one == &all.front() ? one.StandardCoverage : std::min(standard, one.StandardCoverage);
     }
-    if (!reach) {
+    if (lowestAt == nullptr) {
         if (coverages.empty())
-            throw std::runtime_error(std::string("--at-coverage auto: ")
-                                     + (plainList ? "the list has no isolates" : "no sample has isolates")
-                                     + ", so no coverage standardises it");
+            throw std::runtime_error("--at-coverage auto: " + words.Nothing + ", so no coverage standardises it");
         return;
     }
+    const std::string unit(words.Unit);
     if (coverages.empty()) {
-        // Without singletons, or with one and no doubletons (no unseen type is
-        // estimated), a sample is complete: its coverage is 1 at its own size and past it.
-        if (*standard >= 1.0)
-            throw std::runtime_error(
-                std::string("--at-coverage auto: ")
-                + (plainList ? "the list's estimated coverage is 1" : "every sample's estimated coverage is 1")
-                + " at twice its isolates (no singletons, or one without doubletons: no"
-                  " unseen type is estimated); give levels below 1");
-        coverages.push_back(*standard);
+        // Complete (no unseen type estimated), it is covered whole at its own size and past it.
+        if (standard >= 1.0)
+            throw std::runtime_error(std::string("--at-coverage auto: ")
+                                     + (words.One ? std::string(words.Whole) + "'s estimated coverage is 1"
+                                                  : "every " + std::string(words.Noun) + "'s estimated coverage is 1")
+                                     + " at twice its " + unit + "s (" + std::string(words.Unseen)
+                                     + "); give levels below 1");
+        coverages.push_back(standard);
     }
+    const double highest = highestAt->Reach.Highest;
+    const double lowest = lowestAt->Reach.Lowest;
+    const std::string noun(words.Noun);
     for (const double level : coverages) {
         const std::string option = "--at-coverage: " + LevelText(level);
-        if (level > reach->Highest && !analysis::NearCoverageLimit(level, reach->Highest))
+        const std::string highestSize = std::to_string(SizeLimit(highestAt->Size));
+        if (level > highest && !analysis::NearCoverageLimit(level, highest))
             throw std::runtime_error(option + " lies above "
-                                     + (plainList ? LevelText(reach->Highest) + ", the list's coverage at "
-                                                        + std::to_string(SizeLimit(highestAt->Total))
-                                                        + " isolates, the most it can be extrapolated to"
-                                                  : "what any sample reaches extrapolated as far as it may be (at most "
-                                                        + LevelText(reach->Highest) + ", sample "
-                                                        + Quoted(highestAt->Name) + " at "
-                                                        + std::to_string(SizeLimit(highestAt->Total)) + " isolates)"));
-        if (level < reach->Lowest && !analysis::NearCoverageLimit(level, reach->Lowest))
-            throw std::runtime_error(option + " lies below "
-                                     + (plainList ? LevelText(reach->Lowest) + ", the list's coverage at one isolate"
-                                                  : "every sample's coverage at one isolate (the lowest "
-                                                        + LevelText(reach->Lowest) + ", sample "
-                                                        + Quoted(lowestAt->Name) + ")"));
+                                     + (words.One
+                                            ? LevelText(highest) + ", " + std::string(words.Whole) + "'s coverage at "
+                                                  + highestSize + " " + unit + "s, the most it can be extrapolated to"
+                                            : "what any " + noun
+                                                  + " reaches extrapolated as far as it may be (at "
+                                                    "most "
+                                                  + LevelText(highest) + ", " + noun + " " + Quoted(highestAt->Name)
+                                                  + " at " + highestSize + " " + unit + "s)"));
+        if (level < lowest && !analysis::NearCoverageLimit(level, lowest))
+            throw std::runtime_error(
+                option + " lies below "
+                + (words.One ? LevelText(lowest) + ", " + std::string(words.Whole) + "'s coverage at one " + unit
+                             : "every " + noun + "'s coverage at one " + unit + " (the lowest " + LevelText(lowest)
+                                   + ", " + noun + " " + Quoted(lowestAt->Name) + ")"));
     }
+}
+
+void SettleSizesOf(std::span<const LevelsOf> all, const LevelWords& words, std::vector<std::uint64_t>& sizes)
+{
+    const LevelsOf* largest = nullptr;
+    std::uint64_t standard = 0;
+    for (const LevelsOf& one : all) {
+        if (largest == nullptr || one.Size > largest->Size)
+            largest = &one;
+        standard = standard == 0 ? one.StandardSize : std::min(standard, one.StandardSize);
+    }
+    if (largest == nullptr)
+        return;
+    if (sizes.empty())
+        sizes.push_back(standard);
+    const std::uint64_t limit = SizeLimit(largest->Size);
+    const std::string unit(words.Unit);
+    for (const std::uint64_t size : sizes)
+        if (size > limit)
+            throw std::runtime_error(
+                "--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit) + " " + unit
+                + "s, the most "
+                + (words.One
+                       ? std::string(words.Whole) + "'s " + std::to_string(largest->Size) + " can be extrapolated to"
+                       : "any " + std::string(words.Noun) + " can be extrapolated to (" + std::string(words.Noun) + " "
+                             + Quoted(largest->Name) + ", " + std::to_string(largest->Size) + " " + unit + "s)"));
+}
+
+// A sample without isolates reaches no level, and one past MaxIsolates is left
+// out of them; its own run says why. Only what the levels asked for need is
+// worked out: coverages, or sizes.
+std::vector<LevelsOf> SampleLevels(std::span<const tables::Sample> samples, bool coverages)
+{
+    std::vector<LevelsOf> all;
+    for (const tables::Sample& sample : samples) {
+        if (sample.Total == 0 || sample.Total > analysis::MaxIsolates)
+            continue;
+        const std::vector<std::uint64_t>* counts = &sample.Counts;
+        if (coverages)
+            all.push_back({sample.Name, sample.Total, AbundanceReach(sample.Counts),
+                           analysis::StandardCoverage(std::span(counts, 1)), 0});
+        else
+            all.push_back({sample.Name, sample.Total, {}, 0.0, analysis::StandardSize(std::span(counts, 1))});
+    }
+    return all;
+}
+
+LevelWords SampleWords(bool plainList)
+{
+    return {plainList,
+            "the list",
+            "sample",
+            "isolate",
+            plainList ? "the list has no isolates" : "no sample has isolates",
+            "no singletons, or one without doubletons: no unseen type is estimated"};
+}
+
+// An assemblage where nothing was found reaches no coverage, but has a size.
+std::vector<LevelsOf> AssemblageLevels(std::span<const UnitsLevels> assemblages, bool coverages)
+{
+    std::vector<LevelsOf> all;
+    for (const UnitsLevels& assemblage : assemblages) {
+        const std::uint64_t units = assemblage.Summary.Units;
+        if (!coverages) {
+            all.push_back({assemblage.Group, units, {}, 0.0, 2 * units});
+            continue;
+        }
+        if (assemblage.Summary.Incidences == 0)
+            continue;
+        const analysis::IncidenceHillProfile profile(assemblage.Summary);
+        all.push_back({assemblage.Group, units, IncidenceReach(assemblage.Summary),
+                       profile.CoverageAt(2.0 * static_cast<double>(units)), 2 * units});
+    }
+    return all;
+}
+
+LevelWords AssemblageWords(std::span<const LevelsOf> all)
+{
+    return {!all.empty() && all.front().Name.empty(),
+            "the survey",
+            "group",
+            "unit",
+            "nothing was found in any unit",
+            "no type found in one unit only, or one without a type found in two: no unseen type is estimated"};
+}
+
+} // namespace
+
+void SettleCoverages(std::span<const tables::Sample> samples, bool plainList, std::vector<double>& coverages)
+{
+    SettleCoveragesOf(SampleLevels(samples, true), SampleWords(plainList), coverages);
 }
 
 void SettleSizes(std::span<const tables::Sample> samples, bool plainList, std::vector<std::uint64_t>& sizes)
 {
-    const tables::Sample* largest = nullptr;
-    std::uint64_t standard = 0;
-    for (const tables::Sample& sample : samples) {
-        if (sample.Total == 0 || sample.Total > analysis::MaxIsolates)
-            continue;
-        if (largest == nullptr || sample.Total > largest->Total)
-            largest = &sample;
-        const std::vector<std::uint64_t>* counts = &sample.Counts;
-        const std::uint64_t doubled = analysis::StandardSize(std::span(counts, 1));
-        standard = standard == 0 ? doubled : std::min(standard, doubled);
-    }
-    if (largest == nullptr)
-        return;
-    if (sizes.empty())
-        sizes.push_back(standard);
-    const std::uint64_t limit = SizeLimit(largest->Total);
-    for (const std::uint64_t size : sizes)
-        if (size > limit)
-            throw std::runtime_error(
-                "--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit) + " isolates, the most "
-                + (plainList ? "the list's " + std::to_string(largest->Total) + " can be extrapolated to"
-                             : "any sample can be extrapolated to (sample " + Quoted(largest->Name) + ", "
-                                   + std::to_string(largest->Total) + " isolates)"));
-}
-
-void SettleIncidenceSizes(std::span<const UnitsLevels> assemblages, std::vector<std::uint64_t>& sizes)
-{
-    const UnitsLevels* largest = nullptr;
-    std::uint64_t standard = 0;
-    for (const UnitsLevels& assemblage : assemblages) {
-        const std::uint64_t units = assemblage.Summary.Units;
-        if (largest == nullptr || units > largest->Summary.Units)
-            largest = &assemblage;
-        standard = standard == 0 ? 2 * units : std::min(standard, 2 * units);
-    }
-    if (largest == nullptr)
-        return;
-    if (sizes.empty())
-        sizes.push_back(standard);
-    const std::uint64_t units = largest->Summary.Units;
-    const std::uint64_t limit = SizeLimit(units);
-    for (const std::uint64_t size : sizes)
-        if (size > limit)
-            throw std::runtime_error(
-                "--at-size: " + std::to_string(size) + " lies past " + std::to_string(limit) + " units, the most "
-                + (largest->Group.empty() ? "the survey's " + std::to_string(units) + " can be extrapolated to"
-                                          : "any group can be extrapolated to (group " + Quoted(largest->Group) + ", "
-                                                + std::to_string(units) + " units)"));
+    SettleSizesOf(SampleLevels(samples, false), SampleWords(plainList), sizes);
 }
 
 void SettleIncidenceCoverages(std::span<const UnitsLevels> assemblages, std::vector<double>& coverages)
 {
-    // The lowest and the highest coverage any assemblage reaches, with the
-    // assemblage; one where nothing was found reaches none.
-    std::optional<CoverageReach> reach;
-    const UnitsLevels* lowestAt = nullptr;
-    const UnitsLevels* highestAt = nullptr;
-    std::optional<double> standard;
-    for (const UnitsLevels& assemblage : assemblages) {
-        if (assemblage.Summary.Incidences == 0)
-            continue;
-        const analysis::IncidenceHillProfile profile(assemblage.Summary);
-        const CoverageReach own = IncidenceReach(assemblage.Summary);
-        if (lowestAt == nullptr || own.Lowest < reach->Lowest) {
-            lowestAt = &assemblage;
-            reach = CoverageReach{own.Lowest, reach ? reach->Highest : own.Highest};
-        }
-        if (highestAt == nullptr || own.Highest > reach->Highest) {
-            highestAt = &assemblage;
-            reach->Highest = own.Highest;
-        }
-        const double doubled = profile.CoverageAt(2.0 * static_cast<double>(assemblage.Summary.Units));
-        standard = standard ? std::min(*standard, doubled) : doubled;
-    }
-    if (!reach) {
-        if (coverages.empty())
-            throw std::runtime_error(
-                "--at-coverage auto: nothing was found in any unit, so no coverage standardises it");
-        return;
-    }
-    const bool survey = lowestAt->Group.empty();
-    if (coverages.empty()) {
-        // Without uniques, or with one and no duplicates (no unseen type is
-        // estimated), an assemblage is complete: its coverage is 1 at T and past it.
-        if (*standard >= 1.0)
-            throw std::runtime_error(
-                std::string("--at-coverage auto: ")
-                + (survey ? "the survey's estimated coverage is 1" : "every group's estimated coverage is 1")
-                + " at twice its units (no type found in one unit only, or one without a type"
-                  " found in two: no unseen type is estimated); give levels below 1");
-        coverages.push_back(*standard);
-    }
-    for (const double level : coverages) {
-        const std::string option = "--at-coverage: " + LevelText(level);
-        const std::string highestUnits = std::to_string(SizeLimit(highestAt->Summary.Units));
-        if (level > reach->Highest && !analysis::NearCoverageLimit(level, reach->Highest))
-            throw std::runtime_error(option + " lies above "
-                                     + (survey ? LevelText(reach->Highest) + ", the survey's coverage at "
-                                                     + highestUnits + " units, the most it can be extrapolated to"
-                                               : "what any group reaches extrapolated as far as it may be (at most "
-                                                     + LevelText(reach->Highest) + ", group " + Quoted(highestAt->Group)
-                                                     + " at " + highestUnits + " units)"));
-        if (level < reach->Lowest && !analysis::NearCoverageLimit(level, reach->Lowest))
-            throw std::runtime_error(option + " lies below "
-                                     + (survey ? LevelText(reach->Lowest) + ", the survey's coverage at one unit"
-                                               : "every group's coverage at one unit (the lowest "
-                                                     + LevelText(reach->Lowest) + ", group " + Quoted(lowestAt->Group)
-                                                     + ")"));
-    }
+    const std::vector<LevelsOf> all = AssemblageLevels(assemblages, true);
+    SettleCoveragesOf(all, AssemblageWords(all), coverages);
+}
+
+void SettleIncidenceSizes(std::span<const UnitsLevels> assemblages, std::vector<std::uint64_t>& sizes)
+{
+    const std::vector<LevelsOf> all = AssemblageLevels(assemblages, false);
+    SettleSizesOf(all, AssemblageWords(all), sizes);
 }
 
 } // namespace moskelt::api

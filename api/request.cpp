@@ -10,7 +10,8 @@ bool DrawsRandomNumbers(const Request& request, bool incidence)
 {
     switch (request.What) {
     case Computation::SimulatedCurve:
-    case Computation::SubsampleEstimators: return true;
+    case Computation::SubsampleEstimators:
+    case Computation::EstimatorAccumulation: return true;
     case Computation::ExactCurve:
         // Only the extrapolated band is bootstrapped.
         return (request.Extrapolate.Past > 0 || request.Extrapolate.Times > 0) && request.Bootstrap >= 2;

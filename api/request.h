@@ -23,6 +23,9 @@ enum class Computation {
     SubsampleEstimators, // each sample's estimators at Depth, averaged over Repetitions draws
     Summary,             // each sample's size, types, coverages and first ten frequency counts
     Profile,             // the observed and asymptotic Hill numbers at ProfileOrders, with bootstrap bands
+    // The incidence estimators as units accumulate, over Repetitions random
+    // orders of the units (vegan's poolaccum); units only, not a frequency list.
+    EstimatorAccumulation,
 };
 
 // How far a curve runs past its sample: Past isolates (or units), or to Times
@@ -50,9 +53,9 @@ struct Request {
     std::uint32_t Bootstrap = analysis::DefaultBootstrapSamples;
     analysis::Variance Variance = analysis::Variance::Unconditional;
     analysis::DrawModel Model = analysis::DrawModel::Types; // SimulatedCurve on samples; units are drawn as units
-    std::uint32_t Repetitions = 1;                          // of a simulation, or the draws of SubsampleEstimators
-    std::uint64_t Depth = 0;                                // SubsampleEstimators: the isolates each draw keeps
-    std::uint32_t Seed = 0;                          // the run's seed; a table's sample draws from SampleSeed of it
+    std::uint32_t Repetitions = 1; // of a simulation, the draws of SubsampleEstimators, EstimatorAccumulation's orders
+    std::uint64_t Depth = 0;       // SubsampleEstimators: the isolates each draw keeps
+    std::uint32_t Seed = 0;        // the run's seed; a table's sample draws from SampleSeed of it
     double Confidence = DefaultConfidence;           // of the normal bands (analysis/normal_band.h)
     std::vector<double> ProfileOrders;               // Profile's orders, each 0 or more
     EstimatorSe SeOfEstimators = EstimatorSe::Delta; // Estimators' richness rows

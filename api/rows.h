@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/curve_row.h"
+#include "analysis/estimator_accumulation.h"
 #include "analysis/estimators.h"
 #include "analysis/hill_curve.h"
 #include "analysis/incidence_estimators.h"
@@ -21,7 +22,7 @@ struct SubsampleEstimateRow {
     std::uint64_t Depth = 0;
     std::uint32_t Draws = 0;
     double Mean = 0.0; // NaN where the estimator is undefined in some draw
-    double Sd = 0.0;
+    double Sd = 0.0;   // NaN with the mean; 0 over a single draw
 };
 
 struct Rows {
@@ -34,7 +35,8 @@ struct Rows {
     std::vector<analysis::SampleSummary> Summary;                   // Summary on a sample: one row
     std::vector<analysis::IncidenceSampleSummary> IncidenceSummary; // Summary on an assemblage: one row
     std::vector<analysis::ProfileRow> Profile;
-    std::vector<analysis::NamedValue> Coverages; // Estimators: goods_coverage (abundance) and coverage
+    std::vector<analysis::AccumulationRow> Accumulation; // EstimatorAccumulation
+    std::vector<analysis::NamedValue> Coverages;         // Estimators: goods_coverage (abundance) and coverage
     // Sentences on this sample alone ("it has fewer than 100 isolates and is left out").
     std::vector<std::string> Notes;
 };

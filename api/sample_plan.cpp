@@ -15,6 +15,7 @@
 #include "tables/rarefy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -67,9 +68,11 @@ Rows SubsampleEstimatorRows(const tables::Sample& input, const Request& request,
             }
             return values;
         });
+    // An undefined mean has no spread either, also over a single draw, whose
+    // spread is otherwise 0.
     for (std::size_t i = 0; i < names.size(); ++i)
-        rows.SubsampleEstimators.push_back(
-            {names[i], request.Depth, request.Repetitions, summary.Mean[i], summary.Sd[i]});
+        rows.SubsampleEstimators.push_back({names[i], request.Depth, request.Repetitions, summary.Mean[i],
+                                            std::isnan(summary.Mean[i]) ? summary.Mean[i] : summary.Sd[i]});
     return rows;
 }
 
@@ -223,6 +226,8 @@ Rows SamplePlan::RowsOf(const tables::Sample& sample) const
         break;
     }
     case Computation::SubsampleEstimators: rows = SubsampleEstimatorRows(sample, request_, seed); break;
+    case Computation::EstimatorAccumulation:
+        throw std::runtime_error("the estimators accumulate over sampling units, not over a sample's isolates");
     case Computation::Summary: rows.Summary = {analysis::SummarizeSample(analysis::Summarize(sample.Counts))}; break;
     case Computation::Profile:
         rows.Profile = analysis::DiversityProfileRows(sample.Counts, {request_.ProfileOrders, request_.Bootstrap, seed},

@@ -5,6 +5,7 @@
 #include "api/levels.h"
 #include "api/sample_plan.h"
 
+#include "analysis/estimator_accumulation.h"
 #include "analysis/estimator_bootstrap.h"
 #include "analysis/exact_curve.h"
 #include "analysis/incidence_curve.h"
@@ -83,7 +84,7 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
 {
     std::vector<std::uint64_t> points;
     std::string shortened;
-    if (ReportsDraws(request_.What)) {
+    if (ReportsDraws(request_.What) || request_.What == Computation::EstimatorAccumulation) {
         // The units reported: as Points asks, up to T and past it as far as
         // the curve is extrapolated.
         const std::uint64_t units = assemblage.Data.Units;
@@ -137,6 +138,15 @@ Rows UnitsPlan::RowsOf(const Assemblage& assemblage, const std::string& where) c
         break;
     case Computation::HillAtCoverage: rows = HillAtCoverageRows(assemblage, request_); break;
     case Computation::SubsampleEstimators: throw std::logic_error("units are not drawn down to a depth");
+    case Computation::EstimatorAccumulation:
+        // A frequency list holds how many units found each type, not the units to put in order.
+        if (assemblage.Units.empty())
+            throw std::runtime_error(where
+                                     + ": the estimators accumulate over the units themselves; an "
+                                       "incidence-frequency list has none");
+        rows.Accumulation =
+            analysis::AccumulateEstimators(assemblage.Units, typeCount_, points, {request_.Repetitions, request_.Seed});
+        break;
     case Computation::Summary:
         rows.IncidenceSummary = {analysis::SummarizeIncidenceSample(analysis::SummarizeIncidence(assemblage.Data))};
         break;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <stdexcept>
 #include <optional>
 
 namespace moskelt::bindings {
@@ -247,6 +248,10 @@ ResultColumns ColumnsOf(const api::Analysis& analysis, bool incidence, std::stri
     case api::Computation::SubsampleEstimators: SubsampleEstimatorColumns(out, analysis, nameColumn); break;
     case api::Computation::Summary: SummaryColumns(out, analysis, incidence, nameColumn); break;
     case api::Computation::Profile: ProfileColumns(out, analysis, nameColumn); break;
+    case api::Computation::EstimatorAccumulation:
+        // The packages name no such computation (RequestOf refuses it), so no
+        // analysis of theirs holds its rows.
+        throw std::logic_error("the packages do not offer the estimators' accumulation");
     }
     return out;
 }

@@ -99,6 +99,7 @@ void estimateValue(std::string& out, const EstimateLine& line)
 }
 
 using SubsampleRow = api::SubsampleEstimateRow;
+using AccumulationRow = analysis::AccumulationRow;
 
 } // namespace
 
@@ -119,6 +120,14 @@ const Column<HillRow> HillCoverageColumns[8] = {
     {"order", hillOrder}, {"coverage", hillLevel}, {"m", hillReachedM}, {"method", hillMethod}, MOSKELT_HILL_VALUES};
 const Column<HillRow> IncidenceHillCoverageColumns[8] = {
     {"order", hillOrder}, {"coverage", hillLevel}, {"t", hillReachedM}, {"method", hillMethod}, MOSKELT_HILL_VALUES};
+
+const Column<AccumulationRow> AccumulationColumns[4] = {
+    {"t", [](std::string& out, const AccumulationRow& row) { wholeNumber(out, row.Units); }},
+    {"estimator",
+     [](std::string& out, const AccumulationRow& row) { out += analysis::IncidenceEstimatorName(row.Estimator); }},
+    {"mean", [](std::string& out, const AccumulationRow& row) { optional(out, row.Mean); }},
+    {"sd", [](std::string& out, const AccumulationRow& row) { optional(out, row.Sd); }},
+};
 
 const Column<SubsampleRow> SubsampleEstimatorColumns[5] = {
     {"estimator", [](std::string& out, const SubsampleRow& row) { out += analysis::EstimatorName(row.Name); }},

@@ -55,6 +55,8 @@ extern const Column<analysis::SampleSummary> SummaryColumns[14];
 extern const Column<analysis::IncidenceSampleSummary> IncidenceSummaryColumns[14];
 // "order,method,diversity,se,lower,upper".
 extern const Column<analysis::ProfileRow> ProfileColumns[6];
+// "t,estimator,mean,sd".
+extern const Column<analysis::AccumulationRow> AccumulationColumns[4];
 
 // A field as written: in double quotes, with quotes doubled, when it holds a
 // comma, a quote or a line break; unchanged otherwise.

@@ -49,6 +49,19 @@ const CurveMode Modes[] = {
                  {"plot-size"}},
      .columns = Columns::Profile,
      .picture = CurvePicture::Profile},
+    // Each estimator's mean and SD as units accumulate, over -r random orders
+    // of the units (100 by default, as vegan's poolaccum takes).
+    {.name = "--incidence --estimate --points",
+     .chosenByAll = {"estimate", "points"},
+     .chosenByAny = Incidence,
+     .run = RunKind::Units,
+     .computation = Computation::EstimatorAccumulation,
+     // A frequency list holds only the units' counts, not the units to order.
+     .accepts = {{"incidence"}, {"groups"}, {"estimate"}, {"points"}, {"repetitions"}},
+     .columns = Columns::Accumulation,
+     .repetitionsCount = "random orders",
+     .repetitionsOf = "--incidence --estimate --points",
+     .repetitionsDefault = "100"},
     {.name = "--incidence --estimate",
      .chosenByAll = {"estimate"},
      .chosenByAny = Incidence,

@@ -73,6 +73,7 @@ enum class Columns {
     Summary,
     IncidenceSummary,
     Profile,
+    Accumulation,
 };
 
 // An option a mode takes; with `onlyWith`, only beside that option.
@@ -96,6 +97,7 @@ struct CurveMode {
     // range message calls the mode; empty: -r is read as the window reads it.
     std::string_view repetitionsCount = {};
     std::string_view repetitionsOf = {};
+    std::string_view repetitionsDefault = "1"; // what -r is when it is not given
     // The mode that runs in its place on a community table; empty: itself.
     std::string_view onTable = {};
 };

@@ -8,9 +8,12 @@
 #include "cli/table_options.h"
 
 #include "engine/error_message.h"
+#include "engine/number_text.h"
 #include "engine/parse_int_text.h"
 #include "version/version.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace moskelt::cli {
@@ -72,6 +75,17 @@ bool namesAPicture(std::string_view path)
 {
     return endsWithIgnoringCase(path, ".svg") || endsWithIgnoringCase(path, ".png")
            || endsWithIgnoringCase(path, ".pdf");
+}
+
+// -s takes the whole unsigned 32-bit range in decimal too: a seed past
+// 2^31-1 is handed on as the negative number of the same bits, the spelling
+// the window's conversion accepts, so it seeds as its hexadecimal form does.
+std::string seedTextOfOption(const std::string& text)
+{
+    const std::optional<engine::NumberText> number = engine::ReadNumberText(text, 0xFFFFFFFFu);
+    if (!number || number->Hexadecimal || number->Negative || number->Magnitude <= 0x7FFFFFFFu)
+        return text;
+    return std::to_string(static_cast<std::int64_t>(number->Magnitude) - (std::int64_t{1} << 32));
 }
 
 // The seed text is converted as the window converts its seed label.
@@ -203,7 +217,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     if (given.isSet("repetitions"))
         options.repetitionsText = given.value("repetitions");
     if (given.isSet("seed"))
-        options.seedText = given.value("seed");
+        options.seedText = seedTextOfOption(given.value("seed"));
     options.randomize = given.isSet("randomize");
     if (given.isSet("output"))
         options.outputPath = given.value("output");
@@ -211,6 +225,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments)
     const CurveMode& chosen = chooseMode(given);
     const bool table = readsATable(given, options.listPath);
     options.mode = table && !chosen.onTable.empty() ? &modeNamed(chosen.onTable) : &chosen;
+    if (!given.isSet("repetitions"))
+        options.repetitionsText = options.mode->repetitionsDefault;
     const std::string asMode =
         options.mode == &chosen ? std::string(chosen.name)
                                 : "a table without a mode option gets " + std::string(options.mode->name) + ", which";

@@ -11,6 +11,7 @@
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/rarefied_output.h"
+#include "cli/run_errors.h"
 
 #include "api/analyse.h"
 #include "api/levels.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <numeric>
 #include <stdexcept>
@@ -176,6 +178,10 @@ ModeRunOutput runSamples(const CurveOptions& options, std::uint32_t seed, const 
             return {};
         return options.modeOptions.request.Model == analysis::DrawModel::Types ? "--model types: "
                                                                                : "--model isolates: ";
+    };
+    run.place = [&](std::size_t job) {
+        return plainList ? options.listPath
+                         : options.listPath + ": sample " + api::Quoted(table.Samples[chosen[job]].Name);
     };
     run.notesByKind = !plainList;
     run.jobNoun = noun;
@@ -376,11 +382,14 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     run.leadingField = [&](std::size_t job) { return assemblages[job].Group; };
     run.notePrefix = [&](std::size_t job) { return where(job) + ": "; };
     run.refusalPrefix = [](std::size_t) { return std::string(); };
+    run.place = where;
     run.jobNoun = "group";
     run.threads = threadsOf(options);
     run.keptCurves = keptFor(options, assemblages.size());
     run.progress = grouped;
     run.progressUnit = "groups";
+    // A whole survey is one job: its line counts the steps of its computation.
+    run.stepUnit = options.mode->repetitionsCount.empty() ? "bootstrap samples" : options.mode->repetitionsCount.data();
     std::vector<std::string> warnings;
     const std::size_t far = plan.FarAssemblages(assemblages);
     if (far > 0)
@@ -419,17 +428,23 @@ void runWindowCalculation(const CurveOptions& options, const std::string& seedTe
 tables::CommunityTable readTable(const std::string& path, const tables::TableReadOptions& options,
                                  bool standardInputClosed)
 {
-    if (path != "-") {
-        tables::BiomReaderProcess helper;
-        helper.Stop = throwIfInterrupted;
-        return tables::ReadTableFile(path, options, helper);
+    try {
+        if (path != "-") {
+            tables::BiomReaderProcess helper;
+            helper.Stop = throwIfInterrupted;
+            return tables::ReadTableFile(path, options, helper);
+        }
+        ListSource source(path, standardInputClosed);
+        return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); },
+                                      path, options);
+    } catch (const std::bad_alloc&) {
+        throw memoryRanOut(path, "while reading the table");
     }
-    ListSource source(path, standardInputClosed);
-    return tables::ReadTableInput([&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, path,
-                                  options);
 }
 
-void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& closed)
+namespace {
+
+void runCurveOf(const CurveOptions& options, const ClosedStandardDescriptors& closed)
 {
     if (options.asksForPictures() && !canDrawPictures())
         throw std::runtime_error("--plot and --plot-coverage: this moskelt-curve was built without Qt Charts and "
@@ -452,6 +467,19 @@ void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& clos
         runWindowCalculation(options, seedText, generator, list, closed);
     else
         runListMode(options, seedOf(seedText), list, closed);
+}
+
+} // namespace
+
+// What runs out of memory past the places that know the sample or group
+// (reading a list, drawing the window's calculation) is said of the input.
+void runCurve(const CurveOptions& options, const ClosedStandardDescriptors& closed)
+{
+    try {
+        runCurveOf(options, closed);
+    } catch (const std::bad_alloc&) {
+        throw memoryRanOut(options.listPath, "while running " + std::string(options.mode->name));
+    }
 }
 
 } // namespace moskelt::cli

@@ -315,7 +315,8 @@ const ModeOption Options[] = {
      readSubsample},
     {{"", "incidence", "",
       "Read LIST's samples as sampling units and write the curve across them (t units), with --orders the Hill "
-      "numbers' curves, or with --estimate the incidence estimators; --model units simulates the units' order."},
+      "numbers' curves, or with --estimate the incidence estimators (with --points: their mean and SD as units "
+      "accumulate, over -r random orders, default 100); --model units simulates the units' order."},
      nullptr},
     {{"", "groups", "FILE",
       "A file of sample,group lines: with a table, each group's samples are pooled into one assemblage (their counts "

@@ -5,6 +5,7 @@
 #include "cli/curve_options.h"
 #include "cli/interrupt_flag.h"
 #include "cli/progress_line.h"
+#include "cli/run_errors.h"
 #include "cli/visible_text.h"
 
 #include "api/levels.h"
@@ -12,9 +13,11 @@
 
 #include "analysis/abundance.h"
 #include "analysis/list_reading.h"
+#include "analysis/stop_request.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -65,6 +68,8 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     case Columns::IncidenceSummary:
         return appendAll(out, std::span(rows.IncidenceSummary), std::span(IncidenceSummaryColumns), leading);
     case Columns::Profile: return appendAll(out, std::span(rows.Profile), std::span(ProfileColumns), leading);
+    case Columns::Accumulation:
+        return appendAll(out, std::span(rows.Accumulation), std::span(AccumulationColumns), leading);
     }
 }
 
@@ -73,6 +78,32 @@ JobsObserver& jobsObserver()
     static JobsObserver observer;
     return observer;
 }
+
+// The steps of the one job's computation, for as long as the run lasts.
+StepProgress* shownSteps = nullptr;
+
+void showStep(std::uint32_t steps) noexcept
+{
+    shownSteps->stepStarting(steps);
+}
+
+class StepReportInstalled {
+public:
+    explicit StepReportInstalled(StepProgress* steps)
+    {
+        if (steps == nullptr)
+            return;
+        shownSteps = steps;
+        analysis::InstallStepReport(showStep);
+    }
+    ~StepReportInstalled()
+    {
+        analysis::InstallStepReport(nullptr);
+        shownSteps = nullptr;
+    }
+    StepReportInstalled(const StepReportInstalled&) = delete;
+    StepReportInstalled& operator=(const StepReportInstalled&) = delete;
+};
 
 } // namespace
 
@@ -106,6 +137,7 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn)
     case Columns::Summary: return csvHeader(std::span(SummaryColumns), leading);
     case Columns::IncidenceSummary: return csvHeader(std::span(IncidenceSummaryColumns), leading);
     case Columns::Profile: return csvHeader(std::span(ProfileColumns), leading);
+    case Columns::Accumulation: return csvHeader(std::span(AccumulationColumns), leading);
     }
     return {};
 }
@@ -126,8 +158,12 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
             say(text);
     std::vector<NoteKind> kinds;
     // A caller that is told of the jobs shows its own progress.
-    ProgressLine progress(stderr, run.progress && ::isatty(STDERR_FILENO) == 1 && !jobsObserver(),
-                          static_cast<std::uint32_t>(run.jobs), ProgressLine::Clock::now, run.progressUnit);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1 && !jobsObserver();
+    ProgressLine progress(stderr, run.progress && terminal, static_cast<std::uint32_t>(run.jobs),
+                          ProgressLine::Clock::now, run.progressUnit);
+    const bool showsSteps = run.stepUnit != nullptr && run.jobs == 1 && terminal;
+    StepProgress steps(stderr, showsSteps, showsSteps ? run.stepUnit : "");
+    const StepReportInstalled report(showsSteps ? &steps : nullptr);
     const auto compute = [&run](std::size_t job) {
         try {
             return run.compute(job);
@@ -135,9 +171,12 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
             throw;
         } catch (const analysis::AnalysisError& error) {
             throw std::runtime_error(run.refusalPrefix(job) + error.what());
+        } catch (const std::bad_alloc&) {
+            throw memoryRanOut(run.place(job), "while computing its rows");
         }
     };
     api::RunInOrder<api::Rows>(run.jobs, run.threads, compute, [&](std::size_t job, api::Rows& rows) {
+        steps.clear();
         if (interruptRequested())
             throw Interrupted{};
         progress.repetitionStarting();

@@ -42,6 +42,8 @@ struct ModeRun {
     // What a job's notes and refusals are said to concern ("sample 'A': ").
     std::function<std::string(std::size_t job)> notePrefix;
     std::function<std::string(std::size_t job)> refusalPrefix;
+    // Where a job is, for the message when memory runs out ("t.csv: sample 'A'").
+    std::function<std::string(std::size_t job)> place;
     // Gather the jobs' notes into one line per kind of note, with how many
     // jobs it concerns (a table's samples), instead of one line each.
     bool notesByKind = false;
@@ -51,6 +53,10 @@ struct ModeRun {
     std::size_t keptCurves = 0;
     bool progress = false; // a progress line of the jobs, where standard error is a terminal
     const char* progressUnit = "samples";
+    // A run of one job: what the progress line of its computation's steps
+    // counts ("bootstrap samples"), where standard error is a terminal;
+    // nullptr: no such line.
+    const char* stepUnit = nullptr;
 };
 
 struct ModeRunOutput {

@@ -1,4 +1,4 @@
-// Draws and clears the progress line.
+// Draws and clears the progress line, of runs and of one computation's steps.
 #include "cli/progress_line.h"
 
 #include <algorithm>
@@ -53,6 +53,31 @@ void ProgressLine::clear()
     std::fprintf(terminal_, "\r%*s\r", shownLength_, "");
     std::fflush(terminal_);
     shownLength_ = 0;
+}
+
+StepProgress::StepProgress(std::FILE* terminal, bool enabled, const char* steps, ProgressLine::ClockFunction now)
+    : terminal_(terminal), enabled_(enabled), steps_(steps), now_(std::move(now))
+{
+}
+
+void StepProgress::stepStarting(std::uint32_t steps)
+{
+    if (!enabled_)
+        return;
+    if (!line_ || steps != loopSteps_ || started_ == loopSteps_) {
+        line_.reset();
+        line_.emplace(terminal_, true, steps, now_, steps_);
+        loopSteps_ = steps;
+        started_ = 0;
+    }
+    ++started_;
+    line_->repetitionStarting();
+}
+
+void StepProgress::clear()
+{
+    if (line_)
+        line_->clear();
 }
 
 } // namespace moskelt::cli

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace moskelt::cli {
 
@@ -39,6 +40,29 @@ private:
     Clock::time_point start_;
     Clock::time_point nextUpdate_;
     int shownLength_ = 0;
+};
+
+// The progress line of the steps of one long computation (a simulation's
+// repetitions, the bootstrap samples), as its loops report them: a loop's
+// steps are counted from its first, and a loop of another count, or of the
+// same count once all its steps are done, starts a line of its own.
+class StepProgress {
+public:
+    StepProgress(std::FILE* terminal, bool enabled, const char* steps,
+                 ProgressLine::ClockFunction now = ProgressLine::Clock::now);
+
+    // Called as a step of a loop of `steps` steps starts.
+    void stepStarting(std::uint32_t steps);
+    void clear();
+
+private:
+    std::FILE* terminal_;
+    bool enabled_;
+    const char* steps_;
+    ProgressLine::ClockFunction now_;
+    std::optional<ProgressLine> line_;
+    std::uint32_t loopSteps_ = 0;
+    std::uint32_t started_ = 0;
 };
 
 } // namespace moskelt::cli

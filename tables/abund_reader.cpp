@@ -170,7 +170,7 @@ CommunityTable ReadAbundFile(std::istream& in, const std::string& file, const st
             }
         }
     }
-    if (std::string note = choice.Note("lines"); !note.empty())
+    if (std::string note = choice.Note("line"); !note.empty())
         table.Notes.push_back(std::move(note));
     FitToCounts(table, file);
     return table;

@@ -42,12 +42,13 @@ std::string LabelChoice::Named() const
     return names;
 }
 
-std::string LabelChoice::Note(const char* rows) const
+std::string LabelChoice::Note(const char* row) const
 {
     if (others_.empty())
         return {};
-    return "only label " + Quoted(wanted_) + " is read; " + std::to_string(otherRows_) + " " + rows + " of label "
-           + Named() + " are left out";
+    const bool one = otherRows_ == 1;
+    return "only label " + Quoted(wanted_) + " is read; " + std::to_string(otherRows_) + " " + row + (one ? "" : "s")
+           + " of label " + Named() + (one ? " is" : " are") + " left out";
 }
 
 std::string LabelChoice::Missing() const

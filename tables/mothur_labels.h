@@ -30,8 +30,9 @@ public:
 
     // "only label '0.03' is read; 4 rows of label 'unique', '0.01' are left out";
     // empty when no other label was met. At most a few labels are named, then
-    // how many more there are, so the note stays short.
-    std::string Note(const char* rows) const;
+    // how many more there are, so the note stays short. row: what is counted,
+    // in the singular ("row", "line").
+    std::string Note(const char* row) const;
 
     // Refusal text for a wanted label the file lacks, naming (a few of) those it holds.
     std::string Missing() const;

@@ -125,7 +125,7 @@ CommunityTable ReadSharedTable(std::istream& in, const std::string& file, const 
     if (table.Samples.empty())
         FailAt(file, headerLine, 0, "the table is empty: no group rows follow the header row");
     table.TypeNames.resize(table.TypeCount);
-    if (std::string note = choice.Note("rows"); !note.empty())
+    if (std::string note = choice.Note("row"); !note.empty())
         table.Notes.push_back(std::move(note));
     FitToCounts(table, file);
     return table;

@@ -1,6 +1,7 @@
 // A stop request ends every long computation of analysis/ with StopRequested,
 // also one whose loop would otherwise run for years.
 #include "analysis/abundance.h"
+#include "analysis/estimator_accumulation.h"
 #include "analysis/estimators.h"
 #include "analysis/exact_curve.h"
 #include "analysis/hill_curve.h"
@@ -146,6 +147,55 @@ TEST_F(StopRequest, LeavesAComputationAloneWhileNoneIsMade)
     }();
     EXPECT_EQ(rows, std::vector<std::uint64_t>{45150});
     EXPECT_GT(callsSoFar.load(), 0);
+}
+
+// The steps each report names, in order, for a progress line.
+std::vector<std::uint32_t> reportedSteps;
+
+void KeepStep(std::uint32_t steps) noexcept
+{
+    reportedSteps.push_back(steps);
+}
+
+// The outer loops of the long incidence computations report each step with
+// the loop's length: the repetitions, the random orders, the bootstrap samples.
+TEST(StepReport, TheOuterLoopsReportEachStepWithTheirLength)
+{
+    const std::vector<std::uint32_t> first{0, 1};
+    const std::vector<std::uint32_t> second{1, 2};
+    const std::vector<UnitTypes> units{first, second, first};
+    const IncidenceData data{3, {2, 2, 1}};
+    const struct {
+        const char* behaviour;
+        std::function<void()> computation;
+        std::vector<std::uint32_t> steps;
+    } cases[] = {
+        {"the units model's repetitions",
+         [&] {
+             SimulateUnits(units, 3, std::vector<std::uint64_t>{1, 3}, {3, 0});
+         },
+         {3, 3, 3}},
+        {"the estimators' random orders of the units",
+         [&] {
+             AccumulateEstimators(units, 3, std::vector<std::uint64_t>{2}, {2, 0});
+         },
+         {2, 2}},
+        {"the incidence Hill numbers' bootstrap",
+         [&] {
+             IncidenceHillCurve(data, std::vector<std::uint64_t>{2, 5}, {{1}, Variance::Unconditional, 2, 0});
+         },
+         {2, 2}},
+    };
+    InstallStepReport(KeepStep);
+    for (const auto& c : cases) {
+        reportedSteps.clear();
+        c.computation();
+        EXPECT_EQ(reportedSteps, c.steps) << c.behaviour;
+    }
+    InstallStepReport(nullptr);
+    reportedSteps.clear();
+    SimulateUnits(units, 3, std::vector<std::uint64_t>{3}, {3, 0});
+    EXPECT_TRUE(reportedSteps.empty()) << "nothing is reported once the report is taken away";
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "api/analyse.h"
 
 #include "analysis/diversity_profile.h"
+#include "analysis/estimators.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace moskelt::api {
@@ -48,6 +50,32 @@ TEST(SampleStats, SummarisesAndProfilesASample)
     for (const analysis::ProfileRow& row : profile.Profile) {
         ASSERT_TRUE(row.Se) << row.Order;
         EXPECT_NEAR(*row.Upper - *row.Diversity, BandZ(request) * *row.Se, 1e-12) << row.Order;
+    }
+}
+
+// Three singletons drawn from five leave ACE no rare coverage to divide by:
+// its mean and its SD are both undefined, whether one draw is made or many.
+TEST(SampleStats, AnEstimatorUndefinedInADrawHasNeitherMeanNorSd)
+{
+    const std::vector<std::uint64_t> singletons{1, 1, 1, 1, 1};
+    Request request;
+    request.What = Computation::SubsampleEstimators;
+    request.Depth = 3;
+    for (const std::uint32_t draws : {1u, 4u}) {
+        request.Repetitions = draws;
+        const Rows rows = AnalyseCounts(request, singletons).Results[0].Values;
+        bool aceSeen = false;
+        for (const SubsampleEstimateRow& row : rows.SubsampleEstimators) {
+            EXPECT_EQ(std::isnan(row.Mean), std::isnan(row.Sd)) << analysis::EstimatorName(row.Name) << " " << draws;
+            if (row.Name == analysis::Estimator::Ace) {
+                aceSeen = true;
+                EXPECT_TRUE(std::isnan(row.Mean)) << draws;
+            }
+            if (row.Name == analysis::Estimator::Observed) {
+                EXPECT_EQ(row.Sd, 0.0) << "every draw finds the three it drew; " << draws;
+            }
+        }
+        EXPECT_TRUE(aceSeen) << draws;
     }
 }
 

@@ -2,8 +2,11 @@
 // of arguments plans, and which lists are refused with which message.
 #include "cli/curve_options.h"
 
+#include "engine/parse_int_text.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +190,31 @@ TEST(CurveCommandLine, ReadsTheValuesInEveryWayTheyCanBeWritten)
 }
 
 // Every wrong or conflicting value is a usage error, found before anything runs.
+// Every seed of 32 bits can be given in decimal; past 2^31-1 it seeds as its
+// hexadecimal form and as the negative number of the same bits always did.
+TEST(CurveCommandLine, TakesEverySeedOfThirtyTwoBitsInDecimal)
+{
+    const struct {
+        const char* text;
+        std::uint32_t bits;
+    } cases[] = {
+        {"0", 0},
+        {"2147483647", 0x7FFFFFFFu},
+        {"2147483648", 0x80000000u},
+        {"4294967295", 0xFFFFFFFFu},
+        {"  3000000000", 3000000000u},
+        {"-1", 0xFFFFFFFFu},
+        {"-2147483648", 0x80000000u},
+        {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"$80000000", 0x80000000u},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = parse({"-s", c.text, "--exact"});
+        ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << c.text << ": " << parsed.text;
+        EXPECT_EQ(static_cast<std::uint32_t>(engine::ParseIntText(parsed.options.seedText)), c.bits) << c.text;
+    }
+}
+
 TEST(CurveCommandLine, RefusesWithTheUsageError)
 {
     struct Case {
@@ -204,6 +232,8 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--model", "types", "-r", "1000001"}, "-r: a simulation takes 1 to 1000000 repetitions, not 1000001"},
         {{"-r", "x"}, "'x' ist kein g\xc3\xbcltiger Integerwert."},
         {{"-s", "5x", "--exact"}, "'5x' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"-s", "4294967296", "--exact"}, "'4294967296' ist kein g\xc3\xbcltiger Integerwert."},
+        {{"-s", "-2147483649", "--exact"}, "'-2147483649' ist kein g\xc3\xbcltiger Integerwert."},
         {{"--estimate", "--points", "all"}, "--estimate takes no --points"},
         {{"--estimate", "--orders", "1"}, "--estimate takes no --orders"},
         {{"--summary", "-b", "5"}, "--summary takes no --bootstrap"},
@@ -296,7 +326,10 @@ TEST(CurveCommandLine, RefusesWithTheUsageError)
         {{"--incidence", "--orders", "1", "-r", "3", "s.csv"}, "--incidence --orders takes no -r"},
         {{"--incidence-frequencies", "--orders", "0", "--variance", "conditional", "f.txt"},
          "--variance conditional needs the units themselves; a frequency list holds only their counts"},
-        {{"--incidence", "-e", "-p", "all", "s.csv"}, "--incidence --estimate takes no --points"},
+        {{"--incidence", "-e", "-p", "all", "-b", "5", "s.csv"},
+         "--incidence --estimate --points takes no --bootstrap"},
+        {{"--incidence-frequencies", "-e", "-p", "all", "s.txt"},
+         "--incidence --estimate --points takes no --incidence-frequencies"},
         {{"--incidence", "-e", "--plot", "p.svg", "s.csv"}, "--incidence --estimate takes no --plot"},
         {{"--incidence", "--at-size", "auto", "--plot", "p.svg", "s.csv"}, "--incidence --at-size takes no --plot"},
         {{"--incidence", "--orders", "1", "--unit", "reads", "--plot", "p.svg", "s.csv"},

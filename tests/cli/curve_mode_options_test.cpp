@@ -262,8 +262,12 @@ TEST(CurveModeOptions, EachModeTakesItsOptionsAndRefusesEveryOther)
         {"--incidence --estimate",
          {"--incidence", "-e", "s.csv"},
          "conf incidence incidence-frequencies groups estimate estimator-se" + TableOptions,
-         {},
+         {{"points", "--incidence --estimate --points"}},
          {{"bootstrap", "--incidence --estimate takes --bootstrap only with --estimator-se"}}},
+        {"--incidence --estimate --points",
+         {"--incidence", "-e", "-p", "3", "s.csv"},
+         // -p chooses it: given again, it is refused as given twice.
+         "incidence groups estimate repetitions" + TableOptions},
         {"--incidence --model units",
          {"--incidence", "-m", "units", "s.csv"},
          "incidence groups points repetitions" + UnitsPictures + TableOptions},

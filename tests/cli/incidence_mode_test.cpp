@@ -3,12 +3,19 @@
 // the same rows as the table it summarises, and refusals that name the place
 // and write nothing.
 #include "tests/cli/curve_process.h"
+#include "tests/shared/fixture_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace moskelt {
 namespace {
@@ -241,6 +248,73 @@ TEST(IncidenceMode, SharesTheLimitsWarningsAndNotesOfTheTableRuns)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.behaviour;
         EXPECT_TRUE(file.readAll().contains(c.inNotes)) << c.behaviour;
     }
+}
+
+// The estimators as units accumulate, as vegan's poolaccum gives them on its
+// dune data (peers/poolaccum_dune.R writes the table and the reference, 1000
+// orders). Against 4000 orders here a mean differs by more than 4.5 of its
+// SEs, SD sqrt(1/1000 + 1/4000), with a chance below 1e-5 per value. An SD
+// from that many orders stays within 1 -+ 0.2 of the other's; chao2's spread
+// is skewed (orders whose Q2 is small give large values), so the reference's
+// own SD of it is rougher: within 1 -+ 0.35 (six seeds here came within 0.21).
+TEST(IncidenceMode, AccumulatesTheEstimatorsAsVegansPoolaccum)
+{
+    const QString dune = QStringLiteral(MOSKELT_CURVE_PEERS "/dune.csv");
+    const CurveOutcome outcome =
+        runCurve({"--incidence", "--estimate", "--points", "all", "-r", "4000", "-s", "5", dune});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    ASSERT_TRUE(outcome.out.startsWith("t,estimator,mean,sd\n")) << outcome.out.left(200).toStdString();
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> rows; // (t, estimator): mean, sd
+    for (const QByteArray& line : WithoutHeader(outcome.out).split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 4)
+            rows[{fields[0].toStdString(), fields[1].toStdString()}] = {fields[2].toDouble(), fields[3].toDouble()};
+    }
+    const std::map<std::string, std::string> names = {
+        {"S", "observed"}, {"chao", "chao2"}, {"jack1", "jack1"}, {"jack2", "jack2"}};
+    const double meanSds = 4.5 * std::sqrt(1.0 / 1000 + 1.0 / 4000);
+    const auto reference = test::CsvRows(std::string(MOSKELT_CURVE_PEERS) + "/poolaccum_dune.csv");
+    ASSERT_FALSE(reference.empty());
+    for (const auto& expected : reference) {
+        const std::string what = expected.at("estimator") + " at t = " + expected.at("t");
+        const auto found = rows.find({expected.at("t"), names.at(expected.at("estimator"))});
+        ASSERT_NE(found, rows.end()) << what;
+        const auto [mean, sd] = found->second;
+        const double peerMean = test::FixtureNumber(expected.at("mean"));
+        const double peerSd = test::FixtureNumber(expected.at("sd"));
+        if (std::isnan(peerMean)) // vegan has no jack2 of one unit; it is S_obs here
+            continue;
+        EXPECT_NEAR(mean, peerMean, meanSds * std::max(sd, peerSd) + 1e-9 * peerMean) << what;
+        if (peerSd > 0) {
+            EXPECT_NEAR(sd / peerSd, 1.0, expected.at("estimator") == "chao" ? 0.35 : 0.2) << what;
+        } else {
+            EXPECT_EQ(sd, 0.0) << what;
+        }
+    }
+}
+
+// At the last unit every order holds the whole survey: the estimates of
+// --incidence --estimate, with no spread. -r counts the orders (100 unless
+// given), -s seeds them.
+TEST(IncidenceMode, AccumulationEndsAtTheWholeSurveyAndFollowsItsOrders)
+{
+    const QString dune = QStringLiteral(MOSKELT_CURVE_PEERS "/dune.csv");
+    const CurveOutcome whole = runCurve({"--incidence", "--estimate", dune});
+    const CurveOutcome last = runCurve({"--incidence", "--estimate", "--points", "20", "-r", "3", dune});
+    ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+    for (const QByteArray& line : WithoutHeader(last.out).split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() != 4)
+            continue;
+        EXPECT_TRUE(whole.out.contains("\n" + fields[1] + "," + fields[2] + ",")) << line.toStdString();
+        EXPECT_EQ(fields[3], "0") << line.toStdString();
+    }
+
+    const QStringList accumulate{"--incidence", "--estimate", "--points", "2,5"};
+    const QByteArray byDefault = runCurve(accumulate + QStringList{"-s", "9", dune}).out;
+    EXPECT_EQ(runCurve(accumulate + QStringList{"-s", "9", "-r", "100", dune}).out, byDefault);
+    EXPECT_NE(runCurve(accumulate + QStringList{"-s", "9", "-r", "99", dune}).out, byDefault);
+    EXPECT_NE(runCurve(accumulate + QStringList{"-s", "10", dune}).out, byDefault);
 }
 
 TEST(IncidenceMode, RefusesBadInputNamingThePlaceAndWritesNothing)

@@ -96,12 +96,43 @@ TEST_F(ProgressLineTest, ShowsNothingWhereStandardErrorIsNoTerminal)
 {
     {
         ProgressLine progress(terminal_, false, 3, clock());
+        StepProgress steps(terminal_, false, "repetitions", clock());
         for (int i = 0; i < 3; ++i) {
             now_ += 2s;
             progress.repetitionStarting();
+            steps.stepStarting(3);
         }
     }
     EXPECT_EQ(shown(), "");
+}
+
+// One computation's loops, as the analysis reports their steps: each loop is
+// counted from its first step, a second loop of the same count too.
+TEST_F(ProgressLineTest, CountsEachLoopOfAComputationFromItsFirstStep)
+{
+    StepProgress steps(terminal_, true, "bootstrap samples", clock());
+    steps.stepStarting(4);
+    now_ += 2s;
+    steps.stepStarting(4);
+    EXPECT_EQ(shown(), "\r1 of 4 bootstrap samples done, 0:06 left");
+    steps.stepStarting(4);
+    steps.stepStarting(4);
+    EXPECT_EQ(shown(), "");
+
+    // The same count again once all 4 have started: the next loop.
+    steps.stepStarting(4);
+    EXPECT_EQ(shown(), "\r" + std::string(41, ' ') + "\r") << "the last loop's line is blanked";
+    now_ += 10s;
+    steps.stepStarting(4);
+    EXPECT_EQ(shown(), "\r1 of 4 bootstrap samples done, 0:30 left");
+
+    // Another count: another loop.
+    steps.stepStarting(2);
+    now_ += 1s;
+    steps.stepStarting(2);
+    EXPECT_EQ(shown(), "\r" + std::string(41, ' ') + "\r\r1 of 2 bootstrap samples done, 0:01 left");
+    steps.clear();
+    EXPECT_EQ(shown(), "\r" + std::string(41, ' ') + "\r");
 }
 
 } // namespace

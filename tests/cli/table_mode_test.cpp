@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace moskelt {
 namespace {
 
@@ -541,6 +543,41 @@ TEST(TableMode, RefusesWithThePlaceAndWritesNothing)
         EXPECT_EQ(outcome.err.toStdString(), ("moskelt-curve: " + c.message + "\n").toStdString()) << c.behaviour;
         EXPECT_FALSE(QFile::exists(output)) << c.behaviour;
     }
+}
+
+// Memory that runs out while a table is read is said of the file, not by the
+// exception's name. The limit is on the address space: the program starts
+// within it, the table of 300,000 types does not fit.
+TEST(TableMode, MemoryThatRunsOutWhileReadingIsSaidOfTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString table = folder.filePath("wide.csv");
+    {
+        std::ofstream out(table.toStdString());
+        out << "type,A,B\n";
+        for (std::uint64_t i = 0; i < 300000; ++i)
+            out << 't' << i << ',' << (i * 7919 % 51) << ',' << (i * 104729 % 53) << '\n';
+    }
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit bound{30u << 20, 30u << 20};
+        ::setrlimit(RLIMIT_AS, &bound);
+    });
+    const QString output = folder.filePath("out.csv");
+    process.start(QStringLiteral(MOSKELT_CURVE_BINARY), {"--estimate", "-o", output, table});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "moskelt-curve: " + table.toStdString() + ": memory ran out while reading the table.\n");
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 // -o naming the table itself is refused before anything is read or written.

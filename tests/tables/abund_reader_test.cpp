@@ -60,6 +60,13 @@ TEST(AbundRead, NotesTheOtherLabels)
                                                     "are left out"});
 }
 
+TEST(AbundRead, OneLineLeftOutIsNamedInTheSingular)
+{
+    std::istringstream in("0.03\t3\t1\t2\t3\nunique\t3\t2\t2\t1\n");
+    const CommunityTable table = ReadAbundFile(in, "t.rabund", {}, AbundForm::Rabund);
+    EXPECT_EQ(table.Notes, std::vector<std::string>{"only label '0.03' is read; 1 line of label 'unique' is left out"});
+}
+
 TEST(AbundRead, OneLineTheContentCannotTellIsTakenByName)
 {
     const std::string line = "0.03\t3\t2\t1\t1\n";
