@@ -7,9 +7,11 @@
 #include "tables/metadata_columns.h"
 #include "tables/table_faults.h"
 #include "tables/table_line_reader.h"
+#include "tables/text_view_buf.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +32,11 @@ bool AllCounts(const std::vector<std::string_view>& cells)
 
 class DelimitedReader {
 public:
-    DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options)
-        : lines_(in, file), file_(file), options_(options), delimiter_(options.Delimiter)
+    // view, when given, is the buffer of in: the rows after the first type
+    // row are then read in blocks.
+    DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options,
+                    const TextViewBuf* view = nullptr, const LineBlocks& blocks = {})
+        : lines_(in, file), file_(file), options_(options), delimiter_(options.Delimiter), view_(view), blocks_(blocks)
     {
     }
 
@@ -52,6 +57,8 @@ private:
     const std::string& file_;
     const TableReadOptions& options_;
     char delimiter_;
+    const TextViewBuf* view_;
+    LineBlocks blocks_;
     std::vector<std::string_view> cells_;
     std::vector<std::string> header_; // the names the header gives, corner included
     std::size_t headerLine_ = 0;
@@ -114,16 +121,6 @@ private:
             AddCountCellSlowly(*sample, table_.TypeCount, WithoutSpaces(at, cellEnd), file_, lines_.Number(), column);
         }
         return true;
-    }
-
-    // A cell as SplitCells gives it: without the spaces around it.
-    static std::string_view WithoutSpaces(const char* begin, const char* end) noexcept
-    {
-        while (begin != end && *begin == ' ')
-            ++begin;
-        while (end != begin && end[-1] == ' ')
-            --end;
-        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     bool IsComment(const std::string& line) const
@@ -212,6 +209,12 @@ private:
                 AddCountCell(table_.Samples[column - 2], table_.TypeCount, cells_[column - 1], file_, lines_.Number(),
                              column);
             ++table_.TypeCount;
+            // The first row has decided the metadata; a table without any reads the rest in blocks, unless a
+            // row there is not plain, when they are read here line by line to find what is wrong with it.
+            if (view_ != nullptr && metadata == 0
+                && ReadPlainTypeRows(std::exchange(view_, nullptr)->Rest(), delimiter_, header_.size(), types, table_,
+                                     blocks_))
+                break;
         }
         if (table_.TypeCount == 0)
             FailAt(file_, headerLine_, 0, "the table is empty: no type rows follow the header row");
@@ -260,6 +263,14 @@ private:
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options)
 {
     return DelimitedReader(in, file, options).Read();
+}
+
+CommunityTable ReadDelimitedTable(std::string_view text, const std::string& file, const TableReadOptions& options,
+                                  const LineBlocks& blocks)
+{
+    TextViewBuf view(text);
+    std::istream in(&view);
+    return DelimitedReader(in, file, options, &view, blocks).Read();
 }
 
 bool IsTypedListLine(std::string_view line)

@@ -1,0 +1,30 @@
+// The type rows of a delimited table held in memory, read in blocks of whole
+// lines on several threads and joined in the file's order.
+#pragma once
+
+#include "tables/community_table.h"
+#include "tables/table_faults.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace moskelt::tables {
+
+// How the rows are shared out: blocks of about BlockBytes, read by up to
+// Threads threads (0: one per core). Tests make the blocks tiny.
+struct LineBlocks {
+    unsigned Threads = 0;
+    std::size_t BlockBytes = std::size_t{4} << 20;
+};
+
+// Reads rows, whole lines each with the same cells as the header's
+// headerCells, as type rows that follow those already in table: the name
+// first, then one count per sample. Only plain rows are read here: no quote,
+// every name new to types and not empty, every cell a count, no total past
+// 2^64 - 1. When any row is not plain, false is returned and table and types
+// are left as they were, for the line-by-line reader to read the rows and
+// name the fault exactly.
+bool ReadPlainTypeRows(std::string_view rows, char delimiter, std::size_t headerCells, NameRegister& types,
+                       CommunityTable& table, const LineBlocks& blocks = {});
+
+} // namespace moskelt::tables
