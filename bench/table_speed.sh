@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How fast the benchmark study (2000 samples x 20000 types, 81 MB of text) is
 # read, and moskelt-curve's runs on it as whole processes against R's: the
-# reader's MB/s beside `wc -l` and `cat > /dev/null` of the same file; the
-# estimator table against data.table's fread and vegan's estimateR; --subsample
-# against fread, vegan's rrarefy and fwrite. Every figure is the best of RUNS
+# reader's MB/s beside `wc -l` and `cat > /dev/null` of the same file; every
+# sample's expected types at 1000 isolates with their SE (--exact -p 1000)
+# against data.table's fread and vegan's rarefy; --subsample against fread,
+# vegan's rrarefy and fwrite. Every figure is the best of RUNS
 # runs (default 5; 3 for R), with the median and the worst beside it, since
 # the machine may be shared.
 # Usage: bench/table_speed.sh [BUILD_FOLDER]   (default build/ci)
@@ -24,12 +25,15 @@ printf 'study: %.1f MB of text; %s cores\n\n' "$megabytes" "$(nproc)"
 timed() {
     local n=$runs
     if [ "$1" = -n ]; then n=$2; shift 2; fi
+    : >"$folder/times"
     for _ in $(seq "$n"); do
         /usr/bin/time -f '%e %U %S' -o "$folder/time" "$@" >/dev/null 2>"$folder/err" \
             || { echo "FAILED: $*" >&2; cat "$folder/err" >&2; return 1; }
-        tail -1 "$folder/time"
-    done | awk '{ wall[NR] = $1; cpu = $2 + $3; if (NR == 1 || cpu < best) best = cpu }
-                END { n = asort(wall); printf "%.3f %.3f %.3f %.3f", wall[1], wall[int((n + 1) / 2)], wall[n], best }'
+        tail -1 "$folder/time" >>"$folder/times"
+    done
+    local cpu
+    cpu=$(awk '{ print $2 + $3 }' "$folder/times" | sort -n | head -1)
+    echo "$(cut -d' ' -f1 "$folder/times" | sort -n | awk '{ a[NR] = $1 } END { print a[1], a[int((NR + 1) / 2)], a[NR] }') $cpu"
 }
 
 # One line of figures: what, then best / median / worst wall and best CPU.
@@ -53,7 +57,7 @@ done
 curve=$build/cli/moskelt-curve
 echo
 echo "moskelt-curve as a whole process ($runs runs each):"
-estimate=$(timed "$curve" --estimate -o "$folder/estimate.csv" "$study"); show "--estimate (every sample's estimators)" "$estimate"
+exact=$(timed "$curve" --exact -p 1000 -o "$folder/exact.csv" "$study"); show "--exact -p 1000 (every sample at 1000 isolates)" "$exact"
 subsample=$(timed "$curve" --subsample "$depth" -o "$folder/rarefied.csv" "$study")
 show "--subsample $depth -o rarefied.csv" "$subsample"
 
@@ -68,8 +72,10 @@ matrix_r='m <- t(as.matrix(x[, -1])); colnames(m) <- x[[1]]'
 fread=$(timed -n "$rruns" Rscript -e "$read_r" "$study"); show "fread" "$fread"
 csv=$(timed -n "$rruns" Rscript -e 'x <- read.delim(commandArgs(TRUE)[1], check.names = FALSE)' "$study")
 show "read.delim (read.csv with tabs)" "$csv"
-vegan_estimate=$(timed -n "$rruns" Rscript -e "suppressMessages(library(vegan)); $read_r; $matrix_r; e <- estimateR(m)" "$study")
-show "fread, estimateR" "$vegan_estimate"
+rarefy=$(timed -n "$rruns" Rscript -e "suppressMessages(library(vegan)); $read_r; $matrix_r
+r <- rarefy(m, 1000, se = TRUE); data.table::fwrite(as.data.frame(t(r)), commandArgs(TRUE)[2], row.names = TRUE)" \
+    "$study" "$folder/rarefy.csv")
+show "fread, rarefy(m, 1000, se = TRUE), fwrite" "$rarefy"
 rrarefy=$(timed -n "$rruns" Rscript -e "suppressMessages(library(vegan)); $read_r; $matrix_r; set.seed(1)
 r <- rrarefy(m, $depth); data.table::fwrite(as.data.frame(t(r)), commandArgs(TRUE)[2], row.names = TRUE)" \
     "$study" "$folder/vegan.csv")
@@ -78,5 +84,5 @@ show "fread, rrarefy, fwrite" "$rrarefy"
 ratio() { awk -v a="${1%% *}" -v b="${2%% *}" 'BEGIN { printf "%.0f", a / b }'; }
 echo
 echo "R / moskelt-curve, best wall times:"
-echo "  estimators: $(ratio "$vegan_estimate" "$estimate") x"
+echo "  every sample at 1000 isolates: $(ratio "$rarefy" "$exact") x"
 echo "  --subsample: $(ratio "$rrarefy" "$subsample") x (goal: at least 50 x)"

@@ -32,11 +32,17 @@ bool AllCounts(const std::vector<std::string_view>& cells)
 
 class DelimitedReader {
 public:
-    // view, when given, is the buffer of in: the rows after the first type
-    // row are then read in blocks.
+    // input, when given, holds the bytes in reads: the rows after the first
+    // type row are then read in blocks.
     DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options,
-                    const TextViewBuf* view = nullptr, const LineBlocks& blocks = {})
-        : lines_(in, file), file_(file), options_(options), delimiter_(options.Delimiter), view_(view), blocks_(blocks)
+                    const InputBytes* input = nullptr, const LineBlocks& blocks = {})
+        : in_(in),
+          lines_(in, file),
+          file_(file),
+          options_(options),
+          delimiter_(options.Delimiter),
+          input_(input),
+          blocks_(blocks)
     {
     }
 
@@ -53,11 +59,12 @@ public:
     }
 
 private:
+    std::istream& in_;
     TableLineReader lines_;
     const std::string& file_;
     const TableReadOptions& options_;
     char delimiter_;
-    const TextViewBuf* view_;
+    const InputBytes* input_;
     LineBlocks blocks_;
     std::vector<std::string_view> cells_;
     std::vector<std::string> header_; // the names the header gives, corner included
@@ -211,9 +218,7 @@ private:
             ++table_.TypeCount;
             // The first row has decided the metadata; a table without any reads the rest in blocks, unless a
             // row there is not plain, when they are read here line by line to find what is wrong with it.
-            if (view_ != nullptr && metadata == 0
-                && ReadPlainTypeRows(std::exchange(view_, nullptr)->Rest(), delimiter_, header_.size(), types, table_,
-                                     blocks_))
+            if (input_ != nullptr && metadata == 0 && ReadRestInBlocks(types))
                 break;
         }
         if (table_.TypeCount == 0)
@@ -221,6 +226,18 @@ private:
         // Known only now that every row showed its text.
         if (metadata != 0)
             table_.Notes.push_back(MetadataNote(header_, metadata));
+    }
+
+    // Hands the rows after the current one to the block reader, once; false
+    // when they are left to be read line by line.
+    bool ReadRestInBlocks(NameRegister& types)
+    {
+        const InputBytes& input = *std::exchange(input_, nullptr);
+        // At the end of the input there is no place to tell, and nothing left to read.
+        const std::istream::pos_type at = in_.tellg();
+        return at != std::istream::pos_type(-1)
+               && ReadPlainTypeRows(input, static_cast<std::uint64_t>(at), delimiter_, header_.size(), types, table_,
+                                    blocks_);
     }
 
     // R's write.csv writes a data frame with an empty corner, and vegan keeps
@@ -265,12 +282,18 @@ CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, con
     return DelimitedReader(in, file, options).Read();
 }
 
+CommunityTable ReadDelimitedTable(std::istream& in, const InputBytes& input, const std::string& file,
+                                  const TableReadOptions& options, const LineBlocks& blocks)
+{
+    return DelimitedReader(in, file, options, &input, blocks).Read();
+}
+
 CommunityTable ReadDelimitedTable(std::string_view text, const std::string& file, const TableReadOptions& options,
                                   const LineBlocks& blocks)
 {
     TextViewBuf view(text);
     std::istream in(&view);
-    return DelimitedReader(in, file, options, &view, blocks).Read();
+    return ReadDelimitedTable(in, BytesOf(text), file, options, blocks);
 }
 
 bool IsTypedListLine(std::string_view line)

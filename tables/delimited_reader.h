@@ -17,9 +17,14 @@ namespace moskelt::tables {
 // blank lines are passed over. file names the input in messages.
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options);
 
-// The same for a table held whole in memory: with the samples in columns, the
+// The same for input that can also be read at offsets (input holds the
+// bytes that in reads, from its start): with the samples in columns, the
 // type rows are read in blocks on several threads (type_row_blocks.h). The
 // table, and the refusal of a faulty one, are those of the stream reader.
+CommunityTable ReadDelimitedTable(std::istream& in, const InputBytes& input, const std::string& file,
+                                  const TableReadOptions& options, const LineBlocks& blocks = {});
+
+// The same for a table held whole in memory.
 CommunityTable ReadDelimitedTable(std::string_view text, const std::string& file, const TableReadOptions& options,
                                   const LineBlocks& blocks = {});
 

@@ -25,8 +25,10 @@ struct Cell {
 };
 
 struct Block {
-    std::string_view Text;
-    std::vector<std::string_view> Names;
+    std::uint64_t Begin = 0;           // the rows that start from here
+    std::uint64_t End = 0;             // up to here
+    std::string Names;                 // the rows' names one after the other,
+    std::vector<std::size_t> NameEnds; // each ending here
     std::vector<Cell> Cells;
     std::vector<std::uint64_t> Totals; // per sample, of this block's cells
     std::vector<std::size_t> Kept;     // per sample, this block's non-zero cells
@@ -66,9 +68,9 @@ bool ReadRow(const char* at, const char* const end, char delimiter, std::size_t 
     const char* cellEnd = CellEnd(at, end, delimiter);
     const std::string_view name = WithoutSpaces(at, cellEnd);
     if (name.empty() || name.find('"') != std::string_view::npos || cellEnd == end
-        || block.Names.size() == std::numeric_limits<std::uint32_t>::max())
+        || block.NameEnds.size() == std::numeric_limits<std::uint32_t>::max())
         return false;
-    const auto row = static_cast<std::uint32_t>(block.Names.size());
+    const auto row = static_cast<std::uint32_t>(block.NameEnds.size());
     const std::uint64_t fourZeros = FourZeros(delimiter);
     for (std::size_t sample = 0;; ++sample) {
         at = cellEnd + 1;
@@ -98,18 +100,52 @@ bool ReadRow(const char* at, const char* const end, char delimiter, std::size_t 
             break;
         }
     }
-    block.Names.push_back(name);
+    block.Names += name;
+    block.NameEnds.push_back(block.Names.size());
     return true;
 }
 
-void ReadBlock(Block& block, char delimiter, std::size_t samples)
+// Reads into text the bytes from `from` up to `to`, and on past `to` until
+// the line that holds the byte before it ends; text ends with that line.
+void ReadLines(const InputBytes& input, std::uint64_t from, std::uint64_t to, std::string& text)
+{
+    text.resize(static_cast<std::size_t>(to - from));
+    std::size_t size = 0;
+    while (size < text.size())
+        if (const std::size_t got = input.Read(text.data() + size, text.size() - size, from + size))
+            size += got;
+        else
+            break;
+    text.resize(size);
+    constexpr std::size_t Step = std::size_t{1} << 16;
+    for (std::size_t searched = size; !text.empty() && text.back() != '\n';) {
+        text.resize(searched + Step);
+        const std::size_t got = input.Read(text.data() + searched, Step, from + searched);
+        text.resize(searched + got);
+        if (got == 0)
+            return; // the last line has no end
+        const std::size_t found = text.find('\n', searched);
+        if (found != std::string::npos)
+            text.resize(found + 1);
+        searched = text.size();
+    }
+}
+
+// Reads the rows that start in the block; text is the thread's buffer.
+void ReadBlock(const InputBytes& input, Block& block, char delimiter, std::size_t samples, std::string& text)
 {
     block.Totals.assign(samples, 0);
     block.Kept.assign(samples, 0);
+    // The byte before the block tells whether a row starts where the block does.
+    const std::uint64_t from = block.Begin - 1;
+    ReadLines(input, from, block.End, text);
+    const std::size_t first = text.find('\n');
+    if (first == std::string::npos || first + 1 >= block.End - from)
+        return; // no row starts in the block
+    const char* at = text.data() + first + 1;
+    const char* const end = text.data() + text.size();
     // Room for a table of reads with a few percent of its cells not 0, so that the cells are seldom moved.
-    block.Cells.reserve(block.Text.size() / 64);
-    const char* at = block.Text.data();
-    const char* const end = at + block.Text.size();
+    block.Cells.reserve(text.size() / 64);
     while (at != end) {
         const char* const lineEnd = Find(at, end, '\n');
         // A line ends at LF or CR LF; lines of spaces alone are passed over.
@@ -123,33 +159,31 @@ void ReadBlock(Block& block, char delimiter, std::size_t samples)
     }
 }
 
-// Cuts rows into pieces of about size bytes, each ending at a line end.
-std::vector<Block> BlocksOf(std::string_view rows, std::size_t size)
+// Cuts the bytes from begin to the end of input into blocks of size bytes.
+std::vector<Block> BlocksOf(const InputBytes& input, std::uint64_t begin, std::size_t size)
 {
     std::vector<Block> blocks;
-    while (!rows.empty()) {
-        std::size_t cut = rows.size();
-        if (size < rows.size()) {
-            const std::size_t lineEnd = rows.find('\n', std::max<std::size_t>(size, 1) - 1);
-            cut = lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
-        }
-        blocks.emplace_back().Text = rows.substr(0, cut);
-        rows.remove_prefix(cut);
+    for (std::uint64_t at = begin; at < input.Size; at += size) {
+        Block& block = blocks.emplace_back();
+        block.Begin = at;
+        block.End = std::min<std::uint64_t>(input.Size, at + size);
     }
     return blocks;
 }
 
 // Reads every block, on up to threads threads; false as soon as one is not plain.
-bool ReadBlocks(std::vector<Block>& blocks, char delimiter, std::size_t samples, std::size_t threads)
+bool ReadBlocks(const InputBytes& input, std::vector<Block>& blocks, char delimiter, std::size_t samples,
+                std::size_t threads)
 {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> plain{true};
     RunShares(threads, [&](std::size_t) {
+        std::string text;
         while (plain) {
             const std::size_t i = next++;
             if (i >= blocks.size())
                 break;
-            ReadBlock(blocks[i], delimiter, samples);
+            ReadBlock(input, blocks[i], delimiter, samples, text);
             if (!blocks[i].Plain)
                 plain = false;
         }
@@ -159,26 +193,43 @@ bool ReadBlocks(std::vector<Block>& blocks, char delimiter, std::size_t samples,
 
 } // namespace
 
-bool ReadPlainTypeRows(std::string_view rows, char delimiter, std::size_t headerCells, NameRegister& types,
-                       CommunityTable& table, const LineBlocks& blocks)
+InputBytes BytesOf(std::string_view text)
+{
+    return {text.size(), [text](char* buffer, std::size_t size, std::uint64_t offset) {
+                const std::string_view part = text.substr(std::min<std::size_t>(offset, text.size()), size);
+                std::memcpy(buffer, part.data(), part.size());
+                return part.size();
+            }};
+}
+
+bool ReadPlainTypeRows(const InputBytes& input, std::uint64_t begin, char delimiter, std::size_t headerCells,
+                       NameRegister& types, CommunityTable& table, const LineBlocks& blocks)
 {
     const std::size_t samples = headerCells - 1;
     if (samples != table.Samples.size() || samples > std::numeric_limits<std::uint32_t>::max())
         return false;
-    std::vector<Block> pieces = BlocksOf(rows, blocks.BlockBytes);
+    // A row that starts at begin: the block reading it looks at the byte before.
+    if (begin == 0)
+        return false;
+    std::vector<Block> pieces = BlocksOf(input, begin, std::max<std::size_t>(blocks.BlockBytes, 1));
     const std::size_t cores = blocks.Threads != 0 ? blocks.Threads : CoreCount();
-    if (!ReadBlocks(pieces, delimiter, samples, std::min(cores, pieces.size())))
+    if (!ReadBlocks(input, pieces, delimiter, samples, std::min(cores, pieces.size())))
         return false;
 
     // Every check before anything is changed, so that a fault leaves the table as it was.
     NameRegister names = types;
     std::size_t rowCount = 0;
+    const auto eachName = [](const Block& block, const auto& use) {
+        for (std::size_t i = 0, start = 0; i < block.NameEnds.size(); start = block.NameEnds[i++])
+            use(std::string_view(block.Names).substr(start, block.NameEnds[i] - start));
+    };
     for (const Block& block : pieces) {
-        for (const std::string_view name : block.Names)
-            // The place is only ever shown in the refusal of a name given twice, which the other reader makes.
-            if (names.Add(name, 0))
-                return false;
-        rowCount += block.Names.size();
+        bool repeated = false;
+        // The place is only ever shown in the refusal of a name given twice, which the other reader makes.
+        eachName(block, [&](std::string_view name) { repeated = repeated || names.Add(name, 0).has_value(); });
+        if (repeated)
+            return false;
+        rowCount += block.NameEnds.size();
     }
     std::vector<std::uint64_t> totals(samples);
     std::vector<std::size_t> kept(samples);
@@ -207,9 +258,8 @@ bool ReadPlainTypeRows(std::string_view rows, char delimiter, std::size_t header
             // A place past 32 bits is cut here, as AddCount cuts it, and the table refused when it is read whole.
             sample.Types.push_back(static_cast<std::uint32_t>(table.TypeCount + cell.Row));
         }
-        for (const std::string_view name : block.Names)
-            table.TypeNames.emplace_back(name);
-        table.TypeCount += block.Names.size();
+        eachName(block, [&](std::string_view name) { table.TypeNames.emplace_back(name); });
+        table.TypeCount += block.NameEnds.size();
     }
     types = std::move(names);
     return true;

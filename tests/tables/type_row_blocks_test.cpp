@@ -31,13 +31,24 @@ std::string Cells(const CommunityTable& table)
 constexpr std::size_t BlockSizes[] = {1, 2, 7, 16, 40, std::size_t{1} << 20};
 
 // A table of samples A to E whose first type row "t1,1,0,0,0,2" is read.
+constexpr std::string_view FirstRows = "OTU,A,B,C,D,E\nt1,1,0,0,0,2\n";
+constexpr std::uint64_t FirstRowsBytes = FirstRows.size();
+
 CommunityTable FirstRowRead(NameRegister& types)
 {
-    std::istringstream in("OTU,A,B,C,D,E\nt1,1,0,0,0,2\n");
+    std::istringstream in{std::string(FirstRows)};
     CommunityTable table = ReadDelimitedTable(in, "t.csv", {SamplesIn::Columns, 0, {}, true});
     types.Add("t1", 2);
     return table;
 }
+
+// The bytes of the whole input: the header and the first row, then rows.
+struct WithFirstRows {
+    explicit WithFirstRows(std::string_view rows) : Text(std::string(FirstRows) + std::string(rows)) {}
+    operator const InputBytes&() const { return Bytes; }
+    std::string Text;
+    InputBytes Bytes = BytesOf(Text);
+};
 
 TEST(TypeRowBlocks, PlainRowsJoinInTheFilesOrder)
 {
@@ -62,7 +73,8 @@ TEST(TypeRowBlocks, PlainRowsJoinInTheFilesOrder)
         for (const std::size_t size : BlockSizes) {
             NameRegister types;
             CommunityTable table = FirstRowRead(types);
-            ASSERT_TRUE(ReadPlainTypeRows(c.Rows, ',', 6, types, table, {3, size})) << c.Behaviour << ", " << size;
+            ASSERT_TRUE(ReadPlainTypeRows(WithFirstRows(c.Rows), FirstRowsBytes, ',', 6, types, table, {3, size}))
+                << c.Behaviour << ", " << size;
             EXPECT_EQ(Cells(table), c.Expected) << c.Behaviour << ", blocks of " << size;
             for (const std::string& name : table.TypeNames)
                 EXPECT_TRUE(types.Add(name, 0).has_value()) << c.Behaviour << ": " << name << " is registered";
@@ -96,7 +108,8 @@ TEST(TypeRowBlocks, AnyRowNotPlainLeavesTheTableAsItWas)
             NameRegister types;
             CommunityTable table = FirstRowRead(types);
             const std::string before = Cells(table);
-            EXPECT_FALSE(ReadPlainTypeRows(c.Rows, ',', 6, types, table, {3, size})) << c.Behaviour << ", " << size;
+            EXPECT_FALSE(ReadPlainTypeRows(WithFirstRows(c.Rows), FirstRowsBytes, ',', 6, types, table, {3, size}))
+                << c.Behaviour << ", " << size;
             EXPECT_EQ(Cells(table), before) << c.Behaviour << ", blocks of " << size;
             EXPECT_EQ(table.TypeNames.size(), 1u) << c.Behaviour << ", blocks of " << size;
             EXPECT_FALSE(types.Add("t2", 0).has_value()) << c.Behaviour << ": no name of the rows is registered";
