@@ -32,8 +32,9 @@ bool AllCounts(const std::vector<std::string_view>& cells)
 
 class DelimitedReader {
 public:
-    // input, when given, holds the bytes in reads: the rows after the first
-    // type row are then read in blocks.
+    // input, when given, holds the bytes in reads: the rows after the header
+    // (with the samples in columns, after the first type row) are then read
+    // in blocks.
     DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options,
                     const InputBytes* input = nullptr, const LineBlocks& blocks = {})
         : in_(in),
@@ -230,14 +231,16 @@ private:
 
     // Hands the rows after the current one to the block reader, once; false
     // when they are left to be read line by line.
-    bool ReadRestInBlocks(NameRegister& types)
+    bool ReadRestInBlocks(NameRegister& names)
     {
         const InputBytes& input = *std::exchange(input_, nullptr);
         // At the end of the input there is no place to tell, and nothing left to read.
         const std::istream::pos_type at = in_.tellg();
-        return at != std::istream::pos_type(-1)
-               && ReadPlainTypeRows(input, static_cast<std::uint64_t>(at), delimiter_, header_.size(), types, table_,
-                                    blocks_);
+        if (at == std::istream::pos_type(-1))
+            return false;
+        const auto begin = static_cast<std::uint64_t>(at);
+        return Columns() ? ReadPlainTypeRows(input, begin, delimiter_, header_.size(), names, table_, blocks_)
+                         : ReadPlainSampleRows(input, begin, delimiter_, header_.size(), names, table_, blocks_);
     }
 
     // R's write.csv writes a data frame with an empty corner, and vegan keeps
@@ -263,7 +266,9 @@ private:
     void ReadSampleRows()
     {
         NameRegister samples;
-        while (NextRow()) {
+        // Rows that are not all plain are read here, line by line, from the first.
+        const bool read = input_ != nullptr && ReadRestInBlocks(samples);
+        while (!read && NextRow()) {
             CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
             Sample& sample = table_.Samples.emplace_back();
             sample.Name = CheckedName(samples, cells_[0], "sample", lines_.Number(), 1);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tables/community_table.h"
-#include "tables/type_row_blocks.h"
+#include "tables/plain_row_blocks.h"
 
 #include <istream>
 #include <string>
@@ -18,8 +18,8 @@ namespace moskelt::tables {
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options);
 
 // The same for input that can also be read at offsets (input holds the
-// bytes that in reads, from its start): with the samples in columns, the
-// type rows are read in blocks on several threads (type_row_blocks.h). The
+// bytes that in reads, from its start): the rows are read in blocks on
+// several threads (plain_row_blocks.h). The
 // table, and the refusal of a faulty one, are those of the stream reader.
 CommunityTable ReadDelimitedTable(std::istream& in, const InputBytes& input, const std::string& file,
                                   const TableReadOptions& options, const LineBlocks& blocks = {});

@@ -2,7 +2,7 @@
 // own parts of it at once, each into a small buffer of its own.
 #pragma once
 
-#include "tables/type_row_blocks.h"
+#include "tables/plain_row_blocks.h"
 
 #include <string>
 

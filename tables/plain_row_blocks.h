@@ -1,5 +1,6 @@
-// The type rows of a delimited table held in memory, read in blocks of whole
-// lines on several threads and joined in the file's order.
+// The rows of a delimited table after its header (and, with the samples in
+// columns, its first type row), read in blocks of whole lines on several
+// threads and joined in the file's order.
 #pragma once
 
 #include "tables/community_table.h"
@@ -40,5 +41,11 @@ InputBytes BytesOf(std::string_view text);
 // name the fault exactly.
 bool ReadPlainTypeRows(const InputBytes& input, std::uint64_t begin, char delimiter, std::size_t headerCells,
                        NameRegister& types, CommunityTable& table, const LineBlocks& blocks = {});
+
+// The same for the rows of a table with the samples in rows, each a sample's
+// name and one count per type, after those already in table (whose types the
+// header has given).
+bool ReadPlainSampleRows(const InputBytes& input, std::uint64_t begin, char delimiter, std::size_t headerCells,
+                         NameRegister& samples, CommunityTable& table, const LineBlocks& blocks = {});
 
 } // namespace moskelt::tables

@@ -1,7 +1,8 @@
-// Plain type rows read in blocks on several threads: each block keeps its
-// cells in row order, and the blocks are joined in the file's order, so the
-// table is the one the line-by-line reader makes.
-#include "tables/type_row_blocks.h"
+// Plain rows read in blocks on several threads: each block keeps its cells
+// (or, with the samples in rows, its samples) in row order, and the blocks
+// are joined in the file's order, so the table is the one the line-by-line
+// reader makes.
+#include "tables/plain_row_blocks.h"
 
 #include "tables/cell_count.h"
 #include "tables/delimited_fields.h"
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ struct Block {
     std::vector<Cell> Cells;
     std::vector<std::uint64_t> Totals; // per sample, of this block's cells
     std::vector<std::size_t> Kept;     // per sample, this block's non-zero cells
+    std::vector<Sample> Samples;       // with the samples in rows: one per row
     bool Plain = true;
 };
 
@@ -59,51 +63,82 @@ std::uint64_t FourZeros(char delimiter) noexcept
     return zeros;
 }
 
-// Reads the line [at, end) into block; false when it is not a plain row. A
-// quote in a count cell makes it no count; one in the name would be taken out
-// by the other reader. Most cells of a large table are "0": they are passed
-// over four at a time where they come in runs.
-bool ReadRow(const char* at, const char* const end, char delimiter, std::size_t samples, Block& block)
+// Reads the line [at, end) as a row of columns counts after its name, which
+// it returns; an empty name when it is not a plain row. add(column, count)
+// takes each count that is not 0, false when it cannot. A quote in a count
+// cell makes it no count; one in the name would be taken out by the other
+// reader. Most cells of a large table are "0": they are passed over four at
+// a time where they come in runs.
+template <typename Add>
+std::string_view ReadRow(const char* at, const char* const end, char delimiter, std::size_t columns, const Add& add)
 {
     const char* cellEnd = CellEnd(at, end, delimiter);
     const std::string_view name = WithoutSpaces(at, cellEnd);
-    if (name.empty() || name.find('"') != std::string_view::npos || cellEnd == end
-        || block.NameEnds.size() == std::numeric_limits<std::uint32_t>::max())
-        return false;
-    const auto row = static_cast<std::uint32_t>(block.NameEnds.size());
+    if (name.empty() || name.find('"') != std::string_view::npos || cellEnd == end)
+        return {};
     const std::uint64_t fourZeros = FourZeros(delimiter);
-    for (std::size_t sample = 0;; ++sample) {
+    for (std::size_t column = 0;; ++column) {
         at = cellEnd + 1;
         for (std::uint64_t eight = 0; end - at >= 8 && (std::memcpy(&eight, at, 8), eight == fourZeros);) {
             at += 8;
-            sample += 4;
+            column += 4;
         }
-        if (sample >= samples)
-            return false;
+        if (column >= columns)
+            return {};
         cellEnd = CellEnd(at, end, delimiter);
         if (cellEnd != at + 1 || *at != '0') {
             const CountReading count = ReadCellCount(WithoutSpaces(at, cellEnd));
-            if (count.Fault != CountFault::None)
-                return false;
-            if (count.Value != 0) {
-                std::uint64_t& total = block.Totals[sample];
-                if (count.Value > std::numeric_limits<std::uint64_t>::max() - total)
-                    return false;
-                total += count.Value;
-                ++block.Kept[sample];
-                block.Cells.push_back({static_cast<std::uint32_t>(sample), row, count.Value});
-            }
+            if (count.Fault != CountFault::None || (count.Value != 0 && !add(column, count.Value)))
+                return {};
         }
-        if (cellEnd == end) {
-            if (sample + 1 != samples)
-                return false;
-            break;
-        }
+        if (cellEnd == end)
+            return column + 1 == columns ? name : std::string_view();
     }
+}
+
+// Reads a row of type counts, one per sample, into block; false when it is not plain.
+bool ReadTypeRow(const char* at, const char* const end, char delimiter, std::size_t samples, Block& block)
+{
+    if (block.NameEnds.size() == std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const auto row = static_cast<std::uint32_t>(block.NameEnds.size());
+    const std::string_view name = ReadRow(at, end, delimiter, samples, [&](std::size_t sample, std::uint64_t count) {
+        std::uint64_t& total = block.Totals[sample];
+        if (count > std::numeric_limits<std::uint64_t>::max() - total)
+            return false;
+        total += count;
+        ++block.Kept[sample];
+        block.Cells.push_back({static_cast<std::uint32_t>(sample), row, count});
+        return true;
+    });
+    if (name.empty())
+        return false;
     block.Names += name;
     block.NameEnds.push_back(block.Names.size());
     return true;
 }
+
+// Reads a sample's row, one count per type, into block; false when it is not plain.
+bool ReadSampleRow(const char* at, const char* const end, char delimiter, std::size_t types, Block& block)
+{
+    Sample& sample = block.Samples.emplace_back();
+    const std::string_view name = ReadRow(at, end, delimiter, types, [&](std::size_t type, std::uint64_t count) {
+        return AddCount(sample, type, count);
+    });
+    if (name.empty())
+        return false;
+    sample.Name = name;
+    block.Names += name;
+    block.NameEnds.push_back(block.Names.size());
+    return true;
+}
+
+// What a row is: its cells and how it is read.
+struct RowShape {
+    char Delimiter;
+    std::size_t Columns; // the counts after the name
+    SamplesIn Orientation;
+};
 
 // Reads into text the bytes from `from` up to `to`, and on past `to` until
 // the line that holds the byte before it ends; text ends with that line.
@@ -132,10 +167,13 @@ void ReadLines(const InputBytes& input, std::uint64_t from, std::uint64_t to, st
 }
 
 // Reads the rows that start in the block; text is the thread's buffer.
-void ReadBlock(const InputBytes& input, Block& block, char delimiter, std::size_t samples, std::string& text)
+void ReadBlock(const InputBytes& input, Block& block, const RowShape& shape, std::string& text)
 {
-    block.Totals.assign(samples, 0);
-    block.Kept.assign(samples, 0);
+    const bool typeRows = shape.Orientation == SamplesIn::Columns;
+    if (typeRows) {
+        block.Totals.assign(shape.Columns, 0);
+        block.Kept.assign(shape.Columns, 0);
+    }
     // The byte before the block tells whether a row starts where the block does.
     const std::uint64_t from = block.Begin - 1;
     ReadLines(input, from, block.End, text);
@@ -145,13 +183,16 @@ void ReadBlock(const InputBytes& input, Block& block, char delimiter, std::size_
     const char* at = text.data() + first + 1;
     const char* const end = text.data() + text.size();
     // Room for a table of reads with a few percent of its cells not 0, so that the cells are seldom moved.
-    block.Cells.reserve(text.size() / 64);
+    if (typeRows)
+        block.Cells.reserve(text.size() / 64);
     while (at != end) {
         const char* const lineEnd = Find(at, end, '\n');
         // A line ends at LF or CR LF; lines of spaces alone are passed over.
         const char* const rowEnd = lineEnd != at && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
         const bool blank = std::all_of(at, rowEnd, [](char c) { return c == ' '; });
-        if (!blank && !ReadRow(at, rowEnd, delimiter, samples, block)) {
+        if (!blank
+            && !(typeRows ? ReadTypeRow(at, rowEnd, shape.Delimiter, shape.Columns, block)
+                          : ReadSampleRow(at, rowEnd, shape.Delimiter, shape.Columns, block))) {
             block.Plain = false;
             return;
         }
@@ -172,9 +213,15 @@ std::vector<Block> BlocksOf(const InputBytes& input, std::uint64_t begin, std::s
 }
 
 // Reads every block, on up to threads threads; false as soon as one is not plain.
-bool ReadBlocks(const InputBytes& input, std::vector<Block>& blocks, char delimiter, std::size_t samples,
-                std::size_t threads)
+bool ReadBlocks(const InputBytes& input, std::uint64_t begin, const RowShape& shape, const LineBlocks& sharing,
+                std::vector<Block>& blocks)
 {
+    // A row that starts at begin: the block reading it looks at the byte before.
+    if (begin == 0 || shape.Columns > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    blocks = BlocksOf(input, begin, std::max<std::size_t>(sharing.BlockBytes, 1));
+    const std::size_t threads =
+        std::min(sharing.Threads != 0 ? std::size_t{sharing.Threads} : CoreCount(), blocks.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> plain{true};
     RunShares(threads, [&](std::size_t) {
@@ -183,12 +230,34 @@ bool ReadBlocks(const InputBytes& input, std::vector<Block>& blocks, char delimi
             const std::size_t i = next++;
             if (i >= blocks.size())
                 break;
-            ReadBlock(input, blocks[i], delimiter, samples, text);
+            ReadBlock(input, blocks[i], shape, text);
             if (!blocks[i].Plain)
                 plain = false;
         }
     });
     return plain;
+}
+
+// Each name of the block's rows, in order.
+template <typename Use>
+void EachName(const Block& block, const Use& use)
+{
+    for (std::size_t i = 0, start = 0; i < block.NameEnds.size(); start = block.NameEnds[i++])
+        use(std::string_view(block.Names).substr(start, block.NameEnds[i] - start));
+}
+
+// Registers the rows' names in a copy of names, which it returns; nothing
+// when a name is given twice.
+std::optional<NameRegister> NewNames(const NameRegister& names, const std::vector<Block>& blocks)
+{
+    NameRegister added = names;
+    bool repeated = false;
+    // The place is only ever shown in the refusal of a name given twice, which the other reader makes.
+    for (const Block& block : blocks)
+        EachName(block, [&](std::string_view name) { repeated = repeated || added.Add(name, 0).has_value(); });
+    if (repeated)
+        return std::nullopt;
+    return added;
 }
 
 } // namespace
@@ -206,31 +275,18 @@ bool ReadPlainTypeRows(const InputBytes& input, std::uint64_t begin, char delimi
                        NameRegister& types, CommunityTable& table, const LineBlocks& blocks)
 {
     const std::size_t samples = headerCells - 1;
-    if (samples != table.Samples.size() || samples > std::numeric_limits<std::uint32_t>::max())
-        return false;
-    // A row that starts at begin: the block reading it looks at the byte before.
-    if (begin == 0)
-        return false;
-    std::vector<Block> pieces = BlocksOf(input, begin, std::max<std::size_t>(blocks.BlockBytes, 1));
-    const std::size_t cores = blocks.Threads != 0 ? blocks.Threads : CoreCount();
-    if (!ReadBlocks(input, pieces, delimiter, samples, std::min(cores, pieces.size())))
+    std::vector<Block> pieces;
+    if (samples != table.Samples.size()
+        || !ReadBlocks(input, begin, {delimiter, samples, SamplesIn::Columns}, blocks, pieces))
         return false;
 
     // Every check before anything is changed, so that a fault leaves the table as it was.
-    NameRegister names = types;
+    std::optional<NameRegister> names = NewNames(types, pieces);
+    if (!names)
+        return false;
     std::size_t rowCount = 0;
-    const auto eachName = [](const Block& block, const auto& use) {
-        for (std::size_t i = 0, start = 0; i < block.NameEnds.size(); start = block.NameEnds[i++])
-            use(std::string_view(block.Names).substr(start, block.NameEnds[i] - start));
-    };
-    for (const Block& block : pieces) {
-        bool repeated = false;
-        // The place is only ever shown in the refusal of a name given twice, which the other reader makes.
-        eachName(block, [&](std::string_view name) { repeated = repeated || names.Add(name, 0).has_value(); });
-        if (repeated)
-            return false;
+    for (const Block& block : pieces)
         rowCount += block.NameEnds.size();
-    }
     std::vector<std::uint64_t> totals(samples);
     std::vector<std::size_t> kept(samples);
     for (std::size_t s = 0; s < samples; ++s) {
@@ -258,10 +314,26 @@ bool ReadPlainTypeRows(const InputBytes& input, std::uint64_t begin, char delimi
             // A place past 32 bits is cut here, as AddCount cuts it, and the table refused when it is read whole.
             sample.Types.push_back(static_cast<std::uint32_t>(table.TypeCount + cell.Row));
         }
-        eachName(block, [&](std::string_view name) { table.TypeNames.emplace_back(name); });
+        EachName(block, [&](std::string_view name) { table.TypeNames.emplace_back(name); });
         table.TypeCount += block.NameEnds.size();
     }
-    types = std::move(names);
+    types = std::move(*names);
+    return true;
+}
+
+bool ReadPlainSampleRows(const InputBytes& input, std::uint64_t begin, char delimiter, std::size_t headerCells,
+                         NameRegister& samples, CommunityTable& table, const LineBlocks& blocks)
+{
+    std::vector<Block> pieces;
+    if (headerCells - 1 != table.TypeCount
+        || !ReadBlocks(input, begin, {delimiter, headerCells - 1, SamplesIn::Rows}, blocks, pieces))
+        return false;
+    std::optional<NameRegister> names = NewNames(samples, pieces);
+    if (!names)
+        return false;
+    for (Block& block : pieces)
+        std::move(block.Samples.begin(), block.Samples.end(), std::back_inserter(table.Samples));
+    samples = std::move(*names);
     return true;
 }
 

@@ -1,9 +1,9 @@
-// Type rows read in blocks on several threads: the rows a block can read give
-// the table the line-by-line reader gives, whatever the blocks' size; any row
-// it cannot read leaves the table as it was; and read from memory, a table or
+// Rows read in blocks on several threads: the rows a block can read give the
+// table the line-by-line reader gives, whatever the blocks' size; any row it
+// cannot read leaves the table as it was; and read from memory, a table or
 // its refusal is the stream reader's, line and column included.
 #include "tables/delimited_reader.h"
-#include "tables/type_row_blocks.h"
+#include "tables/plain_row_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ struct WithFirstRows {
     InputBytes Bytes = BytesOf(Text);
 };
 
-TEST(TypeRowBlocks, PlainRowsJoinInTheFilesOrder)
+TEST(PlainRowBlocks, PlainRowsJoinInTheFilesOrder)
 {
     const struct {
         const char* Behaviour;
@@ -82,7 +82,7 @@ TEST(TypeRowBlocks, PlainRowsJoinInTheFilesOrder)
     }
 }
 
-TEST(TypeRowBlocks, AnyRowNotPlainLeavesTheTableAsItWas)
+TEST(PlainRowBlocks, AnyRowNotPlainLeavesTheTableAsItWas)
 {
     const struct {
         const char* Behaviour;
@@ -117,6 +117,38 @@ TEST(TypeRowBlocks, AnyRowNotPlainLeavesTheTableAsItWas)
     }
 }
 
+// With the samples in rows, each plain row is a sample of its own; a row that
+// is not plain leaves the samples to the other reader.
+TEST(PlainRowBlocks, SampleRowsJoinInTheFilesOrder)
+{
+    constexpr std::string_view Header = "id,t1,t2,t3,t4,t5\n";
+    const struct {
+        const char* Behaviour;
+        const char* Rows;
+        const char* Expected; // empty: the rows are left to the other reader
+    } cases[] = {
+        {"plain rows, a blank line, CR LF", "A,0,0,0,0,7\r\n\nB,5,0,0,0,0\r\nC,0,0,0,0,0\nD, 3 ,4,0,0,1",
+         "5 types | A (7): t5=7 | B (5): t1=5 | C (0): | D (8): t1=3 t2=4 t5=1"},
+        {"no rows", "", "5 types"},
+        {"a sample named twice", "A,1,0,0,0,0\nB,1,0,0,0,0\nA,1,0,0,0,0\n", ""},
+        {"a total past the largest count", "A,18446744073709551615,1,0,0,0\n", ""},
+        {"a quoted name", "A,1,0,0,0,0\n\"B\",1,0,0,0,0\n", ""},
+        {"a row too short", "A,1,0,0,0\n", ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t size : BlockSizes) {
+            CommunityTable table;
+            table.TypeNames = {"t1", "t2", "t3", "t4", "t5"};
+            table.TypeCount = 5;
+            const std::string text = std::string(Header) + c.Rows;
+            NameRegister samples;
+            const bool read = ReadPlainSampleRows(BytesOf(text), Header.size(), ',', 6, samples, table, {3, size});
+            EXPECT_EQ(read, *c.Expected != 0) << c.Behaviour << ", blocks of " << size;
+            EXPECT_EQ(Cells(table), read ? c.Expected : "5 types") << c.Behaviour << ", blocks of " << size;
+        }
+    }
+}
+
 // The table, or the refusal, as one text.
 template <typename Read>
 std::string Outcome(const Read& read)
@@ -128,7 +160,7 @@ std::string Outcome(const Read& read)
     }
 }
 
-TEST(TypeRowBlocks, TableInMemoryReadsAsTheStreamReads)
+TEST(PlainRowBlocks, TableInMemoryReadsAsTheStreamReads)
 {
     const TableReadOptions columns{SamplesIn::Columns, 0, {}, true};
     const struct {
@@ -147,6 +179,10 @@ TEST(TypeRowBlocks, TableInMemoryReadsAsTheStreamReads)
         {"a text column that turns out to be a sample", "OTU,A,B\nt1,1,x\nt2,0,2\n", columns},
         {"a note on the orientation", ",A,B,C\nt1,1,0,1\nt2,0,2,0\n", {}},
         {"samples in rows", "id,t1,t2\nA,1,0\nB,0,2\n", {SamplesIn::Rows, 0, {}}},
+        {"samples in rows, a fault in a later row", "id,t1,t2\nA,1,0\n\nB,0,2\nC,1,1.5\n", {SamplesIn::Rows, 0, {}}},
+        {"samples in rows, a sample named twice", "id,t1,t2\nA,1,0\nB,0,2\nA,1,1\n", {SamplesIn::Rows, 0, {}}},
+        {"samples in rows, a quoted row", "id,t1,t2\nA,1,0\n\"B,b\",0,2\n", {SamplesIn::Rows, 0, {}}},
+        {"samples in rows, the header alone", "id,t1,t2\n", {SamplesIn::Rows, 0, {}}},
         {"the header alone", "OTU,A,B\n\n", columns},
     };
     for (const auto& c : cases) {
