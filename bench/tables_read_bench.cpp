@@ -1,7 +1,9 @@
 // How fast a reads-scale table is read and how much memory that takes: a
 // generated study of 2000 samples x 20000 types, 97% zeros, read in a process
 // of its own so that its peak memory is the reading's alone. Prints the
-// figures beside what a dense matrix of the same table would take.
+// figures beside what a dense matrix of the same table would take. With
+// --write PATH it only writes the study there (for table_speed.sh); with
+// --read PATH it reads the table once and prints the seconds it took.
 #include "bench/generated_study.h"
 #include "tables/table_reader.h"
 
@@ -41,6 +43,8 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
         return ReadOnce(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
+        return bench::WriteStudy(argv[2], bench::StudyShape{}).Bytes > 0 ? 0 : 1;
 
     const bench::StudyShape shape;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "moskelt-tables-read-bench";

@@ -9,6 +9,7 @@
 #include "cli/mode_run.h"
 
 #include "tables/biom_hdf5_process.h"
+#include "tables/delimited_text.h"
 #include "tables/table_formats.h"
 #include "tables/table_writer.h"
 #include "textfile/file_writer.h"
@@ -75,12 +76,16 @@ std::vector<std::string> writeRarefiedTable(const RarefiedOutput& output, const 
         writeBiomHdf5(*output.path, rarefied.Table);
         return notes;
     }
+    if (format != tables::TableFormat::BiomJson) {
+        writeResult(output.path,
+                    tables::DelimitedTableText(rarefied.Table, format == tables::TableFormat::Csv ? ',' : '\t',
+                                               output.orientation)
+                        .View(),
+                    closed);
+        return notes;
+    }
     std::ostringstream text;
-    if (format == tables::TableFormat::BiomJson)
-        tables::WriteBiomJson(text, rarefied.Table, "rarefied", "moskelt-curve");
-    else
-        tables::WriteDelimitedTable(text, rarefied.Table, format == tables::TableFormat::Csv ? ',' : '\t',
-                                    output.orientation);
+    tables::WriteBiomJson(text, rarefied.Table, "rarefied", "moskelt-curve");
     writeResult(output.path, text.view(), closed);
     return notes;
 }

@@ -4,6 +4,16 @@
 #include <array>
 
 namespace moskelt::tables {
+
+std::string_view WithoutSpaces(const char* begin, const char* end) noexcept
+{
+    while (begin != end && *begin == ' ')
+        ++begin;
+    while (end != begin && end[-1] == ' ')
+        --end;
+    return {begin, static_cast<std::size_t>(end - begin)};
+}
+
 namespace {
 
 constexpr std::array<char, 3> Delimiters = {'\t', ';', ','};

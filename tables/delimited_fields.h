@@ -16,6 +16,9 @@ char DetectDelimiter(std::string_view line) noexcept;
 // Whether the line holds the delimiter outside quotes.
 bool HoldsDelimiter(std::string_view line, char delimiter) noexcept;
 
+// The cell from begin to end without the spaces around it, as SplitCells gives it.
+std::string_view WithoutSpaces(const char* begin, const char* end) noexcept;
+
 // What went wrong while splitting, and in which cell (counting from 1).
 struct SplitFault {
     std::size_t Column = 0; // 0: no fault

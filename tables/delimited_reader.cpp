@@ -7,9 +7,11 @@
 #include "tables/metadata_columns.h"
 #include "tables/table_faults.h"
 #include "tables/table_line_reader.h"
+#include "tables/text_view_buf.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +32,18 @@ bool AllCounts(const std::vector<std::string_view>& cells)
 
 class DelimitedReader {
 public:
-    DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options)
-        : lines_(in, file), file_(file), options_(options), delimiter_(options.Delimiter)
+    // input, when given, holds the bytes in reads: the rows after the header
+    // (with the samples in columns, after the first type row) are then read
+    // in blocks.
+    DelimitedReader(std::istream& in, const std::string& file, const TableReadOptions& options,
+                    const InputBytes* input = nullptr, const LineBlocks& blocks = {})
+        : in_(in),
+          lines_(in, file),
+          file_(file),
+          options_(options),
+          delimiter_(options.Delimiter),
+          input_(input),
+          blocks_(blocks)
     {
     }
 
@@ -48,10 +60,13 @@ public:
     }
 
 private:
+    std::istream& in_;
     TableLineReader lines_;
     const std::string& file_;
     const TableReadOptions& options_;
     char delimiter_;
+    const InputBytes* input_;
+    LineBlocks blocks_;
     std::vector<std::string_view> cells_;
     std::vector<std::string> header_; // the names the header gives, corner included
     std::size_t headerLine_ = 0;
@@ -114,16 +129,6 @@ private:
             AddCountCellSlowly(*sample, table_.TypeCount, WithoutSpaces(at, cellEnd), file_, lines_.Number(), column);
         }
         return true;
-    }
-
-    // A cell as SplitCells gives it: without the spaces around it.
-    static std::string_view WithoutSpaces(const char* begin, const char* end) noexcept
-    {
-        while (begin != end && *begin == ' ')
-            ++begin;
-        while (end != begin && end[-1] == ' ')
-            --end;
-        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     bool IsComment(const std::string& line) const
@@ -212,12 +217,30 @@ private:
                 AddCountCell(table_.Samples[column - 2], table_.TypeCount, cells_[column - 1], file_, lines_.Number(),
                              column);
             ++table_.TypeCount;
+            // The first row has decided the metadata; a table without any reads the rest in blocks, unless a
+            // row there is not plain, when they are read here line by line to find what is wrong with it.
+            if (input_ != nullptr && metadata == 0 && ReadRestInBlocks(types))
+                break;
         }
         if (table_.TypeCount == 0)
             FailAt(file_, headerLine_, 0, "the table is empty: no type rows follow the header row");
         // Known only now that every row showed its text.
         if (metadata != 0)
             table_.Notes.push_back(MetadataNote(header_, metadata));
+    }
+
+    // Hands the rows after the current one to the block reader, once; false
+    // when they are left to be read line by line.
+    bool ReadRestInBlocks(NameRegister& names)
+    {
+        const InputBytes& input = *std::exchange(input_, nullptr);
+        // At the end of the input there is no place to tell, and nothing left to read.
+        const std::istream::pos_type at = in_.tellg();
+        if (at == std::istream::pos_type(-1))
+            return false;
+        const auto begin = static_cast<std::uint64_t>(at);
+        return Columns() ? ReadPlainTypeRows(input, begin, delimiter_, header_.size(), names, table_, blocks_)
+                         : ReadPlainSampleRows(input, begin, delimiter_, header_.size(), names, table_, blocks_);
     }
 
     // R's write.csv writes a data frame with an empty corner, and vegan keeps
@@ -243,7 +266,9 @@ private:
     void ReadSampleRows()
     {
         NameRegister samples;
-        while (NextRow()) {
+        // Rows that are not all plain are read here, line by line, from the first.
+        const bool read = input_ != nullptr && ReadRestInBlocks(samples);
+        while (!read && NextRow()) {
             CheckRowLength(cells_.size(), header_.size(), file_, lines_.Number());
             Sample& sample = table_.Samples.emplace_back();
             sample.Name = CheckedName(samples, cells_[0], "sample", lines_.Number(), 1);
@@ -260,6 +285,20 @@ private:
 CommunityTable ReadDelimitedTable(std::istream& in, const std::string& file, const TableReadOptions& options)
 {
     return DelimitedReader(in, file, options).Read();
+}
+
+CommunityTable ReadDelimitedTable(std::istream& in, const InputBytes& input, const std::string& file,
+                                  const TableReadOptions& options, const LineBlocks& blocks)
+{
+    return DelimitedReader(in, file, options, &input, blocks).Read();
+}
+
+CommunityTable ReadDelimitedTable(std::string_view text, const std::string& file, const TableReadOptions& options,
+                                  const LineBlocks& blocks)
+{
+    TextViewBuf view(text);
+    std::istream in(&view);
+    return ReadDelimitedTable(in, BytesOf(text), file, options, blocks);
 }
 
 bool IsTypedListLine(std::string_view line)

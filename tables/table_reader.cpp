@@ -7,9 +7,11 @@
 #include "tables/delimited_fields.h"
 #include "tables/delimited_reader.h"
 #include "tables/gzip_input.h"
+#include "tables/file_bytes.h"
 #include "tables/shared_reader.h"
 #include "tables/table_faults.h"
 #include "tables/table_formats.h"
+#include "tables/text_view_buf.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <sys/stat.h>
@@ -53,8 +54,9 @@ void CheckNoLabel(TableKind kind, const std::string& file, const TableReadOption
                          + " cannot be chosen: only mothur's .shared, .rabund and .sabund files have labels");
 }
 
+// input, when given, holds the bytes in reads, for reading at offsets.
 CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string& file, const TableReadOptions& options,
-                             AbundForm form = AbundForm::Unknown)
+                             AbundForm form = AbundForm::Unknown, const InputBytes* input = nullptr)
 {
     CheckNoLabel(kind, file, options);
     switch (kind) {
@@ -64,7 +66,7 @@ CommunityTable ReadTextTable(TableKind kind, std::istream& in, const std::string
     case TableKind::Delimited:
     case TableKind::BiomHdf5: break;
     }
-    return ReadDelimitedTable(in, file, options);
+    return input != nullptr ? ReadDelimitedTable(in, *input, file, options) : ReadDelimitedTable(in, file, options);
 }
 
 // Refuses, saying what it is, a file that no reader could make sense of.
@@ -183,8 +185,9 @@ std::string PeekStart(std::istream& in, const std::string& file)
 
 // Reads the table in holds, which can seek; path is the file it was opened
 // from, or nothing for input that is no named file (then HDF5 is refused).
+// input, when given, holds the bytes in reads, for reading at offsets.
 CommunityTable ReadSeekable(std::istream& in, const std::string& file, const TableReadOptions& options,
-                            const BiomReaderProcess& biom, const std::string* path)
+                            const BiomReaderProcess& biom, const std::string* path, const InputBytes* input = nullptr)
 {
     const std::string start = PeekStart(in, file);
     const AbundForm form = path != nullptr ? AbundFormOfName(WithoutGzipEnding(*path)) : AbundForm::Unknown;
@@ -192,8 +195,14 @@ CommunityTable ReadSeekable(std::istream& in, const std::string& file, const Tab
         return WithIsolates(ReadUnpacked(in, file, options, biom, form), file);
     RefuseUnreadable(start, file);
     const TableKind kind = DetectTableKind(start);
+    if (kind == TableKind::Delimited && input == nullptr && path != nullptr) {
+        // A regular file is also read at offsets, in parts on several threads.
+        const FileBytes bytes(*path, file);
+        if (bytes.Opened())
+            return WithIsolates(ReadTextTable(kind, in, file, options, form, &bytes.Bytes()), file);
+    }
     if (kind != TableKind::BiomHdf5)
-        return WithIsolates(ReadTextTable(kind, in, file, options, form), file);
+        return WithIsolates(ReadTextTable(kind, in, file, options, form, input), file);
     if (path == nullptr)
         throw TableError(file + ": a BIOM 2.1 (HDF5) table must be given as a file, not through a pipe");
     CheckNoLabel(kind, file, options);
@@ -276,8 +285,10 @@ CommunityTable ReadTableInput(const InputRead& read, const std::string& file, co
                              + ", the most a table read from a pipe may hold; give a table that large as a file");
         text.append(buffer.data(), got);
     }
-    std::istringstream in(std::move(text));
-    return ReadTableStream(in, file, options);
+    TextViewBuf view(text);
+    std::istream in(&view);
+    const InputBytes bytes = BytesOf(text);
+    return ReadSeekable(in, file, options, {}, nullptr, &bytes);
 }
 
 } // namespace moskelt::tables

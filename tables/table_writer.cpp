@@ -2,6 +2,7 @@
 // table of thousands of samples has tens of millions of cells.
 #include "tables/table_writer.h"
 
+#include "tables/delimited_text.h"
 #include "tables/type_rows.h"
 
 #include <nlohmann/json.hpp>
@@ -19,26 +20,6 @@ void AppendCount(std::string& line, std::uint64_t count)
     line.append(digits, end);
 }
 
-// A CSV cell is quoted as R's write.csv quotes it; a TSV cell only when it
-// could not be read otherwise, since biom-format reads TSV cells as they stand.
-void AppendCell(std::string& line, std::string_view cell, char delimiter)
-{
-    const bool plain = delimiter == '\t'
-                           ? cell.find_first_of("\t\r\n") == std::string_view::npos && !cell.starts_with('"')
-                           : cell.find_first_of(std::string{delimiter} + "\"\r\n") == std::string_view::npos;
-    if (plain) {
-        line += cell;
-        return;
-    }
-    line += '"';
-    for (const char c : cell) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
 // Writes the line once it is large, so the buffer stays small.
 void Flush(std::ostream& out, std::string& line, bool always = false)
 {
@@ -51,19 +32,6 @@ void Flush(std::ostream& out, std::string& line, bool always = false)
 std::string JsonText(const std::string& text)
 {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// One row of the dense table: its name, then each count of row, which is
-// left all 0 for the next row to fill.
-void AppendRow(std::string& line, std::string_view name, std::vector<std::uint64_t>& row, char delimiter)
-{
-    AppendCell(line, name, delimiter);
-    for (std::uint64_t& count : row) {
-        line += delimiter;
-        AppendCount(line, count);
-        count = 0;
-    }
-    line += '\n';
 }
 
 } // namespace
@@ -80,36 +48,13 @@ std::string CreationDate()
 
 void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char delimiter, SamplesIn orientation)
 {
-    std::string line;
-    if (orientation == SamplesIn::Rows) {
-        line += "\"\"";
-        for (std::size_t t = 0; t < table.TypeCount; ++t) {
-            line += delimiter;
-            AppendCell(line, TypeName(table, t), delimiter);
-        }
-        line += '\n';
-        std::vector<std::uint64_t> row(table.TypeCount);
-        for (const Sample& sample : table.Samples) {
-            for (std::size_t i = 0; i < sample.Counts.size(); ++i)
-                row[sample.Types[i]] = sample.Counts[i];
-            AppendRow(line, sample.Name, row, delimiter);
-            Flush(out, line);
-        }
-    } else {
-        line += "#OTU ID";
-        for (const Sample& sample : table.Samples) {
-            line += delimiter;
-            AppendCell(line, sample.Name, delimiter);
-        }
-        line += '\n';
-        const TypeRows rows = ByType(table);
-        std::vector<std::uint64_t> row(table.Samples.size());
-        for (std::size_t t = 0; t < table.TypeCount; ++t) {
-            for (std::uint64_t k = rows.Start[t]; k < rows.Start[t + 1]; ++k)
-                row[rows.Samples[k]] = rows.Counts[k];
-            AppendRow(line, TypeName(table, t), row, delimiter);
-            Flush(out, line);
-        }
+    const DelimitedRows rows(table, delimiter, orientation);
+    std::string line = rows.Header();
+    for (std::size_t r = 0; r < rows.Count(); ++r) {
+        const std::size_t size = line.size();
+        line.resize(size + rows.Bytes(r));
+        rows.Put(r, line.data() + size);
+        Flush(out, line);
     }
     Flush(out, line, true);
 }

@@ -18,7 +18,8 @@ namespace moskelt::tables {
 // (biom-format's TSV); with SamplesIn::Rows each sample is a row and the
 // corner is empty (R's write.csv). A CSV cell holding a comma, a quote or a
 // line end is quoted; a TSV cell only when it holds a tab or a line end or
-// starts with a quote.
+// starts with a quote. The rows are streamed; delimited_text.h makes the
+// same text whole, faster.
 void WriteDelimitedTable(std::ostream& out, const CommunityTable& table, char delimiter, SamplesIn orientation);
 
 // The time of writing in UTC ("2026-12-14T13:40:00"), for the files' dates.

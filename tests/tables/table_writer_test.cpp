@@ -2,6 +2,7 @@
 // the field's tools (biom-format in Python, read.csv and vegan in R) where
 // they are installed; the format a file name asks for.
 #include "tables/biom_hdf5_writer.h"
+#include "tables/delimited_text.h"
 #include "tables/table_reader.h"
 #include "tables/table_writer.h"
 #include "tests/tables/table_summary.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace moskelt::tables {
 namespace {
@@ -79,6 +81,71 @@ TEST(TableWriter, EveryFormatReadsBackTheSame)
         EXPECT_EQ(back.TypeCount, 4u) << c.Name;
         EXPECT_EQ(back.TypeNames, table.TypeNames) << c.Name;
         EXPECT_TRUE(back.Notes.empty()) << c.Name;
+    }
+}
+
+// The bytes of the delimited writers, whole and streamed: quoting, runs of
+// zeros around counts stored out of type order, and a table large enough for
+// its rows to be written on several threads, against the simple loop.
+TEST(TableWriter, DelimitedTextWholeAndStreamed)
+{
+    const auto streamed = [](const CommunityTable& table, char delimiter, SamplesIn orientation) {
+        std::ostringstream out;
+        WriteDelimitedTable(out, table, delimiter, orientation);
+        return out.str();
+    };
+    const auto whole = [](const CommunityTable& table, char delimiter, SamplesIn orientation) {
+        return std::string(DelimitedTableText(table, delimiter, orientation).View());
+    };
+    const CommunityTable table = Written();
+    const struct {
+        char Delimiter;
+        SamplesIn Orientation;
+        const char* Expected;
+    } cases[] = {
+        {',', SamplesIn::Columns,
+         "#OTU ID,A,\"B,1\",C\nOTU1,5,3,0\nk__Bacteria; p__Firmicutes,2,0,0\nnever seen,0,0,0\n\"OTU "
+         "\"\"4\"\"\",12,7,0\n"},
+        {'\t', SamplesIn::Rows,
+         "\"\"\tOTU1\tk__Bacteria; p__Firmicutes\tnever seen\tOTU "
+         "\"4\"\nA\t5\t2\t0\t12\nB,1\t3\t0\t0\t7\nC\t0\t0\t0\t0\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(whole(table, c.Delimiter, c.Orientation), c.Expected);
+        EXPECT_EQ(streamed(table, c.Delimiter, c.Orientation), c.Expected);
+    }
+
+    // Several megabytes: a count in every seventh cell, the rest 0.
+    CommunityTable large;
+    large.TypeCount = 3000;
+    for (std::uint32_t s = 0; s < 400; ++s) {
+        Sample& sample = large.Samples.emplace_back();
+        sample.Name = "s" + std::to_string(s);
+        for (std::uint32_t t = s % 7; t < large.TypeCount; t += 7) {
+            sample.Types.push_back(t);
+            sample.Counts.push_back(std::uint64_t{1} << ((s + t) % 64));
+        }
+    }
+    for (const SamplesIn orientation : {SamplesIn::Columns, SamplesIn::Rows}) {
+        std::string simple = orientation == SamplesIn::Columns ? "#OTU ID" : "\"\"";
+        const std::size_t columns = orientation == SamplesIn::Columns ? large.Samples.size() : large.TypeCount;
+        const std::size_t rows = orientation == SamplesIn::Columns ? large.TypeCount : large.Samples.size();
+        for (std::size_t c = 0; c < columns; ++c)
+            simple += "," + (orientation == SamplesIn::Columns ? large.Samples[c].Name : std::to_string(c + 1));
+        simple += '\n';
+        for (std::size_t r = 0; r < rows; ++r) {
+            simple += orientation == SamplesIn::Columns ? std::to_string(r + 1) : large.Samples[r].Name;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::size_t s = orientation == SamplesIn::Columns ? c : r;
+                const std::size_t t = orientation == SamplesIn::Columns ? r : c;
+                simple += ',';
+                simple += t % 7 == s % 7 ? std::to_string(std::uint64_t{1} << ((s + t) % 64)) : "0";
+            }
+            simple += '\n';
+        }
+        ASSERT_GT(simple.size(), std::size_t{2} << 20);
+        EXPECT_TRUE(whole(large, ',', orientation) == simple);
+        EXPECT_TRUE(streamed(large, ',', orientation) == simple);
     }
 }
 
