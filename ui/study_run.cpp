@@ -166,11 +166,6 @@ bool canDrawPictures()
     return true;
 }
 
-std::size_t samplesPerPicture()
-{
-    return std::numeric_limits<std::size_t>::max();
-}
-
 void writeResultPictures(const PicturePaths& paths, std::span<const engine::ResultLine> lines,
                          const engine::TypeTable& listAsRead)
 {
@@ -221,6 +216,16 @@ void writeHillPictures(const PicturePaths& paths, CurvePicture picture, std::spa
     ui::keep([picture, curves = std::vector(curves.begin(), curves.end()), plainList](const PictureFunctions& draw,
                                                                                       const PicturePaths& to) {
         draw.writeHillPictures(to, picture, curves, plainList);
+    });
+}
+
+void writeProfilePictures(const PicturePaths& paths, std::span<const SampleCurveRows> curves, bool plainList)
+{
+    if (!paths.any())
+        return;
+    ui::keep([curves = std::vector(curves.begin(), curves.end()), plainList](const PictureFunctions& draw,
+                                                                             const PicturePaths& to) {
+        draw.writeProfilePictures(to, curves, plainList);
     });
 }
 
