@@ -7,7 +7,7 @@
 # vegan's rrarefy and fwrite. Every figure is the best of RUNS
 # runs (default 5; 3 for R), with the median and the worst beside it, since
 # the machine may be shared.
-# Usage: bench/table_speed.sh [BUILD_FOLDER]   (default build/ci)
+# Usage: bench/table_speed.sh [BUILD_FOLDER]   (default build/ci; SKIP_R=1 leaves R out)
 set -euo pipefail
 build=$(cd "${1:-build/ci}" && pwd)
 runs=${RUNS:-5}
@@ -61,6 +61,9 @@ exact=$(timed "$curve" --exact -p 1000 -o "$folder/exact.csv" "$study"); show "-
 subsample=$(timed "$curve" --subsample "$depth" -o "$folder/rarefied.csv" "$study")
 show "--subsample $depth -o rarefied.csv" "$subsample"
 
+if [ "${SKIP_R:-0}" = 1 ]; then
+    exit 0
+fi
 if ! Rscript -e 'suppressMessages({library(vegan); library(data.table)})' >/dev/null 2>&1; then
     echo "R with vegan and data.table is not installed: no comparison"
     exit 0
