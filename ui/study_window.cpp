@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -40,6 +41,20 @@
 namespace moskelt::ui {
 
 namespace {
+
+// Reading and runs go to a pool of their own: Qt's painter hands pieces of its
+// drawing to the global pool and waits for them, so a long run there would
+// stall every repaint, and a run queued behind another could not see its
+// Cancel until that one ended.
+QThreadPool& studyPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(64); // a read and a run per window; runs wait their turn on their own
+        return made;
+    }();
+    return *pool;
+}
 
 const QString WindowName = QStringLiteral("Moskelt Study");
 
@@ -249,7 +264,7 @@ void StudyWindow::startOpening(const std::string& path, const std::vector<std::s
         return;
     showMessage(QStringLiteral("Reading %1 ...").arg(fromStd(path)));
     setRunning(true);
-    opening_.setFuture(QtConcurrent::run(readTable, path, readArguments));
+    opening_.setFuture(QtConcurrent::run(&studyPool(), readTable, path, readArguments));
 }
 
 void StudyWindow::showTable(OpenOutcome outcome)
@@ -493,7 +508,7 @@ void StudyWindow::runClick()
     };
     const std::string folder = toStd(workFolder_.path());
     pendingArguments_ = arguments;
-    running_.setFuture(QtConcurrent::run([arguments, folder, progress, cancel = cancel_] {
+    running_.setFuture(QtConcurrent::run(&studyPool(), [arguments, folder, progress, cancel = cancel_] {
         ShownRun shown{runStudyCommand(arguments, folder, progress, cancel), {}};
         shown.records = csvRecords(shown.run.csv);
         return shown;
