@@ -88,6 +88,12 @@ void hillLevel(std::string& out, const HillRow& row)
         "upper", hillValue<&HillRow::Upper>                                                                            \
     }
 
+#define MOSKELT_COVERAGE_BAND                                                                                          \
+    {"coverage_lower", hillValue<&HillRow::CoverageLower>},                                                            \
+    {                                                                                                                  \
+        "coverage_upper", hillValue<&HillRow::CoverageUpper>                                                           \
+    }
+
 void estimateName(std::string& out, const EstimateLine& line)
 {
     out += line.name;
@@ -116,6 +122,12 @@ const Column<HillRow> HillSizeColumns[8] = {
     {"order", hillOrder}, {"m", hillM}, {"method", hillMethod}, MOSKELT_HILL_VALUES, {"coverage", hillCoverage}};
 const Column<HillRow> IncidenceHillSizeColumns[8] = {
     {"order", hillOrder}, {"t", hillM}, {"method", hillMethod}, MOSKELT_HILL_VALUES, {"coverage", hillCoverage}};
+const Column<HillRow> HillSizeBandColumns[10] = {{"order", hillOrder},       {"m", hillM},
+                                                 {"method", hillMethod},     MOSKELT_HILL_VALUES,
+                                                 {"coverage", hillCoverage}, MOSKELT_COVERAGE_BAND};
+const Column<HillRow> IncidenceHillSizeBandColumns[10] = {{"order", hillOrder},       {"t", hillM},
+                                                          {"method", hillMethod},     MOSKELT_HILL_VALUES,
+                                                          {"coverage", hillCoverage}, MOSKELT_COVERAGE_BAND};
 const Column<HillRow> HillCoverageColumns[8] = {
     {"order", hillOrder}, {"coverage", hillLevel}, {"m", hillReachedM}, {"method", hillMethod}, MOSKELT_HILL_VALUES};
 const Column<HillRow> IncidenceHillCoverageColumns[8] = {

@@ -44,6 +44,10 @@ extern const Column<EstimateLine> EstimatorColumns[5];
 // not reached keeps its order and level and leaves the rest empty.
 extern const Column<analysis::HillRow> HillSizeColumns[8];
 extern const Column<analysis::HillRow> IncidenceHillSizeColumns[8];
+// The same with "coverage_lower,coverage_upper" after coverage: the band of
+// the sample coverage, empty where it was not computed.
+extern const Column<analysis::HillRow> HillSizeBandColumns[10];
+extern const Column<analysis::HillRow> IncidenceHillSizeBandColumns[10];
 // "order,coverage,m,method,diversity,se,lower,upper"; with `t` for `m`.
 extern const Column<analysis::HillRow> HillCoverageColumns[8];
 extern const Column<analysis::HillRow> IncidenceHillCoverageColumns[8];

@@ -17,6 +17,9 @@ const std::vector<std::string_view> Incidence = {"incidence", "incidence-frequen
 // units' and samples' alike, and samples' besides.
 const std::vector<Accepted> SizePictures = {{"plot"}, {"plot-coverage"}, {"plot-size"}, {"plot-log-size"}};
 const std::vector<Accepted> SamplePictures = {{"unit"}, {"colour-by-group"}};
+// What the Hill numbers' curves against size take, of units and samples alike.
+const std::vector<Accepted> HillCurves = {{"orders"},   {"coverage-band"}, {"exact"},    {"extrapolate"},
+                                          {"variance"}, {"points"},        {"bootstrap"}};
 
 std::vector<Accepted> joined(std::vector<Accepted> first, std::initializer_list<std::vector<Accepted>> more)
 {
@@ -121,17 +124,7 @@ const CurveMode Modes[] = {
      .chosenByAny = Incidence,
      .run = RunKind::Units,
      .computation = Computation::HillCurve,
-     .accepts = joined({{"conf"},
-                        {"incidence"},
-                        {"incidence-frequencies"},
-                        {"groups"},
-                        {"orders"},
-                        {"exact"},
-                        {"extrapolate"},
-                        {"variance"},
-                        {"points"},
-                        {"bootstrap"}},
-                       {SizePictures}),
+     .accepts = joined({{"conf"}, {"incidence"}, {"incidence-frequencies"}, {"groups"}}, {HillCurves, SizePictures}),
      .columns = Columns::IncidenceHillSizes,
      .picture = CurvePicture::HillSizes},
     {.name = "--incidence --exact",
@@ -198,9 +191,7 @@ const CurveMode Modes[] = {
     {.name = "--orders",
      .chosenByAll = {"orders"},
      .computation = Computation::HillCurve,
-     .accepts =
-         joined({{"conf"}, {"orders"}, {"exact"}, {"extrapolate"}, {"variance"}, {"points"}, {"bootstrap"}, {"groups"}},
-                {SizePictures, SamplePictures}),
+     .accepts = joined({{"conf"}}, {HillCurves, {{"groups"}}, SizePictures, SamplePictures}),
      .columns = Columns::HillSizes,
      .picture = CurvePicture::HillSizes},
     {.name = "--exact",

@@ -67,6 +67,8 @@ enum class Columns {
     Estimators,
     HillSizes,
     IncidenceHillSizes,
+    HillSizesWithCoverageBand, // --coverage-band: the sample coverage's band after coverage
+    IncidenceHillSizesWithCoverageBand,
     HillCoverages,
     IncidenceHillCoverages,
     SubsampleEstimators,

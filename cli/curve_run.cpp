@@ -104,8 +104,10 @@ api::Request requestOf(const CurveOptions& options, std::uint32_t seed)
     api::Request request = options.modeOptions.request;
     request.What = options.mode->computation;
     request.Seed = seed;
-    // The picture of the coverage against size shows its band.
-    request.CoverageBand = options.coveragePlotPath && options.mode->picture == CurvePicture::HillSizes;
+    // The picture of the coverage against size shows its band, whether or not
+    // the table's columns do (--coverage-band).
+    request.CoverageBand =
+        request.CoverageBand || (options.coveragePlotPath && options.mode->picture == CurvePicture::HillSizes);
     return request;
 }
 
@@ -162,6 +164,7 @@ ModeRunOutput runSamples(const CurveOptions& options, std::uint32_t seed, const 
     const api::SamplePlan plan(requestOf(options, seed), table, chosen, plainList);
     ModeRun run;
     run.mode = options.mode;
+    run.coverageBand = options.modeOptions.request.CoverageBand;
     run.jobs = chosen.size();
     run.compute = [&](std::size_t job) { return plan.RowsOf(table.Samples[chosen[job]]); };
     run.leadingColumn = plainList ? "" : noun;
@@ -376,6 +379,7 @@ void runUnits(const CurveOptions& options, std::uint32_t seed, const ClosedStand
     };
     ModeRun run;
     run.mode = options.mode;
+    run.coverageBand = options.modeOptions.request.CoverageBand;
     run.jobs = assemblages.size();
     run.compute = [&](std::size_t job) { return plan.RowsOf(assemblages[job], where(job)); };
     run.leadingColumn = grouped ? "group" : "";

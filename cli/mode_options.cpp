@@ -244,6 +244,12 @@ std::optional<std::string> readGroups(const std::string& value, ModeOptions& opt
     return std::nullopt;
 }
 
+std::optional<std::string> readCoverageBand(const std::string&, ModeOptions& options)
+{
+    options.request.CoverageBand = true;
+    return std::nullopt;
+}
+
 std::optional<std::string> readFrequencyList(const std::string&, ModeOptions& options)
 {
     options.frequencyList = true;
@@ -290,6 +296,11 @@ const ModeOption Options[] = {
       "The Hill numbers of these orders (0, 1, 2; default 0), one block per order: the curve with --exact (which "
       "--orders implies), or the values at --at-coverage or --at-size."},
      readOrders},
+    {{"", "coverage-band", "",
+      "With the curves of --orders: two columns after coverage, coverage_lower and coverage_upper, the band of the "
+      "sample coverage at the confidence level (the SD of the coverage over the -b bootstrap samples, held within 0 "
+      "and 1)."},
+     readCoverageBand},
     {{"", "at-coverage", "LEVELS",
       "Write the Hill numbers at these sample coverages, or at the one that standardises the samples (auto)."},
      readCoverageLevels},

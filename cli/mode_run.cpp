@@ -59,6 +59,10 @@ void appendRows(std::string& out, Columns columns, const api::Rows& rows, std::s
     case Columns::HillSizes: return appendAll(out, std::span(rows.Hill), std::span(HillSizeColumns), leading);
     case Columns::IncidenceHillSizes:
         return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillSizeColumns), leading);
+    case Columns::HillSizesWithCoverageBand:
+        return appendAll(out, std::span(rows.Hill), std::span(HillSizeBandColumns), leading);
+    case Columns::IncidenceHillSizesWithCoverageBand:
+        return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillSizeBandColumns), leading);
     case Columns::HillCoverages: return appendAll(out, std::span(rows.Hill), std::span(HillCoverageColumns), leading);
     case Columns::IncidenceHillCoverages:
         return appendAll(out, std::span(rows.Hill), std::span(IncidenceHillCoverageColumns), leading);
@@ -119,6 +123,17 @@ void note(const std::string& text)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+Columns columnsOf(const ModeRun& run)
+{
+    if (!run.coverageBand)
+        return run.mode->columns;
+    switch (run.mode->columns) {
+    case Columns::HillSizes: return Columns::HillSizesWithCoverageBand;
+    case Columns::IncidenceHillSizes: return Columns::IncidenceHillSizesWithCoverageBand;
+    default: return run.mode->columns;
+    }
+}
+
 std::string modeHeader(Columns columns, std::string_view leadingColumn)
 {
     const std::string_view column[] = {leadingColumn};
@@ -131,6 +146,9 @@ std::string modeHeader(Columns columns, std::string_view leadingColumn)
     case Columns::Estimators: return csvHeader(std::span(EstimatorColumns), leading);
     case Columns::HillSizes: return csvHeader(std::span(HillSizeColumns), leading);
     case Columns::IncidenceHillSizes: return csvHeader(std::span(IncidenceHillSizeColumns), leading);
+    case Columns::HillSizesWithCoverageBand: return csvHeader(std::span(HillSizeBandColumns), leading);
+    case Columns::IncidenceHillSizesWithCoverageBand:
+        return csvHeader(std::span(IncidenceHillSizeBandColumns), leading);
     case Columns::HillCoverages: return csvHeader(std::span(HillCoverageColumns), leading);
     case Columns::IncidenceHillCoverages: return csvHeader(std::span(IncidenceHillCoverageColumns), leading);
     case Columns::SubsampleEstimators: return csvHeader(std::span(SubsampleEstimatorColumns), leading);
@@ -152,7 +170,7 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
     };
     for (const std::string& text : notesFirst)
         say(text);
-    output.table = modeHeader(run.mode->columns, run.leadingColumn);
+    output.table = modeHeader(columnsOf(run), run.leadingColumn);
     if (warningsFirst)
         for (const std::string& text : warnings)
             say(text);
@@ -195,7 +213,7 @@ ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesF
         }
         const std::string field = run.leadingColumn.empty() ? std::string() : run.leadingField(job);
         const std::string_view fields[] = {field};
-        appendRows(output.table, run.mode->columns, rows,
+        appendRows(output.table, columnsOf(run), rows,
                    run.leadingColumn.empty() ? std::span<const std::string_view>() : fields);
         if (job < run.keptCurves)
             output.kept.push_back(std::move(rows));

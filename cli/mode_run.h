@@ -32,6 +32,7 @@ struct SampleCurveRows {
 
 struct ModeRun {
     const CurveMode* mode = nullptr;
+    bool coverageBand = false; // --coverage-band: the Hill curves' columns with the coverage's band
     std::size_t jobs = 0;
     // A job's rows; called on the pool's threads. Raises analysis::AnalysisError
     // for what the job's data refuses, std::runtime_error with a whole message.
@@ -71,6 +72,9 @@ struct ModeRunOutput {
 // them (a plain list's before them: firstWarnings).
 ModeRunOutput runMode(const ModeRun& run, const std::vector<std::string>& notesFirst,
                       const std::vector<std::string>& warnings, bool warningsFirst = false);
+
+// The columns a run writes: its mode's, with the coverage's band where asked.
+Columns columnsOf(const ModeRun& run);
 
 // The header line of a mode's columns after the leading column.
 std::string modeHeader(Columns columns, std::string_view leadingColumn);

@@ -301,6 +301,18 @@ TEST(MoskeltCurvePlot, DrawsTheDiversityAgainstCoverageBesideTheCoverageAgainstS
          2,
          1,
          {"Units surveyed", "north", "q = 1: Shannon diversity"}},
+        // The band the picture draws is the one the table writes.
+        {"a table's samples, the coverage's band in the table",
+         {"--orders", "2,0", "-b", "20", "--coverage-band", study},
+         3,
+         3,
+         {"A", "B", "D", "Sample coverage", "q = 2: Simpson diversity"}},
+        {"groups of units, the coverage's band in the table",
+         {"--incidence", "--orders", "1", "--extrapolate", "2n", "-b", "20", "--coverage-band", "--groups",
+          QStringLiteral(MOSKELT_CURVE_TABLES "/study-groups.csv"), study},
+         2,
+         1,
+         {"Units surveyed", "north", "q = 1: Shannon diversity"}},
     };
     for (const Case& row : cases) {
         const QByteArray svg = expectFigureBesideTheSameTable(row.behaviour, "--plot-coverage", row.arguments,

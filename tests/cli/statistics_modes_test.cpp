@@ -207,6 +207,77 @@ void ExpectSizeRows(const QByteArray& output, const std::vector<analysis::HillRo
     }
 }
 
+// --coverage-band adds coverage_lower and coverage_upper after coverage and
+// changes nothing else; the band holds the coverage within 0 and 1, is a
+// point where the coverage is certain, and is empty without bootstrap samples.
+TEST(StatisticsModes, CoverageBandBracketsTheCoverageBesideTheSameTable)
+{
+    enum class Band { Wide, Point, Empty };
+    struct Case {
+        const char* behaviour;
+        QStringList arguments;
+        QByteArray input;
+        Band band;
+    };
+    const Case cases[] = {
+        {"a list, interpolated and extrapolated",
+         {"--orders", "0,1,2", "--extrapolate", "30", "-b", "40", "-s", "3", "-p", "5,30,55,85"},
+         Soil,
+         Band::Wide},
+        {"a frequency list of units, extrapolated",
+         {"--incidence-frequencies", "--orders", "0,2", "--extrapolate", "2n", "-b", "40", "-s", "5"},
+         "10\n1\n1\n2\n3\n7\n10\n",
+         Band::Wide},
+        {"every isolate of the one type",
+         {"--orders", "0,1", "--extrapolate", "10", "-b", "20"},
+         "1,25\n",
+         Band::Point},
+        {"every type in every unit",
+         {"--incidence-frequencies", "--orders", "0", "--extrapolate", "5", "-b", "20"},
+         "6\n6\n6\n",
+         Band::Point},
+        {"no bootstrap samples", {"--orders", "0,1", "-b", "0", "-p", "5,55"}, Soil, Band::Empty},
+    };
+    for (const Case& row : cases) {
+        const CurveOutcome plain = runCurve(row.arguments, row.input);
+        const CurveOutcome banded = runCurve(row.arguments + QStringList{"--coverage-band"}, row.input);
+        ASSERT_EQ(plain.exitCode, 0) << row.behaviour << ": " << plain.err.toStdString();
+        ASSERT_EQ(banded.exitCode, 0) << row.behaviour << ": " << banded.err.toStdString();
+        EXPECT_EQ(banded.err, plain.err) << row.behaviour;
+        const QList<QByteArray> plainRows = RowsOf(plain.out);
+        const QList<QByteArray> bandedRows = RowsOf(banded.out);
+        ASSERT_EQ(bandedRows.size(), plainRows.size()) << row.behaviour;
+        EXPECT_EQ(bandedRows.front(), plainRows.front() + ",coverage_lower,coverage_upper") << row.behaviour;
+        bool wide = false;
+        for (qsizetype i = 1; i < bandedRows.size(); ++i) {
+            const std::string what = std::string(row.behaviour) + ": " + bandedRows[i].toStdString();
+            // The plain row unchanged, then the band.
+            ASSERT_TRUE(bandedRows[i].startsWith(plainRows[i] + ',')) << what;
+            const std::vector<std::string> fields = FieldsOf(bandedRows[i]);
+            ASSERT_EQ(fields.size(), 10u) << what;
+            const std::optional<double> coverage = NumberIn(fields[7]);
+            const std::optional<double> lower = NumberIn(fields[8]);
+            const std::optional<double> upper = NumberIn(fields[9]);
+            ASSERT_TRUE(coverage) << what;
+            if (row.band == Band::Empty) {
+                EXPECT_FALSE(lower || upper) << what;
+                continue;
+            }
+            ASSERT_TRUE(lower && upper) << what;
+            EXPECT_GE(*lower, 0.0) << what;
+            EXPECT_LE(*lower, *coverage) << what;
+            EXPECT_LE(*coverage, *upper) << what;
+            EXPECT_LE(*upper, 1.0) << what;
+            if (row.band == Band::Point) {
+                EXPECT_EQ(*lower, *coverage) << what;
+                EXPECT_EQ(*upper, *coverage) << what;
+            }
+            wide = wide || *upper - *lower > 1e-6;
+        }
+        EXPECT_EQ(wide, row.band == Band::Wide) << row.behaviour;
+    }
+}
+
 TEST(StatisticsModes, OrdersWriteTheLibrarysHillNumbersOrderByOrder)
 {
     const std::vector<std::uint64_t> soil = CountsOf(Soil);
