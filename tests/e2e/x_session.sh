@@ -59,7 +59,10 @@ visible_window() {
 }
 window_is_up() { [[ -n $(visible_window "$1") ]]; }
 window_is_gone() { [[ -z $(visible_window "$1") ]]; }
-display_is_ready() { [[ -s $work/display ]]; }
+# The number is written once the display listens; a client must also get in.
+display_is_ready() {
+    [[ -s $work/display ]] && DISPLAY=":$(head -n 1 "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1
+}
 program_has_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 file_is_complete() { [[ -f $1 && $(stat -c %s "$1") -ge $2 ]]; }
 
