@@ -262,6 +262,12 @@ const CurveMode& modeNamed(std::string_view name)
     throw std::logic_error("no mode " + std::string(name));
 }
 
+bool modeTakes(const CurveMode& mode, std::string_view option)
+{
+    return std::any_of(mode.accepts.begin(), mode.accepts.end(),
+                       [option](const Accepted& accepted) { return accepted.option == option; });
+}
+
 std::span<const std::string_view> optionsOfRun(RunKind)
 {
     // A list refuses them with the word that they go with a table; a table

@@ -115,6 +115,9 @@ std::span<const CurveMode> curveModes();
 const CurveMode& chooseMode(const ParsedArguments& given);
 const CurveMode& modeNamed(std::string_view name);
 
+// Whether the mode's allow-list holds the option (its long name).
+bool modeTakes(const CurveMode& mode, std::string_view option);
+
 // The options every mode of this kind of run takes beside its own.
 std::span<const std::string_view> optionsOfRun(RunKind run);
 

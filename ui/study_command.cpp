@@ -36,12 +36,6 @@ bool offeredBesideMode(std::string_view option, bool frequencyList)
            && !(frequencyList && option == "groups");
 }
 
-bool accepts(const cli::CurveMode& mode, std::string_view option)
-{
-    return std::any_of(mode.accepts.begin(), mode.accepts.end(),
-                       [option](const cli::Accepted& accepted) { return accepted.option == option; });
-}
-
 bool needsQuoting(std::string_view argument)
 {
     return argument.empty()
@@ -55,7 +49,7 @@ std::vector<const cli::CurveMode*> offeredModes(bool frequencyList)
 {
     std::vector<const cli::CurveMode*> modes;
     for (const cli::CurveMode& mode : cli::curveModes())
-        if (frequencyList ? accepts(mode, "incidence-frequencies") : mode.run != cli::RunKind::WindowCalculation)
+        if (frequencyList ? cli::modeTakes(mode, "incidence-frequencies") : mode.run != cli::RunKind::WindowCalculation)
             modes.push_back(&mode);
     return modes;
 }

@@ -69,12 +69,6 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-bool takesOption(const cli::CurveMode& mode, std::string_view option)
-{
-    return std::any_of(mode.accepts.begin(), mode.accepts.end(),
-                       [option](const cli::Accepted& accepted) { return accepted.option == option; });
-}
-
 } // namespace
 
 void cancelStudyRun(const CancelFlag& cancel)
@@ -107,7 +101,7 @@ StudyRunResult runStudyCommand(const std::vector<std::string>& arguments, const 
         run.insert(run.end() - 1, {"--notes", notesPath});
     if (!ownOutput)
         run.insert(run.end() - 1, {"-o", rowsPath});
-    if (takesOption(mode, "plot"))
+    if (cli::modeTakes(mode, "plot"))
         run.insert(run.end() - 1, {"--plot", workFolder + "/picture.svg"});
     const cli::ParsedCommandLine parsed = cli::parseCommandLine(run);
     if (parsed.action != cli::ParsedCommandLine::Action::Run) {
